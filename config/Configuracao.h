@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QChar>
+
+class ServicoMensagens;
+
+// Where this process lives: the folder that plays "the program's own folder"
+// (the executable's folder, or --config DIR), the per-user folder base
+// (APPDATA) and the separator used for workstation folders.
+struct Ambiente {
+    QString pastaPrograma;          // ends without separator or with one; both accepted
+    QString appData;                // value of APPDATA, empty when not set
+    QChar separador = QLatin1Char('/'); // workstation folder separator ('\\' in the Windows examples)
+    // Library of the Firebird client checked before the accounting connection
+    // opens (plays the part of "dbxfb.dll"). Empty = the platform's default.
+    QString bibliotecaCliente;
+};
+
+// LocalizaIni(file name, force copy) -> folder (with a trailing separator) from
+// which the configuration file is to be read.
+QString LocalizaIni(const Ambiente &amb, const QString &arquivo, bool forcaCopia);
+
+// RetornaCaminho(key) -> path. May create folders; raises ErroArquivo with
+// "Não é possível criar o diretório: " + folder, or ErroConversao for a year
+// that is not a number.
+QString RetornaCaminho(const Ambiente &amb, const QString &chave);
+
+// Settings of ZORB.INI, section "ZORB", read afresh on every call.
+QString LeConfiguracao(const Ambiente &amb, const QString &chave, const QString &padrao = {});
+
+// Opens and closes a throw-away connection to RetornaCaminho(key with its
+// first "D" replaced by "B") + file name; true when that succeeded.
+bool TestaBase(const Ambiente &amb, const QString &arquivo, const QString &chave);
+
+// Shows the user the message(s) for a database error; always true.
+bool TrataErroBanco(const Ambiente &amb, ServicoMensagens &msg, const QString &mensagem);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// Every failure of the core is raised as an Erro and caught at the level of one
+// user operation (a button press, a command), where the message service shows it.
+class Erro : public std::exception {
+public:
+    explicit Erro(QString mensagem) : m_mensagem(std::move(mensagem)), m_utf8(m_mensagem.toUtf8()) {}
+    const QString &mensagem() const noexcept { return m_mensagem; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_mensagem;
+    QByteArray m_utf8;
+};
+
+// A database refused a statement or a connection could not be opened.
+class ErroBanco : public Erro { using Erro::Erro; };
+
+// A text could not be read as a date, a number or a whole number.
+class ErroConversao : public Erro { using Erro::Erro; };
+
+// A file or folder could not be read, written or created.
+class ErroArquivo : public Erro { using Erro::Erro; };
+
+// The message has already been shown and the application must end
+// (missing client library, events database not found, outdated script...).
+class FimDaAplicacao : public Erro { using Erro::Erro; };

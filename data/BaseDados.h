@@ -1,0 +1,47 @@
+#pragma once
+
+#include "config/Configuracao.h"
+#include "data/ConexaoBanco.h"
+#include "data/Dataset.h"
+
+class ServicoMensagens;
+
+// The data module: the one place that owns the three connections and every
+// dataset that more than one part of the program uses. One instance per
+// process (DM), created before any window; no connection opens on creation.
+class TDM {
+public:
+    TDM(const Ambiente &ambiente, ServicoMensagens &mensagens);
+    ~TDM();
+
+    const Ambiente &ambiente() const { return m_ambiente; }
+    ServicoMensagens &mensagens() { return m_mensagens; }
+
+    // Connections; their before-connect steps are set up by the constructor.
+    ConexaoBanco Conexao{QStringLiteral("Conexao")};
+    ConexaoBanco cxPCASP{QStringLiteral("cxPCASP")};
+    ConexaoBanco CxTce{QStringLiteral("CxTce")};
+
+    // General datasets (text set by the caller).
+    Dataset CdsAux{QStringLiteral("CdsAux")};
+    Dataset CdsAux2{QStringLiteral("CdsAux2")};
+    Dataset CdsGeral{QStringLiteral("CdsGeral")};
+    Dataset CdsRet{QStringLiteral("CdsRet")};
+    Dataset QrCliente{QStringLiteral("QrCliente")};
+    Dataset CdsCliente{QStringLiteral("CdsCliente")};
+    Dataset CdsHisto{QStringLiteral("CdsHisto")};
+    Dataset CdsXML{QStringLiteral("CdsXML")};
+    // Lookup caches of the account and event mapping (kept for the process).
+    Dataset CdsEv{QStringLiteral("CdsEv")};
+    Dataset CdsCorrelacao{QStringLiteral("CdsCorrelacao")};
+    Dataset QRBalcoRec{QStringLiteral("QRBalcoRec")};
+
+    // Idiom 1: close, set the text, open.
+    void consulta(Dataset &ds, const QString &sql, const QVariantList &parametros = {});
+    // Idiom 3: statement through `SQL` (commits on its own).
+    int executaSQL(const QString &sql, const QVariantList &parametros = {});
+
+private:
+    Ambiente m_ambiente;
+    ServicoMensagens &m_mensagens;
+};

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVector>
+#include <memory>
+
+class ConexaoBanco;
+
+// The client-side table of the program: a query's rows held in memory (cached
+// table), or a table filled by code or from an XML data packet (memory table).
+// Holds all rows, a cursor, an optional index and filter, and for cached
+// tables a change log written back by applyUpdates().
+//
+// Values: text as QString (CHAR columns without padding beyond their width);
+// DATE and TIMESTAMP as QDate; integers as qlonglong; NUMERIC and DECIMAL as an
+// exact decimal text with "." ("1234.50"), never through double; null as a
+// null QVariant.
+class Dataset {
+public:
+    enum class Estado { Fechado, Navegando, Editando, Inserindo };
+
+    struct Campo {
+        QString nome;
+        QMetaType::Type tipo = QMetaType::QString; // QString, LongLong, QDate, QDateTime, or QString for decimals
+        int tamanho = 0;                           // text width in characters (0 = free)
+        bool obrigatorio = false;
+        bool decimal = false;                      // exact decimal held as text
+    };
+
+    explicit Dataset(const QString &nome = {});
+    ~Dataset();
+    Dataset(const Dataset &) = delete;
+    Dataset &operator=(const Dataset &) = delete;
+    QString nome() const;
+
+    // --- definition (cached tables)
+    void setConexao(ConexaoBanco *c);
+    ConexaoBanco *conexao() const;
+    void setCommandText(const QString &sql);
+    QString commandText() const;
+    void setParams(const QVariantList &valores);  // bound to the "?" of the command text
+    void setCamposDeclarados(const QList<Campo> &campos); // must exist in the result, or open() fails
+    void setNomesEntreAspas(bool);                // quote column names in generated statements
+    void setTabelaAtualizacao(const QString &tabela); // table written by applyUpdates (default: first FROM table)
+    void setCamposChave(const QStringList &campos);   // locate updated rows by these alone (default: all read values)
+
+    // --- lifecycle
+    void open();              // runs the command text on the connection; raises ErroBanco
+    void close();             // drops rows, change log, index and filter
+    bool isOpen() const;
+    void createDataSet(const QList<Campo> &campos); // empty memory table, open
+    void loadFromFile(const QString &arquivoXml);   // XML data packet; raises Erro naming the file
+
+    // --- fields
+    int fieldCount() const;
+    const Campo &campo(int i) const;
+    int fieldIndex(const QString &nome) const;      // without regard to case; -1 when absent
+    bool hasField(const QString &nome) const { return fieldIndex(nome) >= 0; }
+
+    // --- cursor over the visible rows (index order, filter applied)
+    int recordCount() const;
+    bool isEmpty() const;     // no current row
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const;
+    bool bof() const;
+    int recNo() const;        // 0-based position among visible rows, -1 when none
+    void setRecNo(int pos);
+
+    QVariant value(const QString &campo) const;   // raises Erro when the field does not exist
+    QVariant value(int campo) const;
+    bool isNull(const QString &campo) const;
+    QString asString(const QString &campo) const; // null -> ""; date -> dd/mm/yyyy; decimal -> "1234.5"-style text
+    qlonglong asInteger(const QString &campo) const; // raises ErroConversao for a non-number text
+
+    // --- editing
+    Estado state() const;
+    void append();
+    void edit();
+    void setValue(const QString &campo, const QVariant &valor);
+    void post();
+    void cancel();
+    void remove();
+    int changeCount() const;
+    // Writes the change log in one INSERT/UPDATE/DELETE per changed row, values
+    // bound. A statement that the database refuses or that matches no row
+    // counts as failed and stays in the log. Returns the number of rows not written.
+    int applyUpdates();
+    void cancelUpdates();
+
+    // --- index, search, filter
+    // "C8" or "evento;grupo"; a field list prefixed by nothing is ascending.
+    // Sorting is stable: rows with equal keys keep their order.
+    void setIndexFieldNames(const QString &campos, bool descendente = false);
+    QString indexFieldNames() const;
+    bool findKey(const QVariantList &valores);   // exact match on the index fields, moves the cursor
+    bool locate(const QString &campo, const QVariant &valor); // first visible row, moves the cursor
+    // Filter expressions: comparisons joined by AND/OR, e.g.
+    //   "TIPO = '1'  AND EMPRESA = '5' ", "C10 = 'D' AND C8 = '4999' ", "CODMUNICIPIO = 123"
+    void setFilter(const QString &expressao);
+    void setFiltered(bool);
+    QString filter() const;
+    bool filtered() const;
+
+    struct Impl;
+private:
+    std::unique_ptr<Impl> d;
+};

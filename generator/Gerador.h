@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+#include <QVector>
+#include <memory>
+
+class TDM;
+class Dataset;
+class ServicoMensagens;
+class ArquivoSaida;
+class TabelaTemp;    // Cdstemp: pending record-100 lines
+class ListaEventos;  // cdsev: event codes of the balance
+
+// What the user chose in the generator window (or on the command line).
+struct OpcoesGeracao {
+    QString periodo;        // text of CbMes: "401 - 1º QUADRIMESTRE"...; empty = none chosen
+    QString entidade;       // text of cbent: "0000 - CONSOLIDADO", "0001 - PREFEITURA..."
+    QString caminho;        // edtLocal: output folder ending with a separator
+    bool retificadora = false; // ckretifica
+    QString declaracao;     // EdDeclara
+    int eventos = 0;        // rgev: 0 "Utilizar Evento 9000", 1 "Utilizar Evento TCE"
+};
+
+// One row of CdsLog.
+struct EntradaLog {
+    QString ARQUIVO;
+    int REGISTRO = 0;
+    QString DESCRICAO;
+    QString RESOLVER;
+    QDate DATA;
+    QTime HORA;
+};
+
+// Progress line states (pictures of the progress list).
+enum EstadoLinha { ComErros = 0, Sucesso = 1, SemRegistros = 2, Preenchendo = 3 };
+
+// How a run is shown: the window, the headless command and the tests each
+// implement it. Every call happens on the thread of the run.
+class ObservadorGeracao {
+public:
+    virtual ~ObservadorGeracao() = default;
+    virtual void linhaAberta(const QString &titulo) { Q_UNUSED(titulo); }
+    virtual void linhaFechada(const QString &titulo, int registros, const QDate &data, EstadoLinha estado)
+    { Q_UNUSED(titulo); Q_UNUSED(registros); Q_UNUSED(data); Q_UNUSED(estado); }
+    virtual void logAdicionado(const EntradaLog &e) { Q_UNUSED(e); }
+    virtual void barraBlocos(int feitos, int total) { Q_UNUSED(feitos); Q_UNUSED(total); }  // p1
+    virtual void barraLinhas(int feitas, int total) { Q_UNUSED(feitas); Q_UNUSED(total); }  // p2
+    virtual void processaEventos() {}     // let pending window messages run
+    virtual void pedePasta() {}           // open the folder dialog (output folder missing)
+};
+
+// A progress bar: stops at full when advanced beyond its total.
+struct Barra {
+    int feitos = 0;
+    int total = 0;
+};
+
+// The generation run and the record writers: the non-widget part of the
+// generator window TFrmGerador. The window, the `tcmpa generate` command and
+// the tests drive the same object.
+class TFrmGerador {
+public:
+    enum class Resultado { NaoIniciado, Sucesso, ComErros, Falhou };
+
+    TFrmGerador(TDM &dm, ObservadorGeracao &observador);
+    ~TFrmGerador();
+
+    // "Confirmar": checks, run, summary message.
+    Resultado Confirmar(const OpcoesGeracao &opcoes);
+    bool emExecucao() const { return m_emExecucao; }
+    // Close button during a run: the run stops between two lines and ends as a
+    // failed run with its own message.
+    void Cancela();
+
+    const QVector<EntradaLog> &CdsLog() const { return m_log; }
+
+    // --- run state (read by the record writers)
+    OpcoesGeracao opcoes;
+    QString Caminho, Ano, Entidade, Inicio, Fim, Filtro;
+    int Sequencia = 0;
+    int SequenciaContabil = 0;
+    QString Str;
+    int Error = 0, ErrorGeral = 0, Para = 0;
+    Barra p1, p2;
+
+    QString CodigoPeriodo() const;   // first three characters of CbMes
+    QString Periodo() const { return CodigoPeriodo(); }
+    int eventos() const { return opcoes.eventos; }   // rgev.ItemIndex
+    bool ModoBalanco() const;        // "999" and MEXER >= 2014
+
+    // --- progress protocol and error log
+    void CRIAR_ARQ(const QString &arq);
+    void Fecha_arq(int tamanho);
+    void Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO);
+    QString TituloAtual() const;     // caption of ilst
+    void zeraP2(int total);
+    void avancaP2();
+
+    // Writes Str (or a given line) as one line of the output file.
+    void Grava(const QString &linha);
+    void Grava() { Grava(Str); }
+
+    // --- records
+    void Registro_000();
+    void Registro_010();
+    void Registro_020();
+    void Registro_100();
+    void Registro_999();
+
+    // --- record 100 engine (Registro100.cpp, ProcessaFonte.cpp, Mapeamento.cpp)
+    void Grava_Registro_100();
+    void Processa_Fonte();
+    QString Retorna_Grupo(const QString &evento, const QString &grupo, const QString &tipo);
+    QString Retorna_plano(const QString &Tipo, const QString &S);
+    bool DEVOLVE_CODRE(QString &X);
+    QString Retorna(const QString &f);
+    bool Valida_Grupo_Fonte(const QString &g);
+    bool Valida_Codigo_Fonte(const QString &c);
+    std::unique_ptr<TabelaTemp> Cdstemp;
+    std::unique_ptr<ListaEventos> cdsev;
+
+    // --- record 100 sources (LoaInicial.cpp, FontesReceita.cpp, FontesExecucao.cpp)
+    void LOA_Inicial();
+    void LOA_Atual();
+    void Arrecadacao_Receitas();
+    void Execucao_Orcamentaria();
+    void Executa_Fonte(const QString &title, const QString &sql);
+
+    TDM &dm;
+
+private:
+    void executa();                  // steps 9 to 16 of the run
+    ObservadorGeracao &m_obs;
+    std::unique_ptr<ArquivoSaida> Arquivo;
+    QVector<EntradaLog> m_log;
+    QString m_tituloAtual;
+    bool m_linhaAberta = false;
+    bool m_emExecucao = false;
+    bool m_cancelar = false;
+};
+
+QString Completa_Zeros(const QString &s);
