@@ -1,0 +1,4 @@
+// Placeholder until the writer lands.
+#include "generator/Gerador.h"
+#include "config/Erro.h"
+void TFrmGerador::Registro_010() { throw Erro(QStringLiteral("ainda não construído")); }
