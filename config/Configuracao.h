@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QChar>
+#include <functional>
 
 class ServicoMensagens;
 
@@ -15,6 +16,10 @@ struct Ambiente {
     // Library of the Firebird client checked before the accounting connection
     // opens (plays the part of "dbxfb.dll"). Empty = the platform's default.
     QString bibliotecaCliente;
+    // Creates a workstation folder (with its missing parents when `comPais`)
+    // and tells whether the folder exists afterwards. Empty = the real file
+    // system. Tests of Windows-style paths set it to watch the folders asked for.
+    std::function<bool(const QString &pasta, bool comPais)> criaPasta;
 };
 
 // LocalizaIni(file name, force copy) -> folder (with a trailing separator) from

@@ -1,0 +1,156 @@
+#include "config/Conexoes.h"
+
+#include "config/ConfiguracaoInterna.h"
+#include "config/Erro.h"
+#include "config/Mensagens.h"
+#include "data/BaseDados.h"
+#include "data/ConexaoBanco.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QLibrary>
+
+#ifdef Q_OS_UNIX
+#include <dlfcn.h>
+#endif
+
+namespace {
+
+const QString kTituloErroBanco = QStringLiteral("Erro na Base de Dados");
+
+// Where the suite's connection layer checked for its driver library; here the
+// Firebird client library plays that part, with the same message.
+const QString kMsgBiblioteca = QStringLiteral(
+    "Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado (dbxfb.dll) !!! "
+    "\r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o atualizador automático e marque a opção "
+    "\"Biblioteca para Conexão Nova\" .\r\rO Sistema será finalizado.");
+
+// User names and passwords live in ZORB.INI (these are the defaults).
+const char *const kChaveUsuario = "Usuario_Banco";
+const char *const kChaveSenha = "Senha_Banco";
+const char *const kChaveUsuarioTce = "Usuario_TCE";
+const char *const kChaveSenhaTce = "Senha_TCE";
+
+void finaliza(TDM &dm, const QString &texto)
+{
+    dm.mensagens().mostra(texto, kTituloErroBanco, Icone::Erro);
+    throw FimDaAplicacao(texto);
+}
+
+// Before-connect step of the accounting connection.
+void antesDeConectarContabil(TDM &dm, ConexaoBanco &c)
+{
+    if (c.conectada())
+        return;
+    const Ambiente &amb = dm.ambiente();
+    if (!configuracao::bibliotecaCarrega(configuracao::bibliotecaPadrao(amb)))
+        finaliza(dm, kMsgBiblioteca);
+    // The year comes from the program folder's own file, never from the
+    // per-user copy.
+    const QString ano = configuracao::iniDoPrograma(amb).valor(QStringLiteral("ZORB"), QStringLiteral("Ano"));
+    ParametrosPadrao(amb, c);
+    c.charset.clear();
+    c.banco = RetornaCaminho(amb, QStringLiteral("B")) + QStringLiteral("ZORB") + ano + QStringLiteral(".FDB");
+}
+
+// Before-connect step of the two TABDEF connections ("TCE_PCASP.FDB", "TCE.FDB").
+void antesDeConectarTabdef(TDM &dm, ConexaoBanco &c, const QString &arquivo, bool eventos)
+{
+    if (c.conectada())
+        return;
+    const Ambiente &amb = dm.ambiente();
+    if (!TestaBase(amb, arquivo, QStringLiteral("TD")))
+        finaliza(dm, QStringLiteral("Base de Dados com o plano de contas ECONTAS/PA não encontrada ") + arquivo
+                         + QStringLiteral("!!! O Sistema será finalizado."));
+    if (eventos) {
+        c.usuario = LeConfiguracao(amb, QLatin1String(kChaveUsuarioTce), QStringLiteral("sysdba"));
+        c.senha = LeConfiguracao(amb, QLatin1String(kChaveSenhaTce), QStringLiteral("plumbdoor"));
+    } else {
+        ParametrosPadrao(amb, c);
+    }
+    c.banco = RetornaCaminho(amb, QStringLiteral("TB")) + arquivo;
+    c.charset = QStringLiteral("WIN1252");
+}
+
+} // namespace
+
+namespace configuracao {
+
+QString bibliotecaPadrao(const Ambiente &amb)
+{
+    return amb.bibliotecaCliente.trimmed().isEmpty() ? QStringLiteral("libfbclient.so.2") : amb.bibliotecaCliente;
+}
+
+bool bibliotecaCarrega(const QString &biblioteca)
+{
+    if (biblioteca.trimmed().isEmpty())
+        return false;
+#ifdef Q_OS_UNIX
+    void *h = ::dlopen(QFile::encodeName(biblioteca).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!h)
+        return false;
+    ::dlclose(h);
+    return true;
+#else
+    QLibrary lib(biblioteca);
+    const bool ok = lib.load();
+    if (ok)
+        lib.unload();
+    return ok;
+#endif
+}
+
+void preparaConexaoAvulsa(const Ambiente &amb, ConexaoBanco &c, const QString &banco)
+{
+    // The DLL setting names the client library of the test connection; empty
+    // means the platform's default client, which this process already uses.
+    const QString dll = LeConfiguracao(amb, QStringLiteral("DLL"));
+    if (!dll.trimmed().isEmpty() && !bibliotecaCarrega(dll.trimmed()))
+        throw ErroBanco(QStringLiteral("Biblioteca cliente do Firebird não pôde ser carregada: ") + dll.trimmed());
+    ParametrosPadrao(amb, c);
+    c.charset.clear();
+    c.banco = banco;
+}
+
+QString nomeConexaoAvulsa(const QString &prefixo)
+{
+    static QAtomicInt contador;
+    return prefixo + QLatin1Char('_') + QString::number(contador.fetchAndAddRelaxed(1) + 1);
+}
+
+} // namespace configuracao
+
+void ParametrosPadrao(const Ambiente &amb, ConexaoBanco &c)
+{
+    c.usuario = LeConfiguracao(amb, QLatin1String(kChaveUsuario), QStringLiteral("DBOZORB8"));
+    c.senha = LeConfiguracao(amb, QLatin1String(kChaveSenha), QStringLiteral("vrtn"));
+}
+
+bool TestaBase(const Ambiente &amb, const QString &arquivo, const QString &chave)
+{
+    QString k = chave;
+    const qsizetype d = k.indexOf(QLatin1Char('D'));
+    if (d >= 0)
+        k[d] = QLatin1Char('B');
+    try {
+        ConexaoBanco c(configuracao::nomeConexaoAvulsa(QStringLiteral("TestaBase")));
+        configuracao::preparaConexaoAvulsa(amb, c, RetornaCaminho(amb, k) + arquivo);
+        c.abre();
+        c.fecha();
+        return true;
+    } catch (const Erro &) {
+        return false;
+    }
+}
+
+void ConfiguraConexoes(TDM &dm)
+{
+    TDM *p = &dm;
+    dm.Conexao.antesDeConectar = [p](ConexaoBanco &c) { antesDeConectarContabil(*p, c); };
+    dm.cxPCASP.antesDeConectar = [p](ConexaoBanco &c) {
+        antesDeConectarTabdef(*p, c, QStringLiteral("TCE_PCASP.FDB"), false);
+    };
+    dm.CxTce.antesDeConectar = [p](ConexaoBanco &c) {
+        antesDeConectarTabdef(*p, c, QStringLiteral("TCE.FDB"), true);
+    };
+}

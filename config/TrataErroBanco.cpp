@@ -1,0 +1,114 @@
+#include "config/Configuracao.h"
+
+#include "config/ConfiguracaoInterna.h"
+#include "config/Erro.h"
+#include "config/Mensagens.h"
+#include "data/ConexaoBanco.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Erro");
+
+// Capitals for the letters a to z only: accented letters keep their case, so
+// "Operação" becomes "OPERAçãO" and the searched texts are written that way.
+QString maiusculasAscii(const QString &s)
+{
+    QString r = s;
+    for (QChar &c : r)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - ('a' - 'A'));
+    return r;
+}
+
+// The message from where `marca` starts up to and including the next double
+// quote (to the end when no quote follows). `maiusculas` has the same
+// positions as `mensagem`.
+QString trecho(const QString &mensagem, const QString &maiusculas, const QString &marca)
+{
+    const qsizetype inicio = maiusculas.indexOf(marca);
+    const qsizetype aspas = mensagem.indexOf(QLatin1Char('"'), inicio);
+    return aspas < 0 ? mensagem.mid(inicio) : mensagem.mid(inicio, aspas - inicio + 1);
+}
+
+// The lock of the accounting database, read on a connection of its own.
+// Returns the message to show, or an empty text when the lock could not be read.
+QString mensagemBloqueio(const Ambiente &amb, const QString &mensagem)
+{
+    try {
+        const QString banco = RetornaCaminho(amb, QStringLiteral("B")) + QStringLiteral("ZORB")
+            + LeConfiguracao(amb, QStringLiteral("Ano")) + QStringLiteral(".FDB");
+        ConexaoBanco c(configuracao::nomeConexaoAvulsa(QStringLiteral("Bloqueio")));
+        configuracao::preparaConexaoAvulsa(amb, c, banco);
+        c.abre();
+        QString texto;
+        {
+            QSqlQuery q(c.db());
+            if (!q.exec(QStringLiteral("SELECT BLOQBANCO, BLOQNOME, BLOQMSG FROM CADCLI")))
+                throw ErroBanco(q.lastError().text());
+            const bool temLinha = q.next();
+            if (temLinha && q.value(0).toString().trimmed() == QLatin1String("S"))
+                texto = QStringLiteral("Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para manutenção!"
+                                       "\r\rA Operação será cancelada.\r\rUsuário responsável pelo bloqueio: ")
+                    + q.value(1).toString() + QStringLiteral("\r") + QStringLiteral("Mensagem do usuário: ")
+                    + q.value(2).toString() + QStringLiteral("\r") + QStringLiteral("\r") + QStringLiteral("Erro:")
+                    + mensagem;
+            else
+                texto = mensagem;
+        }
+        c.fecha();
+        return texto;
+    } catch (const Erro &) {
+        return {};
+    }
+}
+
+} // namespace
+
+bool TrataErroBanco(const Ambiente &amb, ServicoMensagens &msg, const QString &mensagem)
+{
+    const QString M = maiusculasAscii(mensagem);
+    bool achou = false;
+    auto mostra = [&](const QString &texto) {
+        msg.mostra(texto, kTitulo, Icone::Erro);
+        achou = true;
+    };
+
+    if (M.contains(QLatin1String("DEADLOCK"))) {
+        const QString texto = QStringLiteral(
+            "Ocorreram Problemas e o sistema será finalizado!\r\rTente novamente! Se persistir o problema entre em "
+            "contato com seu representante ou suporte técnico, informando o problema abaixo.\r\rDescrição do "
+            "problema: \r") + mensagem;
+        msg.mostra(texto, QStringLiteral("Atenção"), Icone::Aviso);
+        throw FimDaAplicacao(texto);
+    }
+    if (M.contains(QLatin1String("VALOR_MENOR_ANULADO")))
+        mostra(QStringLiteral("Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo "
+                              "devido já existir uma anulação! \rA Operação será cancelada.\r\r Checagem:")
+               + QLatin1Char('\n') + trecho(mensagem, M, QStringLiteral("VALOR_MENOR_ANULADO")));
+    if (M.contains(QLatin1String("FK_")))
+        mostra(QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando "
+                              "alterar ou excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:")
+               + QLatin1Char('\n') + trecho(mensagem, M, QStringLiteral("FK_")));
+    if (M.contains(QLatin1String("UNIQUE INDEX")) || M.contains(QLatin1String("PK_")))
+        mostra(QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será "
+                              "cancelada.\r") + M);
+    if (M.contains(QLatin1String("MUST HAVE A VALUE")))
+        mostra(QStringLiteral("Atenção!!! \r\rCampo de Preencimento Obrigatório!!!\r\rFavor Informar um Valor"));
+    if (M.contains(QLatin1String("COLUMN UNKNOWN")))
+        mostra(QStringLiteral("Atenção!!! \r\rCampo não encontrado na Tabela do Banco de Dados...\rEfetuar "
+                              "Atualização do TABDEF...\r\rPode ser Necessário Atualizar o Banco do Exercicio "
+                              "Anterior\r\rErro Campo Não Encontrado:") + M);
+    if (M.contains(QStringLiteral("OPERAçãO NãO PERMITIDA, BANCO DE DADOS BLOQUEADO!"))
+        || M.contains(QStringLiteral("FALHA CATASTRóFICA"))) {
+        const QString texto = mensagemBloqueio(amb, mensagem);
+        if (!texto.isEmpty())
+            mostra(texto);
+    }
+    if (!achou)
+        msg.mostra(QStringLiteral("Ocorreram Problemas...\r") + mensagem, kTitulo, Icone::Erro);
+    return true;
+}
