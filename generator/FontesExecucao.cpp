@@ -1,5 +1,328 @@
-// Placeholder until the sources land.
+// Budget execution (commitments, liquidations, payments), the other journal
+// entries and, for the annual balance, the carry-over and the closing: the
+// last six record-100 sources of every period but the LOA file.
+
+#include "generator/Fontes.h"
 #include "generator/Gerador.h"
-#include "config/Erro.h"
-void TFrmGerador::Execucao_Orcamentaria() { throw Erro(QStringLiteral("ainda não construído")); }
-void TFrmGerador::Executa_Fonte(const QString &, const QString &) { throw Erro(QStringLiteral("ainda não construído")); }
+#include "data/BaseDados.h"
+
+namespace {
+
+// Columns of the commitment-based sources, in the order source 1 delivers them.
+const QStringList COLUNAS_EMPENHO = {
+    "EMPRESA", "ESFERA", "ORGAO", "DATA_LANCAMENTO", "EVENTO", "EVEN", "GREVEN", "CONTA", "OPERACAO",
+    "HISTORICO", "COMPLEMENTO", "VINCULO", "TIPO_ORCAMENTO", "ADM", "FUNCAO", "SUBFUNCAO", "PROGRAMA",
+    "NOME_PROGRAMA", "PROJATIV", "NOME_PROJATIV", "FONTE", "CATEC", "FICHA", "NUMERO_DOCUMENTO",
+    "TIPO_DOCUMENTO", "CPF_CNPJ", "NOME_CREDOR", "TIPO_EMPENHO",
+};
+const QStringList COLUNAS_LICITACAO = {
+    "MODALIDADE_LICITACAO", "TIPO_LICITACAO", "NUMERO_LICITACAO", "DATA_LICITACAO", "OBJETO", "APURACAO",
+    "PUBLICACAO", "DATA_PUBLICACAO", "VALOR_ADJUDICADO",
+};
+const QStringList COLUNAS_NOTA = {
+    "TIPO_DOC_FISCAL", "SERIE_NOTA", "NUMERO_NOTA", "DATA_NOTA", "ICMS_RETIDO", "ICMS_NOTA", "SERIE_SELO",
+    "NUMERO_SELO", "PERIODO_REFERENCIA", "CFOP", "ISS_NOTA", "INSS_NOTA",
+};
+
+// Own expressions of source 1 that the carry-over and the closing share.
+const Trecho HISTORICO_EMPENHO{
+    "HISTORICO", "CASE WHEN a.ie in ('32','33','34') THEN '15700' ELSE CAST(G.HISTO AS VARCHAR(5)) END AS HISTORICO"};
+const Trecho COMPLEMENTO_EMPENHO{
+    "COMPLEMENTO", "CAST((SELECT FIRST 1 SUBSTRING(DESPES.PRODU FROM 1 FOR 255) FROM DESPES "
+                   "WHERE DESPES.PKEMP = A.PKEMP) AS VARCHAR(255)) AS COMPLEMENTO"};
+const Trecho CATEC_EMPENHO{"CATEC", "SUBSTRING(G.BALCO_TCE FROM 2 FOR 10) AS CATEC"};
+const Trecho NUMERO_DOCUMENTO_EMPENHO{"NUMERO_DOCUMENTO", "G.NEMPG AS NUMERO_DOCUMENTO"};
+const Trecho TIPO_DOCUMENTO_EMPENHO{
+    "TIPO_DOCUMENTO", "CASE WHEN G.TPEM = 'AN' THEN '04' ELSE '03' END AS TIPO_DOCUMENTO"};
+
+// Joins of the sources 1 and 2 (source 1 adds the bid).
+QVector<Trecho> juncoesEmpenho()
+{
+    return {
+        Juncao("LEFT JOIN DESDIS B ON B.FICHA = A.FICHA_DES"),
+        Juncao("LEFT JOIN TABEMPRESA C ON C.EMPRESA = A.UG"),
+        Juncao("LEFT JOIN TABPROJATIV D ON D.PROJATIV = COALESCE(A.CDPROJATIV,B.PROJATIV)"),
+        Juncao("LEFT JOIN TABPROGRAMA F ON F.programa = COALESCE(A.CDPROGRAMA,B.PROGRAMA)"),
+        Juncao("LEFT JOIN DESPES G ON G.PKEMP = A.PKEMP"),
+        Juncao("LEFT JOIN DESFOR H ON H.CODIF = G.CODIF"),
+    };
+}
+const Trecho JUNCAO_LICITACAO = Juncao("LEFT JOIN TCMPA_LICITACAO I ON I.NUMLIC = SUBSTRING(G.PROCLIC FROM 3 FOR 7)");
+
+// Joins of the carry-over and the closing: the allocation is the commitment's
+// own, the creditor the commitment's or else the journal row's.
+QVector<Trecho> juncoesEncerramento()
+{
+    return {
+        Juncao("LEFT JOIN DESPES G ON G.PKEMP = A.PKEMP"),
+        Juncao("LEFT JOIN DESDIS B ON B.FICHA = G.FICHA"),
+        Juncao("LEFT JOIN TABEMPRESA C ON C.EMPRESA = A.UG"),
+        Juncao("LEFT JOIN TABPROJATIV D ON D.PROJATIV = B.PROJATIV"),
+        Juncao("LEFT JOIN TABPROGRAMA F ON F.programa = B.PROGRAMA"),
+        Juncao("LEFT JOIN DESFOR H ON H.CODIF = COALESCE(G.CODIF, A.CODIF)"),
+        JUNCAO_LICITACAO,
+    };
+}
+
+QString junta(const QStringList &pecas)
+{
+    return pecas.join(QLatin1Char(' '));
+}
+
+// Every source of this file ends by the database's event and group.
+const QString ORDEM = QStringLiteral("ORDER BY 6,7");
+
+// History of the other journal entries, debit branch: tests tried in order.
+const QVector<Caso> HISTORICO_CONTABIL_DEBITO = {
+    {"A.EVENTO = '001'", "'11000'"},
+    {"A.EVENTO = '023'", "'12000'"},
+    {"A.IE = 0 AND A.EVENTO IS NULL", "'31000'"},
+    {"A.IE = 1", "'31000'"},
+    {"A.EVENTO = '237'", "'15300'"},
+    {"A.EVENTO = '234-A'", "'3007'"},
+    {"A.EVENTO = '3.1.275.1'", "'15400'"},
+    {"A.EVENTO = '3.1.283.1'", "'15300'"},
+    {"A.EVENTO = '3.1.286.1'", "'15400'"},
+    {"A.EVENTO = '3.1.297.1'", "'15300'"},
+    {"A.IE = 10", "'32300'"},
+};
+
+// The credit branch tries the "234-A" test before the entry kind 1 test and
+// ends in the number 11000 (which the database hands back as text).
+QVector<Caso> historicoContabilCredito()
+{
+    QVector<Caso> c = HISTORICO_CONTABIL_DEBITO;
+    c.move(5, 3);
+    return c;
+}
+
+const QVector<Mapa> EVENTO_RESTOS = {
+    {{"3.4.1.3"}, "5579"},
+    {{"3.4.1.2"}, "5785"},
+    {{"3.4.1.10"}, "5783"},
+    {{"3.4.1.11"}, "5784"},
+};
+
+const QVector<Mapa> EVENTO_ENCERRAMENTO = {
+    {{"4.0.0.4"}, "9004"},
+    {{"3.4.4.1.1", "3.4.4.1.3"}, "6001"},
+    {{"3.4.4.2.1", "3.4.4.3"}, "6002"},
+    {{"4.0.0.0", "4.0.0.1"}, "6004"},
+};
+
+} // namespace
+
+ComandoFonte FonteEmpenho()
+{
+    ComandoFonte c;
+    c.colunas = Catalogo::selecao(
+        COLUNAS_EMPENHO + COLUNAS_LICITACAO + QStringList{"VALOR"},
+        {
+            // A row without a commitment fails the test and counts as an annulment.
+            {"EVENTO", "CASE WHEN G.TPEM <> 'AN' THEN '3001' ELSE '3003' END AS EVENTO"},
+            HISTORICO_EMPENHO,
+            COMPLEMENTO_EMPENHO,
+            CATEC_EMPENHO,
+            NUMERO_DOCUMENTO_EMPENHO,
+            TIPO_DOCUMENTO_EMPENHO,
+        });
+    c.juncoes = juncoesEmpenho() << JUNCAO_LICITACAO;
+    c.condicao = "WHERE (A.EVENTO IN ('229','230'))";
+    c.agrupamento = junta({
+        "GROUP BY C.TIPO,C.CODAUDESP,A.DATAE,A.EVENTO,A.GRUPO,A.BALCO,G.HISTO,A.PKEMP,B.ESFERA,C.ADM, A.IE,",
+        "COALESCE(A.CDFUNCAO,B.FUNCAO),COALESCE(A.CDSUBFUNCAO,B.SUBFUNCAO),COALESCE(A.CDPROGRAMA,B.PROGRAMA),",
+        "COALESCE(A.CDPROJATIV,B.PROJATIV),F.NOME,D.NOME,coalesce(B.FONINDUSO, '0'),"
+        "cast(COALESCE(A.FONGRUPO,B.FONGRUPO, '1') as integer),COALESCE(A.FONCODIGO,B.FONCODIGO, '00'),",
+        "B.FICHA, G.NEMPG, G.TPEM,H.INSMF, H.NOME, I.MODALIDADE, I.TIPO_LICITACAO, G.PROCLIC,",
+        "I.DATA_LICITACAO, I.OBJETO, I.TIPO_APURACAO, I.TIPO_PUBLIC, I.DATA_PUBLIC, I.VALOR_ADJUDIC, "
+        "A.UG,SUBSTRING(G.BALCO_TCE FROM 2 FOR 10)",
+    });
+    c.ordem = ORDEM;
+    return c;
+}
+
+ComandoFonte FonteLiquidacao()
+{
+    ComandoFonte c;
+    c.colunas = Catalogo::selecao(
+        COLUNAS_EMPENHO + COLUNAS_NOTA + QStringList{"VALOR"},
+        {
+            {"EVENTO", "'5999' AS EVENTO"},
+            {"HISTORICO", "CAST(G.HISTO AS VARCHAR(5)) AS HISTORICO"},
+            {"COMPLEMENTO", "'LIQUIDAÇÃO DA DESPESA ' AS COMPLEMENTO"},
+            CATEC_EMPENHO,
+            NUMERO_DOCUMENTO_EMPENHO,
+            {"TIPO_DOCUMENTO", "'09' AS TIPO_DOCUMENTO"},
+        });
+    c.juncoes = juncoesEmpenho();
+    c.condicao = "WHERE A.EVENTO IN ('231')";
+    // The entry kind is not a key here.
+    c.agrupamento = junta({
+        "GROUP BY C.TIPO,C.CODAUDESP,A.DATAE,A.BALCO,G.HISTO,A.PKEMP,B.ESFERA,C.ADM,",
+        "COALESCE(A.CDFUNCAO,B.FUNCAO),COALESCE(A.CDSUBFUNCAO,B.SUBFUNCAO),COALESCE(A.CDPROGRAMA,B.PROGRAMA),"
+        "COALESCE(A.CDPROJATIV,B.PROJATIV),",
+        "F.NOME,D.NOME,cast(COALESCE(A.FONGRUPO,B.FONGRUPO, '1') as integer),coalesce(B.FONINDUSO, '0'), "
+        "COALESCE(A.FONCODIGO,B.foncodigo, '00'),",
+        "B.FICHA, G.NEMPG, G.TPEM,H.INSMF, H.NOME,  A.UG, A.EVENTO, A.GRUPO,SUBSTRING(G.BALCO_TCE FROM 2 FOR 10)",
+    });
+    c.ordem = ORDEM;
+    return c;
+}
+
+ComandoFonte FonteFinanceiro()
+{
+    ComandoFonte c;
+    c.colunas = Catalogo::selecao(
+        QStringList{"ESFERA", "EMPRESA", "ORGAO", "DATA_LANCAMENTO", "EVENTO", "EVEN", "GREVEN", "CONTA", "OPERACAO",
+                    "HISTORICO", "COMPLEMENTO", "VINCULO", "TIPO_ORCAMENTO", "ADM", "FUNCAO", "SUBFUNCAO",
+                    "PROGRAMA", "NOME_PROGRAMA", "PROJATIV", "NOME_PROJATIV", "FONTE", "FICHA",
+                    "NUMERO_DOCUMENTO", "TIPO_DOCUMENTO", "CPF_CNPJ", "NOME_CREDOR", "TIPO_EMPENHO"}
+            + COLUNAS_NOTA
+            + QStringList{"VALIDADE_NOTA", "AGENCIA", "BANCO", "CONTA_CORRENTE", "TIPO_TRANSACAO",
+                          "NUMERO_TRANSACAO", "VALOR"},
+        {
+            {"EVENTO", "'5999' AS EVENTO"},
+            // The commitment's history for budget allocations (account 3211... or
+            // not extra-budgetary), else the history of extra-budgetary payments.
+            {"HISTORICO", "CASE WHEN (B.BALCO LIKE '3211%' OR B.EXTRA = 'N') THEN CAST(G.HISTO AS VARCHAR(5)) "
+                          "ELSE CAST('25000' AS VARCHAR(5)) END AS HISTORICO"},
+            {"COMPLEMENTO", "('PAGAMENTO DA DESPESA') AS COMPLEMENTO"},
+            {"NUMERO_DOCUMENTO", "A.NDOC AS NUMERO_DOCUMENTO"},
+            {"TIPO_DOCUMENTO", "'05' AS TIPO_DOCUMENTO"},
+        });
+    // Names of the allocation's programme and project, not the journal row's.
+    c.juncoes = {
+        Juncao("LEFT JOIN DESDIS B ON B.FICHA = A.FICHA_DES"),
+        Juncao("LEFT JOIN DESPES G ON G.PKEMP = A.PKEMP"),
+        // Credit legs of an entity without a TABEMPRESA row are not delivered.
+        Juncao("LEFT JOIN TABEMPRESA C ON C.EMPRESA = A.UG", "INNER JOIN TABEMPRESA C ON C.EMPRESA = A.UG"),
+        Juncao("LEFT JOIN TABPROJATIV D ON D.PROJATIV = B.PROJATIV"),
+        Juncao("LEFT JOIN TABPROGRAMA F ON F.programa = B.PROGRAMA"),
+        Juncao("LEFT JOIN DESFOR H ON H.CODIF = G.CODIF"),
+        Juncao("LEFT JOIN DESCON L ON L.CONTA = A.CONTA"),
+    };
+    c.condicao = "WHERE (A.EVENTO IN ('233','234','235','236'))";
+    // The payment document and the bank account are keys here.
+    c.agrupamento = junta({
+        "GROUP BY C.TIPO,C.CODAUDESP,A.DATAE,A.BALCO,G.HISTO,A.PKEMP,B.ESFERA,C.ADM,",
+        "COALESCE(A.CDFUNCAO,B.FUNCAO),COALESCE(A.CDSUBFUNCAO,B.SUBFUNCAO),COALESCE(A.CDPROGRAMA,B.PROGRAMA),"
+        "COALESCE(A.CDPROJATIV,B.PROJATIV),",
+        "F.NOME,D.NOME,cast(COALESCE(A.FONGRUPO,B.FONGRUPO, '1') as integer),coalesce(B.FONINDUSO, '0'), "
+        "COALESCE(A.FONCODIGO,B.foncodigo, '00'),",
+        "B.FICHA, G.NEMPG, G.TPEM,H.INSMF, H.NOME, L.AGENCIA,L.BANCO,L.CONTA, B.BALCO, B.EXTRA, A.NDOC, A.UG, "
+        "A.EVENTO, A.GRUPO",
+    });
+    c.ordem = ORDEM;
+    return c;
+}
+
+ComandoFonte FonteRegistrosContabeis()
+{
+    ComandoFonte c;
+    c.colunas = Catalogo::selecao(
+        {"ESFERA", "EMPRESA", "ORGAO", "DATA_LANCAMENTO", "EVENTO", "EVEN", "GREVEN", "CONTA", "TIPO_DOCUMENTO",
+         "CPF_CNPJ", "OPERACAO", "HISTORICO", "CODRE", "CATEC", "COMPLEMENTO", "VINCULO", "VALOR"},
+        {
+            {"EVENTO", "'9999' AS EVENTO"},
+            {"TIPO_DOCUMENTO", "A.FORN_TIPO AS TIPO_DOCUMENTO"},
+            {"CPF_CNPJ", "A.FORN_IDENT AS CPF_CNPJ"},
+            {"HISTORICO", ExpressaoCaso(HISTORICO_CONTABIL_DEBITO, "'32300'", "HISTORICO"),
+             ExpressaoCaso(historicoContabilCredito(), "11000", "HISTORICO")},
+            {"CODRE", "COALESCE(Z.CODRE, A.CODRE) AS CODRE"},
+            {"CATEC", "COALESCE(Y.CATEC, A.CDCATEC) AS CATEC"},
+            {"COMPLEMENTO", "(A.DISCRI) AS COMPLEMENTO"},
+        });
+    c.juncoes = {
+        Juncao("LEFT JOIN RECDIS Z ON Z.FICHA = A.FICHA_REC"),
+        Juncao("LEFT JOIN DESDIS Y ON Y.FICHA = A.FICHA_DES"),
+        // Rows of an entity without a TABEMPRESA row are not delivered.
+        Juncao("INNER JOIN TABEMPRESA C ON C.EMPRESA = A.UG"),
+    };
+    c.condicao = "WHERE (A.EVENTO IN ('001','023','237','3.1.275.1','3.1.283.1','3.1.286.1','3.1.297.1', '234-A') "
+                 "OR (A.EVENTO IS NULL) OR (SUBSTRING(A.EVENTO FROM 1 FOR 1) = ' ') OR (A.IE = 10) OR (A.IE = 0))";
+    // No commitment among the keys: like rows are summed into one.
+    c.agrupamento = "GROUP BY C.TIPO, C.CODAUDESP, A.DATAE, A.balco,  A.DISCRI,A.IE, A.EVENTO, A.UG, A.FORN_TIPO, "
+                    "A.FORN_IDENT, A.EVENTO, A.GRUPO, COALESCE(Z.CODRE, A.CODRE), COALESCE(Y.CATEC, A.CDCATEC)";
+    c.ordem = ORDEM;
+    return c;
+}
+
+ComandoFonte FonteRestosPagar()
+{
+    ComandoFonte c;
+    QStringList nomes = COLUNAS_EMPENHO + COLUNAS_LICITACAO + QStringList{"VALOR"};
+    nomes.removeOne("CATEC");
+    c.colunas = Catalogo::selecao(nomes, {
+                                             {"EVENTO", ExpressaoMapa("A.EVENTO", EVENTO_RESTOS, "9004", "EVENTO")},
+                                             HISTORICO_EMPENHO,
+                                             COMPLEMENTO_EMPENHO,
+                                             NUMERO_DOCUMENTO_EMPENHO,
+                                             TIPO_DOCUMENTO_EMPENHO,
+                                         });
+    c.juncoes = juncoesEncerramento();
+    c.condicao = "WHERE (A.IE = 33)";
+    c.agrupamento = junta({
+        "GROUP BY C.TIPO,C.CODAUDESP,A.DATAE,A.EVENTO,A.BALCO,G.HISTO,A.PKEMP,B.ESFERA,C.ADM, A.IE,",
+        "COALESCE(A.CDFUNCAO,B.FUNCAO),COALESCE(A.CDSUBFUNCAO,B.SUBFUNCAO),COALESCE(A.CDPROGRAMA,B.PROGRAMA),"
+        "COALESCE(A.CDPROJATIV,B.PROJATIV),",
+        "F.NOME,D.NOME,cast(COALESCE(A.FONGRUPO,B.FONGRUPO, '1') as integer),coalesce(B.FONINDUSO, '0'), "
+        "COALESCE(A.FONCODIGO,B.foncodigo, '00'),",
+        "B.FICHA, G.NEMPG, G.TPEM,H.INSMF, H.NOME, I.MODALIDADE, I.TIPO_LICITACAO, G.PROCLIC,",
+        "I.DATA_LICITACAO, I.OBJETO, I.TIPO_APURACAO, I.TIPO_PUBLIC, I.DATA_PUBLIC, I.VALOR_ADJUDIC, A.UG, "
+        "A.EVENTO, A.GRUPO",
+    });
+    c.ordem = ORDEM;
+    return c;
+}
+
+ComandoFonte FonteEncerramento()
+{
+    ComandoFonte c;
+    QStringList nomes = COLUNAS_EMPENHO + COLUNAS_LICITACAO + QStringList{"VALOR"};
+    nomes.removeOne("CATEC");
+    c.colunas = Catalogo::selecao(
+        nomes, {
+                   {"EVENTO", ExpressaoMapa("A.EVENTO", EVENTO_ENCERRAMENTO, "9004", "EVENTO")},
+                   // The creditor's CPF or CNPJ, else the document on the journal row.
+                   {"CPF_CNPJ", "COALESCE(H.INSMF, A.FORN_IDENT) AS CPF_CNPJ"},
+                   HISTORICO_EMPENHO,
+                   COMPLEMENTO_EMPENHO,
+                   NUMERO_DOCUMENTO_EMPENHO,
+                   TIPO_DOCUMENTO_EMPENHO,
+               });
+    c.juncoes = juncoesEncerramento();
+    c.condicao = "WHERE (A.IE in (32,34))";
+    c.agrupamento = junta({
+        "GROUP BY C.TIPO,C.CODAUDESP,A.DATAE,A.EVENTO,A.GRUPO,A.BALCO,G.HISTO,A.PKEMP,B.ESFERA,C.ADM, A.IE,",
+        "COALESCE(A.CDFUNCAO,B.FUNCAO),COALESCE(A.CDSUBFUNCAO,B.SUBFUNCAO),COALESCE(A.CDPROGRAMA,B.PROGRAMA),"
+        "COALESCE(A.CDPROJATIV,B.PROJATIV),",
+        "F.NOME,D.NOME,coalesce(B.FONINDUSO, '0'),cast(COALESCE(A.FONGRUPO,B.FONGRUPO, '1') as integer),"
+        "COALESCE(A.FONCODIGO,B.FONCODIGO, '00'),",
+        "B.FICHA, G.NEMPG, G.TPEM,COALESCE(H.INSMF, A.FORN_IDENT), H.NOME, I.MODALIDADE, I.TIPO_LICITACAO, "
+        "G.PROCLIC,",
+        "I.DATA_LICITACAO, I.OBJETO, I.TIPO_APURACAO, I.TIPO_PUBLIC, I.DATA_PUBLIC, I.VALOR_ADJUDIC, A.UG",
+    });
+    c.ordem = ORDEM;
+    return c;
+}
+
+void TFrmGerador::Executa_Fonte(const QString &title, const QString &sql)
+{
+    CRIAR_ARQ(title);
+    dm.CdsGeral.close();
+    dm.consulta(dm.CdsGeral, sql);
+    Processa_Fonte();
+    Fecha_arq(dm.CdsGeral.recordCount());
+}
+
+void TFrmGerador::Execucao_Orcamentaria()
+{
+    Executa_Fonte(QStringLiteral("100 - Empenho/Anulação"), SqlEmpenho(Filtro));
+    Executa_Fonte(QStringLiteral("100 - Liquidação"), SqlLiquidacao(Filtro));
+    Executa_Fonte(QStringLiteral("100 - Financeiro"), SqlFinanceiro(Filtro));
+    Executa_Fonte(QStringLiteral("100 - Registros Contabeis"), SqlRegistrosContabeis(Filtro));
+    if (CodigoPeriodo() != QLatin1String("999"))
+        return;
+    Executa_Fonte(QStringLiteral("100 - Apuração de Restos à Pagar"), SqlRestosPagar(Filtro));
+    Executa_Fonte(QStringLiteral("100 - Encerramento das Contas"), SqlEncerramento(Filtro));
+}

@@ -1,4 +1,251 @@
-// Placeholder until the source lands.
+// The initial budget law (LOA file, period "901"): the forecast revenue and the
+// appropriated expense of the opening journal entries, one record 100 per
+// grouped journal leg, written straight to the file (no work table).
+
+#include "generator/Fontes.h"
+#include "generator/Funcoes.h"
 #include "generator/Gerador.h"
+#include "generator/Layout100.h"
 #include "config/Erro.h"
-void TFrmGerador::LOA_Inicial() { throw Erro(QStringLiteral("ainda não construído")); }
+#include "data/BaseDados.h"
+
+#include <QHash>
+
+namespace {
+
+const QString TITULO = QStringLiteral("100 - LOA Inicial");
+
+// From 2015 on the opening entries carry the "0.I.000n" events.
+bool eventosNovos(int ano)
+{
+    return ano > 2014;
+}
+
+QString agrupaAte(int n)
+{
+    QStringList p;
+    for (int i = 1; i <= n; ++i)
+        p << QString::number(i);
+    return QStringLiteral("GROUP BY ") + p.join(QLatin1Char(','));
+}
+
+// The source of funds of the initial budget: unlike the other sources the use
+// indicator has no default, so a row without a budget line has no FONTE.
+QString fonteLoa()
+{
+    return QStringLiteral("B.FONINDUSO||cast(COALESCE(A.FONGRUPO,B.FONGRUPO,'1') as integer)"
+                          "||COALESCE(A.FONCODIGO,B.FONCODIGO, '00') AS FONTE");
+}
+
+ComandoFonte despesaLoa(int ano)
+{
+    ComandoFonte c;
+    c.colunas = Catalogo::selecao(
+        {"SEQCONTABIL", "EMPRESA", "EVENTO_TCE", "ESFERA", "ORGAO", "DATA_LANCAMENTO", "CONTA", "OPERACAO",
+         "HISTORICO", "COMPLEMENTO", "TIPO_ORCAMENTO", "ADM", "FUNCAO", "SUBFUNCAO", "PROGRAMA", "NOMEPROGRAMA",
+         "CODPROJ", "NUMEROPROJ", "NOMEPROJATIV", "FONTE", "FICHA", "VALOR"},
+        {
+            // The journal sequence is the first key: only rows with the same
+            // sequence number are summed.
+            {"SEQCONTABIL", "A.SEQUENCIA AS SEQCONTABIL"},
+            {"EVENTO_TCE", "A.EVENTO_TCE"},
+            {"HISTORICO", "CAST('12000' AS VARCHAR(5)) AS HISTORICO"},
+            {"COMPLEMENTO", "CAST('DESPESA PREVISTA' AS VARCHAR(30)) AS COMPLEMENTO"},
+            {"NOMEPROGRAMA", "SUBSTRING(F.NOME FROM 1 FOR 100) AS NOMEPROGRAMA"},
+            // First character, then characters 2 to 4 of the project/activity,
+            // the journal row's own when it has one.
+            {"CODPROJ", "CASE WHEN A.CDPROJATIV IS NOT NULL THEN SUBSTRING(A.CDPROJATIV FROM 1 FOR 1) "
+                        "ELSE SUBSTRING(B.PROJATIV FROM 1 FOR 1) END AS CODPROJ"},
+            {"NUMEROPROJ", "CASE WHEN A.CDPROJATIV IS NOT NULL THEN SUBSTRING(A.CDPROJATIV FROM 2 FOR 3) "
+                           "ELSE SUBSTRING(B.PROJATIV FROM 2 FOR 3) END AS NUMEROPROJ"},
+            {"NOMEPROJATIV", "SUBSTRING(D.NOME FROM 1 FOR 100) AS NOMEPROJATIV"},
+            {"FONTE", fonteLoa()},
+        });
+    c.juncoes = {
+        Juncao("LEFT JOIN DESORC B ON B.FICHA = A.FICHA_DES"),
+        Juncao("LEFT JOIN TABEMPRESA C ON C.EMPRESA = A.UG"),
+        Juncao("LEFT JOIN TABPROJATIV D ON D.PROJATIV = COALESCE(A.CDPROJATIV,B.PROJATIV)"),
+        Juncao("LEFT JOIN TABPROGRAMA F ON F.PROGRAMA = COALESCE(A.CDPROGRAMA,B.PROGRAMA)"),
+    };
+    c.condicao = QStringLiteral("WHERE A.EVENTO = '%1'").arg(eventosNovos(ano) ? "0.I.0004" : "023");
+    c.agrupamento = agrupaAte(21);
+    c.ordem = "ORDER BY 3 asc,8 desc";   // by court event, debits first
+    return c;
+}
+
+ComandoFonte receitaLoa(int ano)
+{
+    ComandoFonte c;
+    c.colunas = Catalogo::selecao(
+        {"EMPRESA", "EVENTO_TCE", "ESFERA", "DATA_LANCAMENTO", "CONTA", "OPERACAO", "HISTORICO", "COMPLEMENTO",
+         "TIPO_ORCAMENTO", "ADM", "FONTE", "FICHA", "EMPRESA", "ORGAO", "LEI", "DTLEI", "DECRETO", "DATADECRETO",
+         "VALOR"},
+        {
+            {"EVENTO_TCE", "A.EVENTO_TCE"},
+            {"HISTORICO", "CAST('11000' AS VARCHAR(5)) AS HISTORICO"},
+            {"COMPLEMENTO", "CAST('RECEITA PREVISTA' AS VARCHAR(30)) AS COMPLEMENTO"},
+            {"TIPO_ORCAMENTO", Catalogo::TIPO_ORCAMENTO_RECEITA},
+            {"FONTE", fonteLoa()},
+            {"FICHA", "B.FICHA"},
+            {"ORGAO", "C.CODAUDESP AS ORGAO"},
+            // The budget law and its opening decree; the lines do not carry them.
+            {"LEI", "(SELECT PARAMORC.LEI FROM PARAMORC) AS LEI"},
+            {"DTLEI", "(SELECT PARAMORC.DTLEI FROM PARAMORC) AS DTLEI"},
+            {"DECRETO", "(SELECT PARAMORC.DECABERTURA FROM PARAMORC) AS DECRETO"},
+            {"DATADECRETO", "(SELECT PARAMORC.DATAABERTURA FROM PARAMORC) AS DATADECRETO"},
+        });
+    c.juncoes = {
+        Juncao("LEFT JOIN RECORC B ON B.FICHA = A.FICHA_REC"),
+        Juncao("LEFT JOIN TABEMPRESA C ON C.EMPRESA = A.UG"),
+    };
+    // The old revenue event is compared as text: a bare number would make the
+    // database convert every journal event to a number and fail on the first
+    // one that is not ("234-A", "3.1.275.1").
+    c.condicao = QStringLiteral("WHERE A.EVENTO in (%1)")
+                     .arg(eventosNovos(ano) ? "'0.I.0001','0.I.0002','0.I.0003'" : "'001'");
+    // Same entity, court event, date, account, budget line and source of funds: one row.
+    c.agrupamento = agrupaAte(14);
+    c.ordem = "ORDER BY 12,2 asc,6 desc";   // by budget line, court event, debits first
+    return c;
+}
+
+// History code of a revenue line from 2015 on, by the row's court event.
+QString historicoReceita(const QString &eventoTce)
+{
+    static const QHash<QString, QString> mapa = {
+        {"1100", "11000"}, {"1101", "11001"}, {"1102", "11002"}, {"1103", "11003"}, {"1104", "11004"},
+    };
+    return mapa.value(eventoTce.trimmed());
+}
+
+// The amount's text read as a number below zero ("-0.00" is not).
+bool negativo(const QString &valor)
+{
+    const QString v = valor.trimmed();
+    if (!v.startsWith(QLatin1Char('-')))
+        return false;
+    for (QChar ch : v)
+        if (ch.isDigit() && ch != QLatin1Char('0'))
+            return true;
+    return false;
+}
+
+// Source of funds followed by the budget line with at least six digits.
+QString fonteEFicha(const Dataset &r)
+{
+    const qlonglong ficha = r.isNull("FICHA") ? 0 : r.asInteger("FICHA");
+    return r.asString("FONTE") + QStringLiteral("%1").arg(ficha, 6, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString CondicaoEntidadeLoa(const QString &entidade)
+{
+    if (entidade.isEmpty() || SoNumeros(entidade) != entidade)
+        throw Erro(QStringLiteral("Entidade inválida: \"") + entidade + QStringLiteral("\"."));
+    if (entidade == QLatin1String("0"))
+        return {};
+    return QStringLiteral(" AND A.UG = '") + entidade + QStringLiteral("' ");
+}
+
+QString SqlLoaInicialDespesa(int ano, const QString &entidade)
+{
+    return despesaLoa(ano).monta(CondicaoEntidadeLoa(entidade));
+}
+
+QString SqlLoaInicialReceita(int ano, const QString &entidade)
+{
+    return receitaLoa(ano).monta(CondicaoEntidadeLoa(entidade));
+}
+
+void TFrmGerador::LOA_Inicial()
+{
+    CRIAR_ARQ(TITULO);
+    const QString condicao = CondicaoEntidadeLoa(Entidade);
+    if (!dm.QrCliente.isOpen())
+        dm.QrCliente.open();
+    const int ano = dm.QrCliente.asString(QStringLiteral("MEXER")).trimmed().toInt();
+
+    dm.CdsAux2.close();
+    dm.consulta(dm.CdsAux2, despesaLoa(ano).monta(condicao));
+    dm.CdsGeral.close();
+    dm.consulta(dm.CdsGeral, receitaLoa(ano).monta(condicao));
+
+    const int total = dm.CdsGeral.recordCount() + dm.CdsAux2.recordCount();
+    zeraP2(total);
+
+    Linha100 l;
+    // One line of the current row. The dataset stays positioned on the row while
+    // the signatories are looked up: Retorna reads the row's entity from it.
+    auto gravaLinha = [&](const Dataset &r, bool receita) {
+        ++Sequencia;
+        ++SequenciaContabil;
+        l.limpa();
+        l.valor(4, r.asString("ESFERA"));
+        l.valor(5, r.asString("ORGAO"));
+        l.formatado(7, FormataCampo(QLatin1Char('D'), r.asString("DATA_LANCAMENTO"), 8));
+        const QString eventoTce = r.asString("EVENTO_TCE");
+        if (eventosNovos(ano))
+            l.valor(8, eventoTce);
+        else
+            l.valor(8, receita ? QStringLiteral("1001") : QStringLiteral("2001"));
+        l.valor(9, r.asString("CONTA"));
+
+        // A negative forecast goes to the other side; its amount loses the sign.
+        const QString valor = r.asString("VALOR");
+        QString operacao = r.asString("OPERACAO");
+        if (negativo(valor))
+            operacao = operacao == QLatin1String("D") ? QStringLiteral("C") : QStringLiteral("D");
+        l.valor(10, operacao);
+
+        QString historico;
+        if (!receita)
+            historico = eventosNovos(ano) ? QStringLiteral("20001") : r.asString("HISTORICO");
+        else if (!eventosNovos(ano))
+            historico = r.asString("HISTORICO");
+        else {
+            historico = historicoReceita(eventoTce);
+            if (historico.isEmpty()) {
+                // No history code is defined for other events: the line keeps
+                // zeros there and the user is told.
+                Log(TITULO,
+                    QStringLiteral("Histórico não definido para o evento ") + eventoTce.trimmed()
+                        + QStringLiteral(" da receita prevista!!!"),
+                    QString(), Sequencia);
+            }
+        }
+        l.valor(11, historico);
+        l.valor(12, r.asString("COMPLEMENTO"));
+        l.valor(13, valor);
+        l.valor(15, r.asString("TIPO_ORCAMENTO"));
+        l.valor(16, r.asString("ADM"));
+        if (!receita) {
+            l.valor(17, r.asString("FUNCAO"));
+            l.valor(18, r.asString("SUBFUNCAO"));
+            l.valor(19, r.asString("PROGRAMA"));
+            l.valor(20, r.asString("NOMEPROGRAMA"));
+            l.formatado(21, FormataCampo(QLatin1Char('I'), r.asString("CODPROJ"), 1)
+                                + FormataCampo(QLatin1Char('I'), r.asString("NUMEROPROJ"), 3));
+            l.valor(23, r.asString("NOMEPROJATIV"));
+        }
+        l.valor(24, fonteEFicha(r));
+        for (int n : {27, 29, 38, 42, 47, 56})
+            l.formatado(n, QStringLiteral("00000000"));
+        l.valor(62, Retorna(QStringLiteral("1")));
+        l.valor(63, Retorna(QStringLiteral("2")));
+
+        Str = l.monta(Sequencia, SequenciaContabil);
+        Grava();
+        avancaP2();
+    };
+
+    // Revenue lines first; CdsGeral is closed afterwards so that the
+    // signatory lookup of the expense lines reads the entity from CdsAux2.
+    for (dm.CdsGeral.first(); !dm.CdsGeral.eof(); dm.CdsGeral.next())
+        gravaLinha(dm.CdsGeral, true);
+    dm.CdsGeral.close();
+    for (dm.CdsAux2.first(); !dm.CdsAux2.eof(); dm.CdsAux2.next())
+        gravaLinha(dm.CdsAux2, false);
+
+    Fecha_arq(total);
+}
