@@ -12,6 +12,7 @@ class ServicoMensagens;
 class ArquivoSaida;
 class TabelaTemp;    // Cdstemp: pending record-100 lines
 class ListaEventos;  // cdsev: event codes of the balance
+struct EstadoRegistro100; // record-100 engine state of one run
 
 // What the user chose in the generator window (or on the command line).
 struct OpcoesGeracao {
@@ -49,6 +50,12 @@ public:
     virtual void barraLinhas(int feitas, int total) { Q_UNUSED(feitas); Q_UNUSED(total); }  // p2
     virtual void processaEventos() {}     // let pending window messages run
     virtual void pedePasta() {}           // open the folder dialog (output folder missing)
+    virtual void listaLimpa() {}          // the progress list is emptied (start of "Confirmar")
+    // The run started (wait cursor, close button "Cancela&r") or ended
+    // (default cursor, "Fecha&r").
+    virtual void execucao(bool executando) { Q_UNUSED(executando); }
+    // The run failed inside the open block: its line gets state 0.
+    virtual void linhaInterrompida(const QString &titulo) { Q_UNUSED(titulo); }
 };
 
 // A progress bar: stops at full when advanced beyond its total.
@@ -98,9 +105,26 @@ public:
     void zeraP2(int total);
     void avancaP2();
 
-    // Writes Str (or a given line) as one line of the output file.
+    // Writes Str (or a given line) as one line of the output file. Raises the
+    // cancel error when Cancela() was called.
     void Grava(const QString &linha);
     void Grava() { Grava(Str); }
+
+    // Today's date for the records and the log; a fixed date may be set (tests).
+    QDate Hoje() const;
+    void DefineHoje(const QDate &data) { m_hoje = data; }
+
+    // Inicio, Fim and Filtro of the chosen period from Ano and Entidade (step
+    // of the run; also lets a record writer be driven on its own). Raises Erro
+    // for a period that is not in the period table.
+    void DefinePeriodo();
+
+    // Output file outside Confirmar (record writers driven on their own):
+    // lines go to a temporary file in the same folder that ConcluiArquivo()
+    // puts in place as `arquivo`; DescartaArquivo() drops it.
+    void AbreArquivo(const QString &arquivo);
+    void ConcluiArquivo();
+    void DescartaArquivo();
 
     // --- records
     void Registro_000();
@@ -120,6 +144,10 @@ public:
     bool Valida_Codigo_Fonte(const QString &c);
     std::unique_ptr<TabelaTemp> Cdstemp;
     std::unique_ptr<ListaEventos> cdsev;
+    // What the engine reads once per source (period, exercise year) and the
+    // signatory index of the run; dropped at the end of Registro_100.
+    std::shared_ptr<EstadoRegistro100> estado100;
+    EstadoRegistro100 &Estado100();
 
     // --- record 100 sources (LoaInicial.cpp, FontesReceita.cpp, FontesExecucao.cpp)
     void LOA_Inicial();
@@ -132,6 +160,9 @@ public:
 
 private:
     void executa();                  // steps 9 to 16 of the run
+    bool verificaPreCondicoes();     // steps 2 to 6; false = no run
+    void gravaSequencia();
+    void verificaCancelamento();
     ObservadorGeracao &m_obs;
     std::unique_ptr<ArquivoSaida> Arquivo;
     QVector<EntradaLog> m_log;
@@ -139,6 +170,8 @@ private:
     bool m_linhaAberta = false;
     bool m_emExecucao = false;
     bool m_cancelar = false;
+    QDate m_hoje;
+    int m_linhasSemEventos = 0;
 };
 
 QString Completa_Zeros(const QString &s);

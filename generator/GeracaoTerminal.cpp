@@ -1,0 +1,258 @@
+#include "generator/GeracaoTerminal.h"
+
+#include "config/Configuracao.h"
+#include "config/Erro.h"
+#include "config/Mensagens.h"
+#include "data/BaseDados.h"
+#include "generator/Gerador.h"
+#include "generator/Periodos.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+enum Saida { SaidaOk = 0, SaidaFalha = 1, SaidaArgumentos = 2, SaidaComErros = 3 };
+
+QString legenda(EstadoLinha e)
+{
+    switch (e) {
+    case ComErros: return QStringLiteral("Arquivo Criado com Erros");
+    case Sucesso: return QStringLiteral("Arquivo Gerado com Sucesso");
+    case SemRegistros: return QStringLiteral("Arquivo sem Registros");
+    case Preenchendo: return QStringLiteral("Arquivo sendo Preenchido");
+    }
+    return {};
+}
+
+// One line on stdout for every progress line that closes (or is cut short).
+class ObservadorTerminal : public ObservadorGeracao {
+public:
+    void linhaFechada(const QString &titulo, int registros, const QDate &, EstadoLinha estado) override
+    {
+        escreve(titulo + QStringLiteral(": ") + QString::number(registros) + QStringLiteral(" - ")
+                + legenda(estado));
+    }
+    void linhaInterrompida(const QString &titulo) override
+    {
+        escreve(titulo + QStringLiteral(": ") + legenda(ComErros));
+    }
+
+private:
+    static void escreve(const QString &linha)
+    {
+        std::fprintf(stdout, "%s\n", linha.toUtf8().constData());
+        std::fflush(stdout);
+    }
+};
+
+void erro(const QString &texto)
+{
+    std::fprintf(stderr, "%s\n", texto.toUtf8().constData());
+    std::fflush(stderr);
+}
+
+QString campoCsv(const QString &valor)
+{
+    if (!valor.contains(QLatin1Char(';')) && !valor.contains(QLatin1Char('"'))
+        && !valor.contains(QLatin1Char('\r')) && !valor.contains(QLatin1Char('\n')))
+        return valor;
+    QString v = valor;
+    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+// The error log as CSV (UTF-8, one header line, ';' between fields).
+void gravaLogCsv(const QString &arquivo, const QVector<EntradaLog> &log)
+{
+    QString texto = QStringLiteral("ARQUIVO;REGISTRO;DESCRICAO;RESOLVER;DATA;HORA\r\n");
+    for (const EntradaLog &e : log) {
+        texto += campoCsv(e.ARQUIVO) + QLatin1Char(';') + QString::number(e.REGISTRO) + QLatin1Char(';')
+            + campoCsv(e.DESCRICAO) + QLatin1Char(';') + campoCsv(e.RESOLVER) + QLatin1Char(';')
+            + e.DATA.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(';')
+            + e.HORA.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("\r\n");
+    }
+    QSaveFile f(arquivo);
+    const QByteArray bytes = texto.toUtf8();
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw ErroArquivo(QStringLiteral("Não foi possível gravar o log ") + QDir::toNativeSeparators(arquivo)
+                          + QStringLiteral(": ") + f.errorString());
+}
+
+bool inteiroNaoNegativo(const QString &s, int &valor)
+{
+    if (s.isEmpty() || s.size() > 9)
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    valor = s.toInt();
+    return true;
+}
+
+} // namespace
+
+int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Gera o arquivo do período para o e-Contas do TCM/PA."));
+    const QCommandLineOption optPeriodo(QStringLiteral("period"),
+                                        QStringLiteral("Período: 401, 402, 403, 901 (LOA) ou 999 (Balanço Geral)."),
+                                        QStringLiteral("CODE"));
+    const QCommandLineOption optEntidade(QStringLiteral("entity"),
+                                         QStringLiteral("Número da entidade; 0 para todas (consolidado)."),
+                                         QStringLiteral("N"));
+    const QCommandLineOption optSaida(QStringLiteral("out"), QStringLiteral("Pasta onde o arquivo será gerado."),
+                                      QStringLiteral("DIR"));
+    const QCommandLineOption optRetifica(QStringLiteral("rectify"), QStringLiteral("Arquivo retificador."));
+    const QCommandLineOption optDeclara(QStringLiteral("declaration"),
+                                        QStringLiteral("Código da última declaração."), QStringLiteral("TEXT"));
+    const QCommandLineOption optEventos(QStringLiteral("events"),
+                                        QStringLiteral("Eventos do Balanço Geral: 9000 (padrão) ou tce."),
+                                        QStringLiteral("9000|tce"), QStringLiteral("9000"));
+    const QCommandLineOption optLog(QStringLiteral("log"), QStringLiteral("Grava o log de erros em CSV."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption optAjuda({QStringLiteral("h"), QStringLiteral("help")},
+                                      QStringLiteral("Mostra esta ajuda."));
+    parser.addOptions({optPeriodo, optEntidade, optSaida, optRetifica, optDeclara, optEventos, optLog, optAjuda});
+
+    // The parser takes the first element as the program's name.
+    if (!parser.parse(QStringList{QStringLiteral("tcmpa generate")} + argumentos)) {
+        const QStringList desconhecidas = parser.unknownOptionNames();
+        if (!desconhecidas.isEmpty())
+            erro(QStringLiteral("Opção desconhecida: ") + desconhecidas.join(QStringLiteral(", ")));
+        else
+            erro(QStringLiteral("Argumentos inválidos: ") + parser.errorText());
+        return SaidaArgumentos;
+    }
+    if (parser.isSet(optAjuda)) {
+        std::fprintf(stdout, "%s", parser.helpText().toUtf8().constData());
+        return SaidaOk;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        erro(QStringLiteral("Argumento inesperado: ") + parser.positionalArguments().join(QLatin1Char(' ')));
+        return SaidaArgumentos;
+    }
+    const struct {
+        const QCommandLineOption &opcao;
+        const char *descricao;
+    } obrigatorias[] = {{optPeriodo, "o período (--period)"},
+                        {optEntidade, "a entidade (--entity)"},
+                        {optSaida, "a pasta de saída (--out)"}};
+    for (const auto &o : obrigatorias)
+        if (!parser.isSet(o.opcao)) {
+            erro(QStringLiteral("Informe ") + QString::fromUtf8(o.descricao) + QLatin1Char('.'));
+            return SaidaArgumentos;
+        }
+
+    const QString codigo = parser.value(optPeriodo).trimmed();
+    const PeriodoGeracao *periodo = BuscaPeriodo(codigo);
+    if (!periodo) {
+        erro(QStringLiteral("Período desconhecido: \"") + codigo
+             + QStringLiteral("\". Use 401, 402, 403, 901 ou 999."));
+        return SaidaArgumentos;
+    }
+    int entidade = 0;
+    if (!inteiroNaoNegativo(parser.value(optEntidade).trimmed(), entidade)) {
+        erro(QStringLiteral("Entidade inválida: \"") + parser.value(optEntidade)
+             + QStringLiteral("\". Informe o número da entidade, ou 0 para todas."));
+        return SaidaArgumentos;
+    }
+    const QString pasta = parser.value(optSaida);
+    if (pasta.trimmed().isEmpty() || !QFileInfo(pasta).isDir()) {
+        erro(QStringLiteral("Pasta de saída inexistente: ") + QDir::toNativeSeparators(pasta));
+        return SaidaArgumentos;
+    }
+    const QString eventos = parser.value(optEventos).trimmed().toLower();
+    if (eventos != QLatin1String("9000") && eventos != QLatin1String("tce")) {
+        erro(QStringLiteral("Opção de eventos inválida: \"") + parser.value(optEventos)
+             + QStringLiteral("\". Use 9000 ou tce."));
+        return SaidaArgumentos;
+    }
+    const QString arquivoLog = parser.value(optLog);
+    if (parser.isSet(optLog)) {
+        const QFileInfo info(arquivoLog);
+        if (arquivoLog.trimmed().isEmpty() || info.isDir() || !info.absoluteDir().exists()) {
+            erro(QStringLiteral("Arquivo de log inválido ou pasta inexistente: ")
+                 + QDir::toNativeSeparators(arquivoLog));
+            return SaidaArgumentos;
+        }
+    }
+
+    MensagensTerminal mensagens;
+    TDM dm(amb, mensagens);
+    QString escolhaEntidade;
+    try {
+        try {
+            dm.Conexao.abre();
+        } catch (const FimDaAplicacao &) {
+            throw;
+        } catch (const Erro &e) {
+            mensagens.mostra(QStringLiteral("Erro ao Conectar com a Base de Dados!\r") + e.mensagem(),
+                             QStringLiteral("Erro"), Icone::Erro);
+            return SaidaFalha;
+        }
+        dm.consulta(dm.CdsAux, QStringLiteral("select nroscript from versao"));
+        if (dm.CdsAux.recordCount() == 0 || dm.CdsAux.asInteger(QStringLiteral("nroscript")) <= 3653) {
+            mensagens.mostra(QStringLiteral("Script desatualizado!!!\rEntre no Módulo Principal > Menu Atualização > "
+                                            "Atualizar e efetue o download da Tabela de Definições (TABDEF)!!!\r\r"
+                                            "O sistema será finalizado..."),
+                             QStringLiteral("ATENÇÃO"), Icone::Aviso);
+            dm.Conexao.fecha();
+            return SaidaFalha;
+        }
+        const QStringList entidades = ListaEntidades(dm);
+        const QString numero = QStringLiteral("%1").arg(entidade, 4, 10, QLatin1Char('0'));
+        for (const QString &e : entidades)
+            if (e.left(4) == numero) {
+                escolhaEntidade = e;
+                break;
+            }
+        if (escolhaEntidade.isEmpty()) {
+            erro(entidade == 0 && entidades.size() == 1
+                     ? QStringLiteral("Entidade 0 (consolidado) só existe com duas ou mais entidades em TABEMPRESA.")
+                     : QStringLiteral("Entidade ") + QString::number(entidade)
+                           + QStringLiteral(" não encontrada em TABEMPRESA."));
+            return SaidaArgumentos;
+        }
+    } catch (const FimDaAplicacao &) {
+        return SaidaFalha;   // its message has been shown
+    } catch (const Erro &e) {
+        mensagens.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
+        return SaidaFalha;
+    }
+
+    OpcoesGeracao opcoes;
+    opcoes.periodo = periodo->texto;
+    opcoes.entidade = escolhaEntidade;
+    opcoes.caminho = pasta;
+    opcoes.retificadora = parser.isSet(optRetifica);
+    opcoes.declaracao = parser.value(optDeclara);
+    opcoes.eventos = eventos == QLatin1String("tce") ? 1 : 0;
+
+    ObservadorTerminal observador;
+    TFrmGerador gerador(dm, observador);
+    const TFrmGerador::Resultado resultado = gerador.Confirmar(opcoes);
+
+    if (parser.isSet(optLog) && resultado != TFrmGerador::Resultado::NaoIniciado) {
+        try {
+            gravaLogCsv(arquivoLog, gerador.CdsLog());
+        } catch (const Erro &e) {
+            mensagens.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
+            return SaidaFalha;
+        }
+    }
+
+    switch (resultado) {
+    case TFrmGerador::Resultado::Sucesso: return SaidaOk;
+    case TFrmGerador::Resultado::ComErros: return SaidaComErros;
+    case TFrmGerador::Resultado::NaoIniciado:
+    case TFrmGerador::Resultado::Falhou: break;
+    }
+    return SaidaFalha;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+struct Ambiente;
+
+// `tcmpa [--config DIR] generate --period CODE --entity N --out DIR
+//        [--rectify] [--declaration TEXT] [--events 9000|tce] [--log FILE]`
+// Runs a generation without widgets. `argumentos` are the arguments after
+// "generate". Progress lines go to stdout, messages to stderr.
+// Exit status: 0 file written, nothing logged; 3 file written with logged
+// problems; 1 the run failed or was refused; 2 bad arguments.
+int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos);
