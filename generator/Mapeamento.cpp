@@ -1,10 +1,356 @@
-// Placeholder until the mapping lands.
-#include "generator/Gerador.h"
+// Account and event mapping: the court's event and history codes, accounts of
+// the court's chart, revenue accounts, signatory CPFs, and the two checks on
+// source-of-funds codes of the annual balance.
+
+#include "generator/Mapeamento.h"
+
 #include "config/Erro.h"
-QString TFrmGerador::Retorna_Grupo(const QString &, const QString &, const QString &) { throw Erro(QStringLiteral("ainda não construído")); }
-QString TFrmGerador::Retorna_plano(const QString &, const QString &) { throw Erro(QStringLiteral("ainda não construído")); }
-bool TFrmGerador::DEVOLVE_CODRE(QString &) { throw Erro(QStringLiteral("ainda não construído")); }
-QString TFrmGerador::Retorna(const QString &) { throw Erro(QStringLiteral("ainda não construído")); }
-bool TFrmGerador::Valida_Grupo_Fonte(const QString &) { throw Erro(QStringLiteral("ainda não construído")); }
-bool TFrmGerador::Valida_Codigo_Fonte(const QString &) { throw Erro(QStringLiteral("ainda não construído")); }
-QString Completa_Zeros(const QString &) { throw Erro(QStringLiteral("ainda não construído")); }
+#include "data/BaseDados.h"
+#include "generator/Funcoes.h"
+#include "generator/Gerador.h"
+#include "generator/Registro100.h"
+
+namespace {
+
+QString semBrancosFinais(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == QLatin1Char(' '))
+        --n;
+    return n == s.size() ? s : s.left(n);
+}
+
+QString chaveEvento(const QString &evento, const QString &grupo)
+{
+    return semBrancosFinais(evento) + QChar(0x1f) + semBrancosFinais(grupo);
+}
+
+// Text of a column of the current row, by name (only while loading a cache).
+QString texto(const Dataset &ds, int indice)
+{
+    return indice < 0 ? QString() : TextoValor(ds.value(indice));
+}
+
+int coluna(const Dataset &ds, const char *nome)
+{
+    const int i = ds.fieldIndex(QString::fromLatin1(nome));
+    if (i < 0)
+        throw ErroBanco(QStringLiteral("%1: Campo '%2' não encontrado.").arg(ds.nome(), QString::fromLatin1(nome)));
+    return i;
+}
+
+// An entity number as the signatory filter compares it: by value when it is a
+// whole number ("05" and "5" are the same entity).
+QString chaveEntidade(const QString &s)
+{
+    const QString t = s.trimmed();
+    bool ok = false;
+    const qlonglong v = t.toLongLong(&ok);
+    return ok ? QString::number(v) : t;
+}
+
+QString chaveSignatario(const QString &entidade, const QString &tipo)
+{
+    return chaveEntidade(entidade) + QChar(0x1f) + tipo.trimmed();
+}
+
+struct Contexto {
+    QString periodo;
+    QString mexer;
+};
+
+} // namespace
+
+CachesMapeamento &Caches(TDM &dm)
+{
+    if (!dm.cachesMapeamento)
+        dm.cachesMapeamento = std::make_shared<CachesMapeamento>();
+    return *dm.cachesMapeamento;
+}
+
+// Period code and exercise year: read once per source while the processor
+// runs, read afresh otherwise.
+static Contexto contexto(TFrmGerador &g)
+{
+    EstadoRegistro100 &e = g.Estado100();
+    if (e.contextoAtivo)
+        return {e.periodo, e.mexer};
+    Contexto c;
+    c.periodo = g.CodigoPeriodo();
+    AbreCliente(g.dm);
+    c.mexer = g.dm.QrCliente.asString(QStringLiteral("MEXER"));
+    return c;
+}
+
+// Balance of an exercise from 2014 on (the source-of-funds checks apply).
+static bool balancoDesde2014(TFrmGerador &g)
+{
+    EstadoRegistro100 &e = g.Estado100();
+    if (e.contextoAtivo)
+        return e.modoBalanco;
+    const Contexto c = contexto(g);
+    return c.periodo == QLatin1String("999") && InteiroDe(c.mexer) >= 2014;
+}
+
+// ---------------------------------------------------------------------------
+
+QString TFrmGerador::Retorna_Grupo(const QString &evento, const QString &grupo, const QString &tipo)
+{
+    if (!dm.CxTce.conectada())
+        dm.CxTce.abre();
+
+    CachesMapeamento &c = Caches(dm);
+    EstadoRegistro100 &e = Estado100();
+    // Loaded while empty; an empty table is asked again at most once per source.
+    if (c.eventos.isEmpty() && !e.eventosConsultados) {
+        const Contexto ctx = contexto(*this);
+        Dataset &ev = dm.CdsEv;
+        ev.close();
+        if (!ev.conexao())
+            ev.setConexao(&dm.CxTce);
+        dm.consulta(ev,
+                    QStringLiteral("select a.evento, a.grupo, a.eventotce, a.histpadrao, conta_pcasp from grupo a "
+                                   "where a.uf = 'PA' and ano = ? "),
+                    {ctx.mexer});
+        const int iEv = coluna(ev, "evento"), iGr = coluna(ev, "grupo"), iTce = coluna(ev, "eventotce"),
+                  iHist = coluna(ev, "histpadrao"), iConta = coluna(ev, "conta_pcasp");
+        for (ev.first(); !ev.eof(); ev.next()) {
+            const QString chave = chaveEvento(texto(ev, iEv), texto(ev, iGr));
+            if (!c.eventos.contains(chave))   // the first row of a repeated key wins
+                c.eventos.insert(chave, {texto(ev, iTce), texto(ev, iHist), texto(ev, iConta)});
+        }
+        c.eventosCarregados = true;
+        e.eventosConsultados = true;
+    }
+
+    const auto it = c.eventos.constFind(chaveEvento(evento, grupo));
+    const bool achou = it != c.eventos.constEnd();
+    if (tipo == QLatin1String("H"))
+        return achou && !it->histpadrao.trimmed().isEmpty() ? it->histpadrao : QStringLiteral("90001");
+    if (tipo == QLatin1String("E"))
+        return achou && !it->eventotce.trimmed().isEmpty() ? it->eventotce : QStringLiteral("9000");
+    if (tipo == QLatin1String("C"))
+        return achou && !it->contaPcasp.trimmed().isEmpty() ? it->contaPcasp : QString();
+    return {};
+}
+
+QString TFrmGerador::Retorna_plano(const QString &Tipo, const QString &S)
+{
+    AbreCliente(dm);
+    const Contexto ctx = contexto(*this);
+    // The correlation to the new chart applies to the balance of 2014 only.
+    if (!(ctx.periodo == QLatin1String("999") && ctx.mexer.trimmed() == QLatin1String("2014")))
+        return S;
+
+    CachesMapeamento &c = Caches(dm);
+    if (!c.correlacaoCarregada) {
+        if (!dm.cxPCASP.conectada())
+            dm.cxPCASP.abre();
+        Dataset &cor = dm.CdsCorrelacao;
+        cor.close();
+        if (!cor.conexao())
+            cor.setConexao(&dm.cxPCASP);
+        dm.consulta(cor, QStringLiteral("select * from correlacao where UF = 'PA' and ano = '2015'"));
+        const int iAnt = coluna(cor, "CONTAANTERIOR"), iAtual = coluna(cor, "contaatual"),
+                  iInv = coluna(cor, "inverte_origem");
+        c.correlacao.clear();
+        for (cor.first(); !cor.eof(); cor.next()) {
+            const QString chave = semBrancosFinais(texto(cor, iAnt));
+            if (!c.correlacao.contains(chave))
+                c.correlacao.insert(chave, {texto(cor, iAtual), texto(cor, iInv)});
+        }
+        c.correlacaoCarregada = true;
+    }
+
+    const auto it = c.correlacao.constFind(semBrancosFinais(S));
+    const bool achou = it != c.correlacao.constEnd();
+    if (Tipo == QLatin1String("C"))
+        return achou ? it->contaatual : QStringLiteral("00000000000");
+    if (Tipo == QLatin1String("I"))
+        return achou ? it->inverteOrigem : QStringLiteral("N");
+    return S;
+}
+
+QString Completa_Zeros(const QString &s)
+{
+    if (s.size() >= 11)
+        return s;
+    return s + QString(11 - s.size(), QLatin1Char('0'));
+}
+
+bool TFrmGerador::DEVOLVE_CODRE(QString &X)
+{
+    CachesMapeamento &c = Caches(dm);
+    if (!c.contasReceitaCarregadas) {
+        Dataset &q = dm.QRBalcoRec;
+        q.close();
+        if (!q.conexao())
+            q.setConexao(&dm.Conexao);
+        dm.consulta(q, QStringLiteral("SELECT * FROM CONPLA_TCE WHERE BALCO LIKE '4%'"));
+        const int iBalco = coluna(q, "BALCO"), iTipo = coluna(q, "TIPO");
+        c.contasReceita.clear();
+        for (q.first(); !q.eof(); q.next()) {
+            const QString chave = semBrancosFinais(texto(q, iBalco));
+            if (!c.contasReceita.contains(chave))
+                c.contasReceita.insert(chave, texto(q, iTipo));
+        }
+        c.contasReceitaCarregadas = true;
+    }
+
+    const QString digitos = SoNumeros(X).left(10);
+    QString chave = Completa_Zeros(QLatin1Char('4') + digitos);
+    // The exact account is taken even when it is synthetic.
+    if (c.contasReceita.contains(chave)) {
+        X = chave.mid(1, 10);
+        return true;
+    }
+    // Otherwise the nearest account up the chart, zeroing digits from the
+    // right; a synthetic one found that way may not receive the entry.
+    for (int pos = chave.size(); pos >= 2; --pos) {
+        chave[pos - 1] = QLatin1Char('0');
+        const auto it = c.contasReceita.constFind(chave);
+        if (it == c.contasReceita.constEnd())
+            continue;
+        if (pos == 2 || semBrancosFinais(*it) == QLatin1String("S"))
+            break;
+        X = chave.mid(1, 10);
+        return true;
+    }
+    X = digitos;
+    return false;
+}
+
+QString TFrmGerador::Retorna(const QString &f)
+{
+    EstadoRegistro100 &e = Estado100();
+    if (!e.signatariosIndexados) {
+        e.cpfPorEntidadeTipo.clear();
+        e.cpfPorTipo.clear();
+        Dataset &ret = dm.CdsRet;
+        if (ret.isOpen()) {
+            const int iEmp = coluna(ret, "EMPRESA"), iTipo = coluna(ret, "TIPO"), iCpf = coluna(ret, "CPF");
+            for (ret.first(); !ret.eof(); ret.next()) {
+                const QString tipo = texto(ret, iTipo).trimmed();
+                const QString cpf = texto(ret, iCpf);
+                const QString chave = chaveSignatario(texto(ret, iEmp), tipo);
+                if (!e.cpfPorEntidadeTipo.contains(chave))   // the first row of a key wins
+                    e.cpfPorEntidadeTipo.insert(chave, cpf);
+                if (!e.cpfPorTipo.contains(tipo))
+                    e.cpfPorTipo.insert(tipo, cpf);
+            }
+        }
+        e.signatariosIndexados = true;
+    }
+
+    const bool loa = CodigoPeriodo().trimmed() == QLatin1String("901");
+    const bool escolhida = Entidade != QLatin1String("0");
+
+    // The row's entity: the source row in CdsGeral, or for the LOA file the
+    // expense row in CdsAux2 once CdsGeral is closed.
+    auto entidadeDe = [](const Dataset &ds, int indice, QString &valor) {
+        if (!ds.isOpen() || indice < 0)
+            return false;
+        valor = TextoValor(ds.value(indice));
+        return true;
+    };
+    const int iGeral = (e.contextoAtivo && dm.CdsGeral.isOpen()) ? e.colEmpresaGeral
+                                                                 : (dm.CdsGeral.isOpen() ? dm.CdsGeral.fieldIndex(QStringLiteral("EMPRESA")) : -1);
+    QString daLinha;
+    bool temLinha = entidadeDe(dm.CdsGeral, iGeral, daLinha);
+    if (!temLinha && loa && dm.CdsAux2.isOpen())
+        temLinha = entidadeDe(dm.CdsAux2, dm.CdsAux2.fieldIndex(QStringLiteral("EMPRESA")), daLinha);
+
+    // First try: kind, chosen entity, row entity.
+    QString rotulo;
+    bool filtroVazio = false;   // the entity conditions contradict each other
+    QString entidadeFiltro;     // empty = by kind alone
+    if (escolhida) {
+        entidadeFiltro = Entidade;
+        if (!loa)
+            rotulo = Entidade;
+    }
+    if (temLinha) {
+        if (escolhida && chaveEntidade(daLinha) != chaveEntidade(Entidade))
+            filtroVazio = true;
+        entidadeFiltro = daLinha;
+        rotulo = daLinha;
+    }
+
+    auto procura = [&](const QString &entidade, bool porEntidade, QString &cpf) {
+        if (porEntidade) {
+            if (entidade.trimmed().isEmpty())
+                return false;
+            const auto it = e.cpfPorEntidadeTipo.constFind(chaveSignatario(entidade, f));
+            if (it == e.cpfPorEntidadeTipo.constEnd())
+                return false;
+            cpf = *it;
+            return true;
+        }
+        const auto it = e.cpfPorTipo.constFind(f.trimmed());
+        if (it == e.cpfPorTipo.constEnd())
+            return false;
+        cpf = *it;
+        return true;
+    };
+
+    QString cpf;
+    bool achou = !filtroVazio && procura(entidadeFiltro, escolhida || temLinha, cpf);
+    if (!achou) {
+        // Again without the chosen entity: kind and the row's entity only.
+        QString outra;
+        bool temOutra = entidadeDe(dm.CdsGeral, iGeral, outra);
+        if (!temOutra && dm.CdsAux2.isOpen())
+            temOutra = entidadeDe(dm.CdsAux2, dm.CdsAux2.fieldIndex(QStringLiteral("EMPRESA")), outra);
+        if (temOutra)
+            rotulo = outra;
+        achou = procura(outra, temOutra, cpf);
+    }
+    if (!achou)
+        cpf.clear();
+
+    if (cpf.isEmpty())
+        Log(QStringLiteral("Ordenador/Contador"),
+            (f == QLatin1String("1") ? QStringLiteral("Ordenador não informado para a entidade: ")
+                                     : QStringLiteral("Contador não informado para a entidade: "))
+                + rotulo + QStringLiteral("!!!"),
+            QString(), Sequencia);
+    return cpf;
+}
+
+bool TFrmGerador::Valida_Grupo_Fonte(const QString &g)
+{
+    if (!balancoDesde2014(*this))
+        return true;
+    if (g.trimmed().isEmpty())
+        return true;
+    switch (InteiroDe(g)) {
+    case 1: case 2: case 3: case 6: case 9:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TFrmGerador::Valida_Codigo_Fonte(const QString &c)
+{
+    if (!balancoDesde2014(*this))
+        return true;
+    if (c.isEmpty())
+        return true;
+    const qlonglong n = InteiroDe(c);
+    if (n < 0 || n > 81)
+        return false;
+    // 0-2, 4-6, 8, 9, 11, 13, 15-17, 19, 21, 22, 24, 29-33, 36-43, 45-48, 50-68, 70-81
+    static constexpr bool aceitos[82] = {
+        1, 1, 1, 0, 1, 1, 1, 0, 1, 1,  // 0-9
+        0, 1, 0, 1, 0, 1, 1, 1, 0, 1,  // 10-19
+        0, 1, 1, 0, 1, 0, 0, 0, 0, 1,  // 20-29
+        1, 1, 1, 1, 0, 0, 1, 1, 1, 1,  // 30-39
+        1, 1, 1, 1, 0, 1, 1, 1, 1, 0,  // 40-49
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 50-59
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 0,  // 60-69
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 70-79
+        1, 1,                          // 80-81
+    };
+    return aceitos[n];
+}

@@ -1,4 +1,373 @@
-// Placeholder until the processor lands.
-#include "generator/Gerador.h"
+// The entry row processor: turns every row of a record-100 source (in
+// CdsGeral) into one pending line of the work table.
+
+#include "config/Configuracao.h"
 #include "config/Erro.h"
-void TFrmGerador::Processa_Fonte() { throw Erro(QStringLiteral("ainda não construído")); }
+#include "data/BaseDados.h"
+#include "data/Decimal.h"
+#include "generator/Funcoes.h"
+#include "generator/Gerador.h"
+#include "generator/Layout100.h"
+#include "generator/Registro100.h"
+
+namespace {
+
+// The source columns the processor reads.
+enum Col {
+    ESFERA, ORGAO, DATA_LANCAMENTO, EVENTO, EVEN, GREVEN, CONTA, OPERACAO, VALOR, HISTORICO,
+    COMPLEMENTO, VINCULO, TIPO_ORCAMENTO, ADM, FUNCAO, SUBFUNCAO, PROGRAMA, NOME_PROGRAMA, PROJATIV,
+    NOME_PROJATIV, FONTE, FICHA, TIPO_ALTERACAO, LEI, DATA_LEI, DECRETO, DATA_DECRETO,
+    NUMERO_DOCUMENTO, TIPO_DOCUMENTO, CPF_CNPJ, NOME_CREDOR, TIPO_EMPENHO, MODALIDADE_LICITACAO,
+    TIPO_LICITACAO, NUMERO_LICITACAO, DATA_LICITACAO, OBJETO, APURACAO, PUBLICACAO, DATA_PUBLICACAO,
+    VALOR_ADJUDICADO, TIPO_DOC_FISCAL, SERIE_NOTA, NUMERO_NOTA, DATA_NOTA, ICMS_NOTA, ICMS_RETIDO,
+    SERIE_SELO, NUMERO_SELO, PERIODO_REFERENCIA, CFOP, ISS_NOTA, INSS_NOTA, VALIDADE_NOTA, BANCO,
+    AGENCIA, CONTA_CORRENTE, TIPO_TRANSACAO, NUMERO_TRANSACAO, EMPRESA, CATEC, CODRE, NumCols
+};
+
+constexpr const char *kNomes[NumCols] = {
+    "ESFERA", "ORGAO", "DATA_LANCAMENTO", "EVENTO", "EVEN", "GREVEN", "CONTA", "OPERACAO", "VALOR",
+    "HISTORICO", "COMPLEMENTO", "VINCULO", "TIPO_ORCAMENTO", "ADM", "FUNCAO", "SUBFUNCAO", "PROGRAMA",
+    "NOME_PROGRAMA", "PROJATIV", "NOME_PROJATIV", "FONTE", "FICHA", "TIPO_ALTERACAO", "LEI", "DATA_LEI",
+    "DECRETO", "DATA_DECRETO", "NUMERO_DOCUMENTO", "TIPO_DOCUMENTO", "CPF_CNPJ", "NOME_CREDOR",
+    "TIPO_EMPENHO", "MODALIDADE_LICITACAO", "TIPO_LICITACAO", "NUMERO_LICITACAO", "DATA_LICITACAO",
+    "OBJETO", "APURACAO", "PUBLICACAO", "DATA_PUBLICACAO", "VALOR_ADJUDICADO", "TIPO_DOC_FISCAL",
+    "SERIE_NOTA", "NUMERO_NOTA", "DATA_NOTA", "ICMS_NOTA", "ICMS_RETIDO", "SERIE_SELO", "NUMERO_SELO",
+    "PERIODO_REFERENCIA", "CFOP", "ISS_NOTA", "INSS_NOTA", "VALIDADE_NOTA", "BANCO", "AGENCIA",
+    "CONTA_CORRENTE", "TIPO_TRANSACAO", "NUMERO_TRANSACAO", "EMPRESA", "CATEC", "CODRE",
+};
+
+// Columns copied into their field by one format ('V' = the amount's raw
+// text, formatted when the line is written). Grouped by the step of the row
+// in which they are filled.
+struct Simples {
+    Col col;
+    int campo;
+    char formato;
+};
+constexpr Simples kCabeca[] = {
+    {ESFERA, 4, 'I'}, {ORGAO, 5, 'I'}, {DATA_LANCAMENTO, 7, 'D'},
+};
+constexpr Simples kOrcamento[] = {
+    {VINCULO, 14, 'I'}, {TIPO_ORCAMENTO, 15, 'I'}, {ADM, 16, 'I'}, {FUNCAO, 17, 'I'},
+    {SUBFUNCAO, 18, 'I'}, {PROGRAMA, 19, 'I'}, {NOME_PROGRAMA, 20, 'S'}, {PROJATIV, 21, 'I'},
+    {NOME_PROJATIV, 23, 'S'},
+};
+constexpr Simples kDocumento[] = {
+    {TIPO_ALTERACAO, 25, 'I'}, {LEI, 26, 'S'}, {DATA_LEI, 27, 'D'}, {DECRETO, 28, 'S'},
+    {DATA_DECRETO, 29, 'D'}, {NUMERO_DOCUMENTO, 30, 'S'}, {TIPO_DOCUMENTO, 31, 'I'},
+};
+constexpr Simples kCredor[] = {
+    {NOME_CREDOR, 33, 'S'}, {TIPO_EMPENHO, 34, 'I'}, {MODALIDADE_LICITACAO, 35, 'I'},
+    {TIPO_LICITACAO, 36, 'I'}, {NUMERO_LICITACAO, 37, 'S'}, {DATA_LICITACAO, 38, 'D'}, {OBJETO, 39, 'S'},
+    {APURACAO, 40, 'I'}, {PUBLICACAO, 41, 'I'}, {DATA_PUBLICACAO, 42, 'D'}, {VALOR_ADJUDICADO, 43, 'V'},
+    {TIPO_DOC_FISCAL, 44, 'I'}, {SERIE_NOTA, 45, 'S'}, {NUMERO_NOTA, 46, 'I'}, {DATA_NOTA, 47, 'D'},
+    {ICMS_NOTA, 48, 'V'}, {ICMS_RETIDO, 49, 'V'}, {SERIE_SELO, 50, 'S'}, {NUMERO_SELO, 51, 'I'},
+    {PERIODO_REFERENCIA, 52, 'I'}, {CFOP, 53, 'I'}, {ISS_NOTA, 54, 'V'}, {INSS_NOTA, 55, 'V'},
+    {VALIDADE_NOTA, 56, 'D'}, {BANCO, 57, 'I'}, {AGENCIA, 58, 'S'}, {CONTA_CORRENTE, 59, 'S'},
+    {TIPO_TRANSACAO, 60, 'I'}, {NUMERO_TRANSACAO, 61, 'S'},
+};
+
+// Position of an amount field among the work table's values.
+int ordemValor(int campo)
+{
+    switch (campo) {
+    case 13: return 0;
+    case 43: return 1;
+    case 48: return 2;
+    case 49: return 3;
+    case 54: return 4;
+    case 55: return 5;
+    }
+    throw Erro(QStringLiteral("Campo %1 não é um valor.").arg(campo));
+}
+
+// One source row being turned into a line.
+class Montador {
+public:
+    Montador() : m_linha(Layout100::TamanhoLinha, QLatin1Char(' ')) {}
+
+    void inicia()
+    {
+        m_linha.fill(QLatin1Char(' '));
+        poePronto(1, QStringLiteral("100"));
+        for (auto &v : m_valores)
+            v = QStringLiteral("0");
+    }
+
+    // Formats `valor` with `formato` into the field's positions.
+    void poe(int campo, char formato, QStringView valor)
+    {
+        if (formato == 'V') {
+            m_valores[size_t(ordemValor(campo))] = valor.toString();
+            return;
+        }
+        const CampoLayout100 &c = Layout100::campo(campo);
+        m_tmp.clear();
+        FormataCampo(m_tmp, QChar::fromLatin1(formato), valor, c.tamanho);
+        copia(c, m_tmp);
+    }
+    void poePronto(int campo, QStringView texto) { copia(Layout100::campo(campo), texto); }
+    QStringView campo(int numero) const
+    {
+        const CampoLayout100 &c = Layout100::campo(numero);
+        return QStringView(m_linha).mid(c.posicao - 1, c.tamanho);
+    }
+
+    const QString &linha() const { return m_linha; }
+    const std::array<QString, TabelaTemp::NumeroValores> &valores() const { return m_valores; }
+
+private:
+    void copia(const CampoLayout100 &c, QStringView t)
+    {
+        QChar *d = m_linha.data() + (c.posicao - 1);
+        const qsizetype n = std::min<qsizetype>(t.size(), c.tamanho);
+        for (qsizetype k = 0; k < n; ++k)
+            d[k] = t[k];
+        for (qsizetype k = n; k < c.tamanho; ++k)
+            d[k] = QLatin1Char(' ');
+    }
+
+    QString m_linha;
+    QString m_tmp;
+    std::array<QString, TabelaTemp::NumeroValores> m_valores;
+};
+
+bool negativo(const QString &valor)
+{
+    if (valor.trimmed().isEmpty())
+        return false;    // a null amount reads as 0
+    QString canonico;
+    if (!Decimal::normaliza(valor, canonico))
+        throw ErroConversao(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(valor));
+    return Decimal::compara(canonico, u"0") < 0;
+}
+
+// FICHA read as a whole number, written with at least six digits.
+QString fichaSeisDigitos(const QString &ficha)
+{
+    qlonglong n = 0;
+    if (!ficha.trimmed().isEmpty()) {
+        bool ok = false;
+        n = ficha.trimmed().toLongLong(&ok);
+        if (!ok) {
+            // an exact decimal with no fraction ("123.00") is still a whole number
+            QString canonico;
+            const qsizetype ponto = Decimal::normaliza(ficha, canonico) ? canonico.indexOf(QLatin1Char('.')) : -2;
+            bool fracaoZero = ponto >= 0;
+            for (qsizetype k = ponto + 1; fracaoZero && k < canonico.size(); ++k)
+                fracaoZero = canonico[k] == QLatin1Char('0');
+            if (fracaoZero)
+                n = canonico.left(ponto).toLongLong(&ok);
+            if (!ok)
+                throw ErroConversao(QStringLiteral("'%1' não é um valor inteiro válido").arg(ficha));
+        }
+    }
+    const QString d = QString::number(n < 0 ? -n : n).rightJustified(6, QLatin1Char('0'));
+    return n < 0 ? QLatin1Char('-') + d : d;
+}
+
+QString pastaTabdef(const Ambiente &amb)
+{
+    QString p = RetornaCaminho(amb, QStringLiteral("TD"));
+    if (!p.endsWith(QLatin1Char('/')) && !p.endsWith(QLatin1Char('\\')))
+        p += amb.separador;
+    return p;
+}
+
+} // namespace
+
+void TFrmGerador::Processa_Fonte()
+{
+    Dataset &g = dm.CdsGeral;
+    zeraP2(g.recordCount());
+
+    // What does not change from row to row is read once per source.
+    AbreCliente(dm);
+    EstadoRegistro100 &e = Estado100();
+    e.periodo = CodigoPeriodo();
+    e.mexer = dm.QrCliente.asString(QStringLiteral("MEXER"));
+    {
+        bool ok = false;
+        e.ano = e.mexer.trimmed().toInt(&ok);
+        if (e.periodo == QLatin1String("999"))
+            e.ano = int(InteiroDe(e.mexer));
+    }
+    e.modoBalanco = e.periodo == QLatin1String("999") && e.ano >= 2014;
+    const bool balanco2014 = e.periodo == QLatin1String("999") && e.ano == 2014;
+    const QString cgc = dm.QrCliente.asString(QStringLiteral("CGC"));
+    e.signatariosIndexados = false;     // CdsRet as the run loaded it
+    e.eventosConsultados = false;
+
+    // The court's history codes are reloaded for every source.
+    dm.CdsXML.close();
+    dm.CdsXML.loadFromFile(pastaTabdef(dm.ambiente()) + QStringLiteral("TCMPA_HISTO.XML"));
+
+    if (!Cdstemp)
+        Cdstemp = std::make_unique<TabelaTemp>();
+    if (!cdsev)
+        cdsev = std::make_unique<ListaEventos>();
+
+    // Columns by name, once: -1 = the source does not deliver it.
+    std::array<int, NumCols> ix;
+    for (int c = 0; c < NumCols; ++c)
+        ix[size_t(c)] = g.fieldIndex(QString::fromLatin1(kNomes[c]));
+    const auto tem = [&](Col c) { return ix[size_t(c)] >= 0; };
+    e.colEmpresaGeral = ix[EMPRESA];
+
+    struct Desativa {
+        EstadoRegistro100 &e;
+        ~Desativa() { e.contextoAtivo = false; }
+    } desativa{e};
+    e.contextoAtivo = true;
+
+    const bool eventoTce = e.modoBalanco && eventos() == 1;
+    if (!g.eof()) {
+        // Column pairs a source must deliver together.
+        auto exige = [&](Col c) {
+            if (!tem(c))
+                throw Erro(QStringLiteral("Campo '%1' não encontrado na fonte \"%2\".")
+                               .arg(QString::fromLatin1(kNomes[c]), TituloAtual()));
+        };
+        if (tem(CONTA) || eventoTce) {
+            exige(EVEN);
+            exige(GREVEN);
+        }
+        if (tem(OPERACAO)) {
+            exige(VALOR);
+            exige(CONTA);
+        }
+        if (tem(FONTE))
+            exige(FICHA);
+    }
+
+    Montador m;
+    std::array<QString, NumCols> v;   // texts of the current row
+    const auto poeSimples = [&](auto &tabela) {
+        for (const Simples &s : tabela)
+            m.poe(s.campo, s.formato, v[s.col]);
+    };
+    const auto poeSimplesComPadrao = [&](auto &tabela) {
+        for (const Simples &s : tabela) {
+            if (s.formato == 'V' && !tem(s.col))
+                m.poe(s.campo, 'V', u"0");
+            else
+                m.poe(s.campo, s.formato, v[s.col]);
+        }
+    };
+    const QString titulo = TituloAtual();
+
+    for (; !g.eof(); g.next()) {
+        for (int c = 0; c < NumCols; ++c)
+            v[size_t(c)] = ix[size_t(c)] >= 0 ? TextoValor(g.value(ix[size_t(c)])) : QString();
+
+        // 1-2. head of the line
+        m.inicia();
+        poeSimples(kCabeca);
+
+        // 3. event code
+        if (e.modoBalanco) {
+            if (eventos() == 0)
+                m.poePronto(8, u"9000");
+            else
+                m.poe(8, 'I', Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("E")));
+            const QStringView ev = m.campo(8);
+            if (!cdsev->contem(ev))
+                cdsev->adiciona(ev.toString());
+        } else {
+            m.poe(8, 'I', v[EVENTO]);
+        }
+
+        // 4. account: the event's PCASP account in the balance of 2014,
+        // otherwise the row's own account (correlated in the balance of 2014)
+        if (tem(CONTA)) {
+            const QString pcasp = Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("C"));
+            if (!pcasp.isEmpty() && balanco2014)
+                m.poe(9, 'I', pcasp);
+            else
+                m.poe(9, 'I', Retorna_plano(QStringLiteral("C"), v[CONTA]));
+        }
+
+        // 5. side: a negative amount is written without its sign, so it goes
+        // to the other side; an inverted account swaps once more
+        if (tem(OPERACAO)) {
+            const bool inv = Retorna_plano(QStringLiteral("I"), v[CONTA]) == QLatin1String("S");
+            const bool neg = negativo(v[VALOR]);
+            const bool debito = v[OPERACAO] == QLatin1String("D");
+            if (!neg && !inv)
+                m.poe(10, 'S', v[OPERACAO]);
+            else if (neg && inv)
+                m.poePronto(10, debito ? QStringView(u"D") : QStringView(u"C"));
+            else
+                m.poePronto(10, debito ? QStringView(u"C") : QStringView(u"D"));
+        }
+
+        // 6. history code
+        if (e.modoBalanco) {
+            if (eventos() == 0)
+                m.poePronto(11, u"90001");
+            else
+                m.poe(11, 'I', Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("H")));
+        } else if (tem(HISTORICO)) {
+            if (v[HISTORICO].isEmpty())
+                Log(QStringLiteral("Despesa Realizada"), QStringLiteral("Código do Histórico não pode ser vazio!!!"),
+                    QString(), Sequencia);
+            m.poe(11, 'I', v[HISTORICO]);
+        } else {
+            m.poe(11, 'I', {});
+        }
+
+        // 7-9. complement, amount, budget classification
+        m.poe(12, 'S', TiraEnter(v[COMPLEMENTO]));
+        m.poe(13, 'V', tem(VALOR) ? QStringView(v[VALOR]) : QStringView(u"0"));
+        poeSimples(kOrcamento);
+
+        // 10. source of funds and allocation
+        if (tem(FONTE)) {
+            const QString &fonte = v[FONTE];
+            const QString grupo = fonte.mid(1, 1);
+            if (!Valida_Grupo_Fonte(grupo))
+                Log(QString(), QStringLiteral("Grupo da Fonte (") + grupo + QStringLiteral(") Inválido!!!"), QString(),
+                    Sequencia);
+            const QString codigo = fonte.mid(2, 2);
+            if (!Valida_Codigo_Fonte(codigo))
+                Log(QString(), QStringLiteral("Código da Fonte (") + codigo + QStringLiteral(") Inválido!!!"),
+                    QString(), Sequencia);
+            m.poe(24, 'I', fonte + fichaSeisDigitos(v[FICHA]));
+        }
+
+        // 11-13. documents, creditor, bid, invoice, bank
+        poeSimples(kDocumento);
+        m.poe(32, 'I', (tem(CPF_CNPJ) && !v[CPF_CNPJ].isEmpty()) ? v[CPF_CNPJ] : cgc);
+        poeSimplesComPadrao(kCredor);
+
+        // 14. signatories
+        const bool temEmpresa = tem(EMPRESA);
+        if (Retorna(QStringLiteral("1")).trimmed().isEmpty() && temEmpresa)
+            Log(titulo,
+                QStringLiteral("ORDENADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
+                    + QLatin1Char('"') + QLatin1Char(' '),
+                QString(), Sequencia);
+        if (Retorna(QStringLiteral("2")).trimmed().isEmpty() && temEmpresa)
+            Log(titulo,
+                QStringLiteral("CONTADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
+                    + QLatin1Char('"') + QLatin1Char(' '),
+                QString(), Sequencia);
+        m.poe(62, 'I', Retorna(QStringLiteral("1")));
+        m.poe(63, 'I', Retorna(QStringLiteral("2")));
+
+        // 15. economic category of the expense, or revenue account
+        if (tem(CATEC)) {
+            if (!v[CATEC].isEmpty())
+                m.poe(64, 'S', SoNumeros(v[CATEC]) + QStringLiteral("00"));
+        }
+        if (m.campo(64).trimmed().isEmpty() && tem(CODRE) && !v[CODRE].trimmed().isEmpty()) {
+            QString x = v[CODRE];
+            DEVOLVE_CODRE(x);
+            m.poe(64, 'S', x);
+        }
+
+        // 16. the pending line
+        Cdstemp->adiciona(m.linha(), m.valores());
+        avancaP2();
+    }
+}

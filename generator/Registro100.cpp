@@ -1,6 +1,433 @@
-// Placeholder until the engine lands.
-#include "generator/Gerador.h"
+// Record 100: the work table of pending lines, the event list of the balance,
+// and the writer that turns the table into numbered lines of the period file.
+
 #include "generator/Registro100.h"
+
 #include "config/Erro.h"
-void TFrmGerador::Registro_100() { throw Erro(QStringLiteral("ainda não construído")); }
-void TFrmGerador::Grava_Registro_100() { throw Erro(QStringLiteral("ainda não construído")); }
+#include "data/BaseDados.h"
+#include "generator/Gerador.h"
+#include "generator/Layout100.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr qsizetype TamanhoBloco = 1 << 20;
+
+// ---- compact encoding of one stored field ----------------------------------
+// Header: varint (length << 1 | wide); then `length` Latin-1 bytes, or
+// `length` UTF-16 units (2 bytes each) when a character is beyond Latin-1.
+
+void poeVarint(std::string &s, quint32 v)
+{
+    while (v >= 0x80) {
+        s.push_back(char(quint8(v) | 0x80));
+        v >>= 7;
+    }
+    s.push_back(char(v));
+}
+
+quint32 leVarint(const char *&p)
+{
+    quint32 v = 0;
+    int desloc = 0;
+    for (;;) {
+        const quint8 b = quint8(*p++);
+        v |= quint32(b & 0x7f) << desloc;
+        if (!(b & 0x80))
+            return v;
+        desloc += 7;
+    }
+}
+
+void poeTexto(std::string &s, QStringView t)
+{
+    bool largo = false;
+    for (QChar c : t)
+        if (c.unicode() > 0xff) {
+            largo = true;
+            break;
+        }
+    poeVarint(s, quint32(t.size()) << 1 | (largo ? 1u : 0u));
+    if (largo) {
+        for (QChar c : t) {
+            const char16_t u = c.unicode();
+            s.push_back(char(u & 0xff));
+            s.push_back(char(u >> 8));
+        }
+    } else {
+        for (QChar c : t)
+            s.push_back(char(quint8(c.unicode())));
+    }
+}
+
+// Reads one stored text, appending it to `destino`.
+void leTexto(const char *&p, QString &destino)
+{
+    const quint32 h = leVarint(p);
+    const qsizetype n = qsizetype(h >> 1);
+    if (h & 1u) {
+        for (qsizetype k = 0; k < n; ++k) {
+            const char16_t u = char16_t(quint8(p[0]) | (quint8(p[1]) << 8));
+            destino.append(QChar(u));
+            p += 2;
+        }
+    } else {
+        for (qsizetype k = 0; k < n; ++k)
+            destino.append(QChar(quint8(*p++)));
+    }
+}
+
+void pula(const char *&p)
+{
+    const quint32 h = leVarint(p);
+    p += qsizetype(h >> 1) * ((h & 1u) ? 2 : 1);
+}
+
+bool armazenado(const CampoLayout100 &c) { return c.origem == OrigemCampo100::Coluna; }
+
+// Position of each field among the values (amounts) or -1.
+int ordemValor(int indiceCampo)
+{
+    static const std::array<int, Layout100::NumeroCampos> ordem = [] {
+        std::array<int, Layout100::NumeroCampos> r{};
+        int k = 0;
+        const auto cs = Layout100::campos();
+        for (int i = 0; i < int(cs.size()); ++i)
+            r[i] = (armazenado(cs[i]) && cs[i].valor()) ? k++ : -1;
+        return r;
+    }();
+    return ordem[indiceCampo];
+}
+
+const int kPosEvento = Layout100::campo(8).posicao - 1;
+const int kPosLado = Layout100::campo(10).posicao - 1;
+
+} // namespace
+
+// ============================================================================
+// TabelaTemp
+
+TabelaTemp::TabelaTemp() = default;
+TabelaTemp::~TabelaTemp() = default;
+
+void TabelaTemp::adiciona(QStringView linha, const std::array<QString, NumeroValores> &valores)
+{
+    if (linha.size() < Layout100::TamanhoLinha)
+        throw Erro(QStringLiteral("Linha do registro 100 incompleta."));
+    std::string &s = m_rascunho;
+    s.clear();
+    const auto cs = Layout100::campos();
+    for (int i = 0; i < int(cs.size()); ++i) {
+        const CampoLayout100 &c = cs[i];
+        if (!armazenado(c))
+            continue;
+        if (c.valor()) {
+            poeTexto(s, valores[size_t(ordemValor(i))]);
+            continue;
+        }
+        QStringView t = linha.mid(c.posicao - 1, c.tamanho);
+        if (c.formato == 'I') {
+            qsizetype k = 0;
+            while (k < t.size() && t[k] == QLatin1Char('0'))
+                ++k;
+            t = t.mid(k);
+        } else {
+            qsizetype n = t.size();
+            while (n > 0 && t[n - 1] == QLatin1Char(' '))
+                --n;
+            t = t.left(n);
+        }
+        poeTexto(s, t);
+    }
+
+    const qsizetype n = qsizetype(s.size());
+    if (n > m_livre) {
+        const qsizetype tam = std::max(TamanhoBloco, n);
+        m_blocos.emplace_back(new char[size_t(tam)]);
+        m_livre = tam;
+        m_bytes += tam;
+        m_usadoBloco = 0;
+    }
+    char *destino = m_blocos.back().get() + m_usadoBloco;
+    std::memcpy(destino, s.data(), size_t(n));
+    m_usadoBloco += n;
+    m_livre -= n;
+
+    Linha l;
+    l.dados = destino;
+    for (int k = 0; k < 4; ++k)
+        l.evento[k] = char(quint8(linha[kPosEvento + k].unicode()));
+    const char16_t lado = linha[kPosLado].unicode();
+    l.lado = lado <= 0xff ? char(quint8(lado)) : '?';
+    m_linhas.push_back(l);
+    m_ordenada = false;
+    if (m_filtrada)
+        tiraFiltro();
+}
+
+void TabelaTemp::ordenaPorEvento()
+{
+    tiraFiltro();
+    std::stable_sort(m_linhas.begin(), m_linhas.end(), [](const Linha &a, const Linha &b) {
+        return std::memcmp(a.evento, b.evento, 4) < 0;
+    });
+    m_ordenada = true;
+}
+
+void TabelaTemp::filtra(QChar lado, QStringView evento)
+{
+    m_filtro.clear();
+    m_filtrada = true;
+    if (evento.size() != 4 || lado.unicode() > 0xff)
+        return;
+    char ev[4];
+    for (int k = 0; k < 4; ++k) {
+        if (evento[k].unicode() > 0xff)
+            return;
+        ev[k] = char(quint8(evento[k].unicode()));
+    }
+    const char l = char(quint8(lado.unicode()));
+    size_t ini = 0, fim = m_linhas.size();
+    if (m_ordenada) {
+        auto menor = [](const Linha &a, const char *e) { return std::memcmp(a.evento, e, 4) < 0; };
+        auto maior = [](const char *e, const Linha &a) { return std::memcmp(e, a.evento, 4) < 0; };
+        ini = size_t(std::lower_bound(m_linhas.begin(), m_linhas.end(), ev, menor) - m_linhas.begin());
+        fim = size_t(std::upper_bound(m_linhas.begin(), m_linhas.end(), ev, maior) - m_linhas.begin());
+    }
+    for (size_t i = ini; i < fim; ++i)
+        if (m_linhas[i].lado == l && std::memcmp(m_linhas[i].evento, ev, 4) == 0)
+            m_filtro.push_back(quint32(i));
+}
+
+void TabelaTemp::tiraFiltro()
+{
+    m_filtrada = false;
+    m_filtro.clear();
+    m_filtro.shrink_to_fit();
+}
+
+qsizetype TabelaTemp::visiveis() const
+{
+    return m_filtrada ? qsizetype(m_filtro.size()) : qsizetype(m_linhas.size());
+}
+
+const TabelaTemp::Linha &TabelaTemp::visivel(qsizetype i) const
+{
+    if (i < 0 || i >= visiveis())
+        throw Erro(QStringLiteral("Linha %1 inexistente na tabela temporária.").arg(i));
+    return m_filtrada ? m_linhas[m_filtro[size_t(i)]] : m_linhas[size_t(i)];
+}
+
+void TabelaTemp::monta(qsizetype i, QString &destino, int sequencia, int sequenciaContabil) const
+{
+    const char *p = visivel(i).dados;
+    destino.clear();
+    destino.reserve(Layout100::TamanhoLinha);
+    QString valor;
+    for (const CampoLayout100 &c : Layout100::campos()) {
+        switch (c.origem) {
+        case OrigemCampo100::Sequencia:
+            Layout100::formata(destino, c, QString::number(sequencia));
+            break;
+        case OrigemCampo100::SequenciaContabil:
+            Layout100::formata(destino, c, QString::number(sequenciaContabil));
+            break;
+        case OrigemCampo100::Fixo:
+            Layout100::formata(destino, c, {});
+            break;
+        case OrigemCampo100::Coluna: {
+            if (c.valor()) {
+                valor.clear();
+                leTexto(p, valor);
+                Layout100::formata(destino, c, valor);
+                break;
+            }
+            const qsizetype antes = destino.size();
+            if (c.formato == 'I') {
+                // stored without leading zeros: put them back first
+                const char *q = p;
+                const quint32 h = leVarint(q);
+                const qsizetype n = qsizetype(h >> 1);
+                for (qsizetype k = n; k < c.tamanho; ++k)
+                    destino.append(QLatin1Char('0'));
+                leTexto(p, destino);
+            } else {
+                leTexto(p, destino);
+                for (qsizetype k = destino.size() - antes; k < c.tamanho; ++k)
+                    destino.append(QLatin1Char(' '));
+            }
+            break;
+        }
+        }
+    }
+}
+
+QString TabelaTemp::coluna(qsizetype i, QStringView nome) const
+{
+    const int alvo = Layout100::indiceColuna(nome);
+    if (alvo < 0)
+        throw Erro(QStringLiteral("Coluna %1 inexistente na tabela temporária.").arg(nome.toString()));
+    const char *p = visivel(i).dados;
+    const auto cs = Layout100::campos();
+    for (int k = 0; k < alvo; ++k)
+        if (armazenado(cs[k]))
+            pula(p);
+    const CampoLayout100 &c = cs[alvo];
+    QString t;
+    leTexto(p, t);
+    if (c.valor())
+        return t;
+    if (c.formato == 'I')
+        return QString(c.tamanho - t.size(), QLatin1Char('0')) + t;
+    return t + QString(c.tamanho - t.size(), QLatin1Char(' '));
+}
+
+qint64 TabelaTemp::bytesUsados() const
+{
+    return m_bytes + qint64(m_linhas.capacity() * sizeof(Linha)) + qint64(m_filtro.capacity() * sizeof(quint32));
+}
+
+// ============================================================================
+// ListaEventos
+
+bool ListaEventos::contem(QStringView evento) const
+{
+    auto it = std::lower_bound(m_eventos.cbegin(), m_eventos.cend(), evento,
+                               [](const QString &a, QStringView b) { return QStringView(a).compare(b) < 0; });
+    return it != m_eventos.cend() && QStringView(*it) == evento;
+}
+
+void ListaEventos::adiciona(const QString &evento)
+{
+    auto it = std::lower_bound(m_eventos.begin(), m_eventos.end(), evento);
+    if (it == m_eventos.end() || *it != evento)
+        m_eventos.insert(it, evento);
+}
+
+// ============================================================================
+// helpers shared by the engine
+
+QString TextoValor(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', 15);
+    default:
+        return v.toString();
+    }
+}
+
+void AbreCliente(TDM &dm)
+{
+    Dataset &q = dm.QrCliente;
+    if (q.isOpen())
+        return;
+    if (!q.conexao())
+        q.setConexao(&dm.Conexao);
+    if (q.commandText().trimmed().isEmpty())
+        q.setCommandText(QStringLiteral("SELECT * FROM CADCLI"));
+    q.open();
+}
+
+qlonglong InteiroDe(QStringView texto)
+{
+    bool ok = false;
+    const qlonglong v = texto.trimmed().toLongLong(&ok);
+    if (!ok)
+        throw ErroConversao(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto.toString()));
+    return v;
+}
+
+int AnoExercicio(TDM &dm, QString *mexer)
+{
+    AbreCliente(dm);
+    const QString m = dm.QrCliente.asString(QStringLiteral("MEXER"));
+    if (mexer)
+        *mexer = m;
+    return int(InteiroDe(m));
+}
+
+// ============================================================================
+// Registro_100 and its writer
+
+EstadoRegistro100 &TFrmGerador::Estado100()
+{
+    if (!estado100)
+        estado100 = std::make_shared<EstadoRegistro100>();
+    return *estado100;
+}
+
+void TFrmGerador::Registro_100()
+{
+    // Start from empty tables, whatever an earlier failed run left behind,
+    // and leave none behind either way: a later run starts from scratch.
+    Cdstemp.reset();
+    cdsev.reset();
+    estado100.reset();
+    struct Encerra {
+        TFrmGerador &g;
+        ~Encerra()
+        {
+            g.Cdstemp.reset();
+            g.cdsev.reset();
+            g.estado100.reset();
+        }
+    } encerra{*this};
+
+    const QString periodo = CodigoPeriodo();
+    if (periodo == QLatin1String("901")) {
+        LOA_Inicial();
+        return;
+    }
+
+    LOA_Atual();
+    Arrecadacao_Receitas();
+    Execucao_Orcamentaria();
+    if (!Cdstemp)
+        return;
+
+    Cdstemp->ordenaPorEvento();
+    if (periodo == QLatin1String("999") && AnoExercicio(dm) >= 2014) {
+        // Event by event, all debits of the event before its credits.
+        const QStringList eventos = cdsev ? cdsev->eventos() : QStringList();
+        for (const QString &e : eventos) {
+            const QString evento = e.trimmed();
+            Cdstemp->filtra(QLatin1Char('D'), evento);
+            Grava_Registro_100();
+            Cdstemp->filtra(QLatin1Char('C'), evento);
+            Grava_Registro_100();
+        }
+        Cdstemp->tiraFiltro();
+    } else {
+        Grava_Registro_100();
+    }
+}
+
+void TFrmGerador::Grava_Registro_100()
+{
+    const qsizetype n = Cdstemp ? Cdstemp->visiveis() : 0;
+    zeraP2(int(n));
+    for (qsizetype i = 0; i < n; ++i) {
+        ++Sequencia;
+        ++SequenciaContabil;
+        Cdstemp->monta(i, Str, Sequencia, SequenciaContabil);
+        Grava(Str);
+        avancaP2();
+    }
+}

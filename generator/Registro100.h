@@ -1,8 +1,120 @@
 #pragma once
 
-// Pending record-100 lines (Cdstemp) and the balance's event list (cdsev).
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QVariant>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TDM;
+class Dataset;
+
+// Pending record-100 lines (Cdstemp). Each line is kept compact: the fields
+// that are already in final form are stored in one byte string (I fields
+// without their leading zeros, S fields without their trailing blanks, one
+// byte per character when the text fits in Latin-1), the six amounts as the
+// source's raw text, formatted only when the line is written. The event code
+// and the debit/credit side are kept beside it for ordering and filtering.
 class TabelaTemp {
+public:
+    static constexpr int NumeroValores = 6; // fields 13, 43, 48, 49, 54, 55
+
+    TabelaTemp();
+    ~TabelaTemp();
+    TabelaTemp(const TabelaTemp &) = delete;
+    TabelaTemp &operator=(const TabelaTemp &) = delete;
+
+    // Appends one line. `linha` is a 1200-character line whose column fields
+    // are in final form (the counters and amount positions are not read);
+    // `valores` holds the raw texts of the amount fields in line order.
+    void adiciona(QStringView linha, const std::array<QString, NumeroValores> &valores);
+
+    qsizetype total() const { return qsizetype(m_linhas.size()); }
+
+    // Index on "C8": a stable sort, lines with the same event keep the order
+    // in which they were added. Drops the filter.
+    void ordenaPorEvento();
+    // Filter "C10 = lado AND C8 = evento": only those lines are visible, in
+    // the current order.
+    void filtra(QChar lado, QStringView evento);
+    void tiraFiltro();
+    bool filtrada() const { return m_filtrada; }
+
+    // Visible lines (filter applied, current order).
+    qsizetype visiveis() const;
+    // Builds visible line i in full: counters, amounts formatted (V 15; raises
+    // ErroConversao for an amount that is not a number), filler and end mark.
+    void monta(qsizetype i, QString &destino, int sequencia, int sequenciaContabil) const;
+    // Final-form text of a work column ("c24") of visible line i; the raw
+    // text for an amount column. Raises Erro for an unknown column.
+    QString coluna(qsizetype i, QStringView nome) const;
+
+    // Bytes held by the lines (for the benchmark's figures).
+    qint64 bytesUsados() const;
+
+private:
+    struct Linha {
+        const char *dados;
+        char evento[4];
+        char lado;
+    };
+    const Linha &visivel(qsizetype i) const;
+
+    std::vector<Linha> m_linhas;
+    std::vector<quint32> m_filtro;      // visible rows when filtered
+    bool m_filtrada = false;
+    bool m_ordenada = false;
+    std::vector<std::unique_ptr<char[]>> m_blocos;
+    qsizetype m_livre = 0;              // free bytes in the last block
+    qsizetype m_usadoBloco = 0;         // used bytes in the last block
+    qint64 m_bytes = 0;
+    std::string m_rascunho;             // encoding buffer, reused
 };
 
+// Event codes used by the balance (cdsev), kept unique and in ascending order.
 class ListaEventos {
+public:
+    bool contem(QStringView evento) const;
+    void adiciona(const QString &evento);   // no effect when already there
+    const QStringList &eventos() const { return m_eventos; }
+    qsizetype total() const { return m_eventos.size(); }
+
+private:
+    QStringList m_eventos;
 };
+
+// State of the record-100 engine within one run of a generator: what the
+// processor reads once per source instead of once per row, and the index of
+// the signatory table. Reset at the start and at the end of Registro_100.
+struct EstadoRegistro100 {
+    // Read at the start of each source (Processa_Fonte).
+    bool contextoAtivo = false;
+    QString periodo;       // first three characters of the period choice
+    QString mexer;         // MEXER as read
+    int ano = 0;           // MEXER as an integer
+    bool modoBalanco = false;
+    int colEmpresaGeral = -1;   // EMPRESA in CdsGeral, -1 when the source lacks it
+
+    // CdsRet indexed by (entity, kind) and by kind alone: the CPF of the
+    // first row of each key, in the table's order.
+    bool signatariosIndexados = false;
+    QHash<QString, QString> cpfPorEntidadeTipo;  // key: entity + '\x1f' + kind
+    QHash<QString, QString> cpfPorTipo;
+
+    // Whether an empty events table was already queried during this source.
+    bool eventosConsultados = false;
+};
+
+// Text of a value read from a dataset, as a field's text: null -> "",
+// dates dd/mm/yyyy, integers and exact decimals as their text.
+QString TextoValor(const QVariant &v);
+// Opens the data module's QrCliente ("SELECT * FROM CADCLI") when it is closed.
+void AbreCliente(TDM &dm);
+// MEXER of CADCLI read as an integer (ErroConversao when it is not one).
+int AnoExercicio(TDM &dm, QString *mexer = nullptr);
+// Whole number of a text ("" = 0); ErroConversao otherwise.
+qlonglong InteiroDe(QStringView texto);
