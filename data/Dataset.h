@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class ConexaoBanco;
@@ -43,7 +44,9 @@ public:
     void setCommandText(const QString &sql);
     QString commandText() const;
     void setParams(const QVariantList &valores);  // bound to the "?" of the command text
-    void setCamposDeclarados(const QList<Campo> &campos); // must exist in the result, or open() fails
+    // Each must exist in the result, or open() fails; they lend their type,
+    // width and required flag to the columns of that name (other columns stay).
+    void setCamposDeclarados(const QList<Campo> &campos);
     void setNomesEntreAspas(bool);                // quote column names in generated statements
     void setTabelaAtualizacao(const QString &tabela); // table written by applyUpdates (default: first FROM table)
     void setCamposChave(const QStringList &campos);   // locate updated rows by these alone (default: all read values)
@@ -91,8 +94,12 @@ public:
     // Writes the change log in one INSERT/UPDATE/DELETE per changed row, values
     // bound. A statement that the database refuses or that matches no row
     // counts as failed and stays in the log. Returns the number of rows not written.
+    // Inside the connection's explicit transaction nothing leaves the log
+    // unless every row was written (the caller rolls back otherwise); outside
+    // it the apply runs in a transaction of its own and commits the rows written.
     int applyUpdates();
     void cancelUpdates();
+    QString erroAplicacao() const; // the database's message for the last row not written
 
     // --- index, search, filter
     // "C8" or "evento;grupo"; a field list prefixed by nothing is ascending.
@@ -107,6 +114,12 @@ public:
     void setFiltered(bool);
     QString filter() const;
     bool filtered() const;
+
+    // --- views (item models): a visible row's value without moving the cursor,
+    // and a notice after rows, fields, order or filter change (not cursor moves).
+    QVariant valorEm(int linha, int campo) const;
+    int adicionaObservador(std::function<void()> aoMudar);
+    void removeObservador(int id);
 
     struct Impl;
 private:
