@@ -67,18 +67,10 @@ QString campoCsv(const QString &valor)
     return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
-// The error log as CSV (UTF-8, one header line, ';' between fields).
 void gravaLogCsv(const QString &arquivo, const QVector<EntradaLog> &log)
 {
-    QString texto = QStringLiteral("ARQUIVO;REGISTRO;DESCRICAO;RESOLVER;DATA;HORA\r\n");
-    for (const EntradaLog &e : log) {
-        texto += campoCsv(e.ARQUIVO) + QLatin1Char(';') + QString::number(e.REGISTRO) + QLatin1Char(';')
-            + campoCsv(e.DESCRICAO) + QLatin1Char(';') + campoCsv(e.RESOLVER) + QLatin1Char(';')
-            + e.DATA.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(';')
-            + e.HORA.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("\r\n");
-    }
     QSaveFile f(arquivo);
-    const QByteArray bytes = texto.toUtf8();
+    const QByteArray bytes = LogCsv(log);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw ErroArquivo(QStringLiteral("Não foi possível gravar o log ") + QDir::toNativeSeparators(arquivo)
                           + QStringLiteral(": ") + f.errorString());
@@ -96,6 +88,18 @@ bool inteiroNaoNegativo(const QString &s, int &valor)
 }
 
 } // namespace
+
+QByteArray LogCsv(const QVector<EntradaLog> &log)
+{
+    QString texto = QStringLiteral("ARQUIVO;REGISTRO;DESCRICAO;RESOLVER;DATA;HORA\r\n");
+    for (const EntradaLog &e : log) {
+        texto += campoCsv(e.ARQUIVO) + QLatin1Char(';') + QString::number(e.REGISTRO) + QLatin1Char(';')
+            + campoCsv(e.DESCRICAO) + QLatin1Char(';') + campoCsv(e.RESOLVER) + QLatin1Char(';')
+            + e.DATA.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(';')
+            + e.HORA.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("\r\n");
+    }
+    return texto.toUtf8();
+}
 
 int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos)
 {

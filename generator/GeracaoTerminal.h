@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QStringList>
+#include <QVector>
 
 struct Ambiente;
+struct EntradaLog;
 
 // `tcmpa [--config DIR] generate --period CODE --entity N --out DIR
 //        [--rectify] [--declaration TEXT] [--events 9000|tce] [--log FILE]`
@@ -11,3 +14,8 @@ struct Ambiente;
 // Exit status: 0 file written, nothing logged; 3 file written with logged
 // problems; 1 the run failed or was refused; 2 bad arguments.
 int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos);
+
+// The error log as CSV: UTF-8, header ARQUIVO;REGISTRO;DESCRICAO;RESOLVER;DATA;HORA,
+// lines ended by CR LF, a field holding ';', '"' or a line break quoted
+// (quotes doubled).
+QByteArray LogCsv(const QVector<EntradaLog> &log);

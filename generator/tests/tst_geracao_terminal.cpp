@@ -1,0 +1,178 @@
+// The headless `tcmpa generate` command: arguments, exit statuses, CSV log.
+#include "BancoTeste.h"
+
+#include "generator/GeracaoTerminal.h"
+#include "generator/Gerador.h"
+
+#include <QProcess>
+#include <QtTest>
+#include <memory>
+
+class TstGeracaoTerminal : public QObject {
+    Q_OBJECT
+
+private slots:
+    void logCsv_data();
+    void logCsv();
+
+    void init();
+    void cleanup();
+    void statusDeSaida_data();
+    void statusDeSaida();
+    void logGravadoEmCsv();
+    void pelaLinhaDeComando();
+
+private:
+    QStringList argumentos(const QString &modelo) const;
+    std::unique_ptr<BancoTeste> banco;
+    std::unique_ptr<QTemporaryDir> saida;
+};
+
+void TstGeracaoTerminal::logCsv_data()
+{
+    QTest::addColumn<QString>("descricao");
+    QTest::addColumn<QString>("resolver");
+    QTest::addColumn<QByteArray>("linha");
+    QTest::newRow("simples") << QStringLiteral("Código ausente") << QStringLiteral("Módulo > Entidades")
+                             << QByteArray("020 - Fontes;7;C\xC3\xB3" "digo ausente;M\xC3\xB3" "dulo > Entidades;05/01/2016;09:08:07\r\n");
+    QTest::newRow("ponto e virgula") << QStringLiteral("a;b") << QString()
+                                     << QByteArray("020 - Fontes;7;\"a;b\";;05/01/2016;09:08:07\r\n");
+    QTest::newRow("aspas") << QStringLiteral("nome \"X\"") << QStringLiteral("ok")
+                           << QByteArray("020 - Fontes;7;\"nome \"\"X\"\"\";ok;05/01/2016;09:08:07\r\n");
+    QTest::newRow("quebra de linha") << QStringLiteral("a\r\nb") << QStringLiteral("c")
+                                     << QByteArray("020 - Fontes;7;\"a\r\nb\";c;05/01/2016;09:08:07\r\n");
+}
+
+void TstGeracaoTerminal::logCsv()
+{
+    QFETCH(QString, descricao);
+    QFETCH(QString, resolver);
+    QFETCH(QByteArray, linha);
+    EntradaLog e;
+    e.ARQUIVO = QStringLiteral("020 - Fontes");
+    e.REGISTRO = 7;
+    e.DESCRICAO = descricao;
+    e.RESOLVER = resolver;
+    e.DATA = QDate(2016, 1, 5);
+    e.HORA = QTime(9, 8, 7);
+    QCOMPARE(LogCsv({e}), QByteArray("ARQUIVO;REGISTRO;DESCRICAO;RESOLVER;DATA;HORA\r\n") + linha);
+}
+
+void TstGeracaoTerminal::init()
+{
+    if (QByteArray(QTest::currentTestFunction()).startsWith("logCsv"))
+        return;
+    banco = std::make_unique<BancoTeste>(2015);
+    QVERIFY2(banco->ok(), qPrintable(banco->erro()));
+    banco->executa(QStringLiteral("UPDATE CADCLI SET MEXER = '2015', EMPRESA = 1, COD_MUNIC = 123;\n"
+                                  "UPDATE VERSAO SET NROSCRIPT = 3654;\n"
+                                  "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (1, 'PREFEITURA', 2);\n"
+                                  "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (2, 'CAMARA', 1);\n"));
+    saida = std::make_unique<QTemporaryDir>();
+}
+
+void TstGeracaoTerminal::cleanup()
+{
+    banco.reset();
+    saida.reset();
+}
+
+// "%OUT%" stands for the output folder.
+QStringList TstGeracaoTerminal::argumentos(const QString &modelo) const
+{
+    QStringList a = modelo.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString &s : a)
+        s.replace(QStringLiteral("%OUT%"), saida->path());
+    return a;
+}
+
+void TstGeracaoTerminal::statusDeSaida_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("arquivo");   // file expected in the output folder; empty = none
+
+    const QString base = QStringLiteral("--entity 1 --out %OUT% ");
+    QTest::newRow("gerado") << "" << "--period 401 " + base << 0 << "1QUADRIMESTRE.TXT";
+    QTest::newRow("consolidado retificador")
+        << "" << "--period 999 --entity 0 --out %OUT% --rectify --declaration 12/3 --events tce" << 0
+        << "BALANCOGERAL.TXT";
+    QTest::newRow("gerado com problemas") << "UPDATE CADCLI SET COD_MUNIC = NULL;\n" << "--period 402 " + base << 3
+                                          << "2QUADRIMESTRE.TXT";
+    QTest::newRow("LOA sem lancamentos iniciais") << "" << "--period 901 " + base << 1 << "";
+    QTest::newRow("script desatualizado") << "UPDATE VERSAO SET NROSCRIPT = 3653;\n" << "--period 401 " + base << 1
+                                          << "";
+    QTest::newRow("sem --period") << "" << base << 2 << "";
+    QTest::newRow("sem --entity") << "" << "--period 401 --out %OUT%" << 2 << "";
+    QTest::newRow("sem --out") << "" << "--period 401 --entity 1" << 2 << "";
+    QTest::newRow("periodo desconhecido") << "" << "--period 404 " + base << 2 << "";
+    QTest::newRow("entidade fora de TABEMPRESA") << "" << "--period 401 --entity 3 --out %OUT%" << 2 << "";
+    QTest::newRow("entidade nao numerica") << "" << "--period 401 --entity um --out %OUT%" << 2 << "";
+    QTest::newRow("consolidado com uma entidade") << "DELETE FROM TABEMPRESA WHERE EMPRESA = 2;\n"
+                                                  << "--period 401 --entity 0 --out %OUT%" << 2 << "";
+    QTest::newRow("pasta inexistente") << "" << "--period 401 --entity 1 --out %OUT%/nao-existe" << 2 << "";
+    QTest::newRow("opcao desconhecida") << "" << "--period 401 --foo " + base << 2 << "";
+    QTest::newRow("eventos invalidos") << "" << "--period 999 --events 9001 " + base << 2 << "";
+    QTest::newRow("argumento solto") << "" << "--period 401 extra " + base << 2 << "";
+}
+
+void TstGeracaoTerminal::statusDeSaida()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, args);
+    QFETCH(QString, arquivo);
+    if (!sql.isEmpty())
+        banco->executa(sql);
+    QTEST(ExecutaGeracaoTerminal(banco->ambiente(), argumentos(args)), "status");
+    const QStringList gerados = QDir(saida->path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(gerados, arquivo.isEmpty() ? QStringList{} : QStringList{arquivo});
+}
+
+void TstGeracaoTerminal::logGravadoEmCsv()
+{
+    banco->executa(QStringLiteral("UPDATE CADCLI SET COD_MUNIC = NULL;\n"));
+    const QString log = saida->filePath(QStringLiteral("log.csv"));
+    QCOMPARE(ExecutaGeracaoTerminal(banco->ambiente(),
+                                    argumentos(QStringLiteral("--period 401 --entity 1 --out %OUT% --log ")) << log),
+             3);
+    QFile f(log);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QVERIFY(linhas.size() >= 2);
+    QCOMPARE(linhas[0], QStringLiteral("ARQUIVO;REGISTRO;DESCRICAO;RESOLVER;DATA;HORA"));
+    QVERIFY2(linhas[1].startsWith(QStringLiteral("000 - Identificação das Informações;1;Codigo do Municipio não "
+                                                 "Encontrado;Módulo TCM/PA > Configurações > Gerais;")),
+             qPrintable(linhas[1]));
+}
+
+// Through the real program: --config before the command, progress on stdout,
+// messages on stderr.
+void TstGeracaoTerminal::pelaLinhaDeComando()
+{
+    const QString programa = qEnvironmentVariable("TCMPA_TCMPA");
+    if (programa.isEmpty() || !QFileInfo::exists(programa))
+        QSKIP("TCMPA_TCMPA não aponta para o programa tcmpa");
+
+    QProcess p;
+    p.start(programa, QStringList{QStringLiteral("--config"), banco->pasta(), QStringLiteral("generate")}
+                          + argumentos(QStringLiteral("--period 401 --entity 1 --out %OUT%")));
+    QVERIFY(p.waitForFinished(120000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(out.contains(QStringLiteral("000 - Identificação das Informações: 1 - Arquivo Gerado com Sucesso")),
+             qPrintable(out));
+    QVERIFY2(err.contains(QStringLiteral("Arquivos Gerados com Sucesso!")), qPrintable(err));
+    QVERIFY(QFile::exists(saida->filePath(QStringLiteral("1QUADRIMESTRE.TXT"))));
+
+    p.start(programa, QStringList{QStringLiteral("--config"), banco->pasta(), QStringLiteral("generate")}
+                          + argumentos(QStringLiteral("--period 405 --entity 1 --out %OUT%")));
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY2(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Período desconhecido")),
+             "mensagem do período desconhecido");
+}
+
+QTEST_GUILESS_MAIN(TstGeracaoTerminal)
+#include "tst_geracao_terminal.moc"

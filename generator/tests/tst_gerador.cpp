@@ -1,0 +1,582 @@
+// The generation run: output file, period state, preconditions, carried
+// sequence, and what a failed or cancelled run leaves behind.
+#include "BancoTeste.h"
+#include "ObservadorTeste.h"
+
+#include "config/Erro.h"
+#include "config/Mensagens.h"
+#include "data/BaseDados.h"
+#include "generator/ArquivoSaida.h"
+#include "generator/Gerador.h"
+#include "generator/Periodos.h"
+
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QByteArray le(const QString &arquivo)
+{
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escreve(const QString &arquivo, const QByteArray &bytes)
+{
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QStringList arquivosDa(const QString &pasta)
+{
+    return QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+const QString P401 = QStringLiteral("401 - 1º QUADRIMESTRE");
+const QString P402 = QStringLiteral("402 - 2º QUADRIMESTRE");
+
+} // namespace
+
+class TstGerador : public QObject {
+    Q_OBJECT
+
+private slots:
+    // output file (no database)
+    void codificacao_data();
+    void codificacao();
+    void arquivoSubstituidoAoConcluir();
+    void arquivoDescartado_data();
+    void arquivoDescartado();
+    void arquivoMaiorQueOBuffer();
+    void arquivoEmPastaInexistente();
+    void periodo_data();
+    void periodo();
+
+    // with a database
+    void init();
+    void cleanup();
+    void listaEntidades_data();
+    void listaEntidades();
+    void preCondicoes_data();
+    void preCondicoes();
+    void execucaoCompleta();
+    void execucaoComProblemas();
+    void sequenciaCarregada_data();
+    void sequenciaCarregada();
+    void falhaPreservaArquivoAnterior_data();
+    void falhaPreservaArquivoAnterior();
+
+private:
+    bool precisaBanco() const;
+    OpcoesGeracao opcoes(const QString &periodo, const QString &entidade) const;
+    qlonglong sequenciaGravada(const QString &quad, const QString &ug);
+    int linhasParam(const QString &quad);
+
+    std::unique_ptr<BancoTeste> banco;
+    std::unique_ptr<MensagensRoteiro> msgs;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<ObservadorTeste> obs;
+    std::unique_ptr<TFrmGerador> g;
+    std::unique_ptr<QTemporaryDir> saida;
+};
+
+// --- output file -----------------------------------------------------------
+
+void TstGerador::codificacao_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ascii") << QStringLiteral("AZ az 09 *") << QByteArray("AZ az 09 *");
+    QTest::newRow("acentos") << QStringLiteral("ÇÃÉçãéÕôü") << QByteArray("\xC7\xC3\xC9\xE7\xE3\xE9\xD5\xF4\xFC");
+    QTest::newRow("sinais do intervalo 80-9F")
+        << QStringLiteral("€“”–—…ŠŽŸ") << QByteArray("\x80\x93\x94\x96\x97\x85\x8A\x8E\x9F");
+    QTest::newRow("graus e ordinais") << QStringLiteral("º ª °") << QByteArray("\xBA \xAA \xB0");
+    QTest::newRow("fora da pagina de codigo") << QStringLiteral("a中b") << QByteArray("a?b");
+    // A character outside the BMP keeps the width its two UTF-16 units have in the line.
+    QTest::newRow("fora do BMP") << QString::fromUtf8("x\xF0\x9F\x98\x80y") << QByteArray("x??y");
+}
+
+void TstGerador::codificacao()
+{
+    QFETCH(QString, texto);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(ArquivoSaida::codifica(texto), bytes);
+}
+
+void TstGerador::arquivoSubstituidoAoConcluir()
+{
+    QTemporaryDir pasta;
+    const QString destino = pasta.filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
+    escreve(destino, "anterior\r\n");
+
+    ArquivoSaida a(destino);
+    a.abre();
+    a.escreveLinha(u"000 PRIMEIRA");
+    a.escreveLinha(u"AÇÃO");
+    a.descarrega();
+    QCOMPARE(le(destino), QByteArray("anterior\r\n"));   // untouched until the end
+    a.conclui();
+
+    QCOMPARE(le(destino), QByteArray("000 PRIMEIRA\r\nA\xC7\xC3O\r\n"));
+    QCOMPARE(a.linhas(), qint64(2));
+    QCOMPARE(arquivosDa(pasta.path()), QStringList{QStringLiteral("1QUADRIMESTRE.TXT")});
+}
+
+void TstGerador::arquivoDescartado_data()
+{
+    QTest::addColumn<bool>("haviaAnterior");
+    QTest::addColumn<bool>("pelaDestruicao");
+    QTest::newRow("com anterior, descarta()") << true << false;
+    QTest::newRow("com anterior, destruido") << true << true;
+    QTest::newRow("sem anterior, destruido") << false << true;
+}
+
+void TstGerador::arquivoDescartado()
+{
+    QFETCH(bool, haviaAnterior);
+    QFETCH(bool, pelaDestruicao);
+    QTemporaryDir pasta;
+    const QString destino = pasta.filePath(QStringLiteral("LOA.TXT"));
+    const QByteArray anterior("linha antiga\r\n");
+    if (haviaAnterior)
+        escreve(destino, anterior);
+    {
+        ArquivoSaida a(destino);
+        a.abre();
+        for (int i = 0; i < 10; ++i)
+            a.escreveLinha(QString(1200, QLatin1Char('x')));
+        a.descarrega();
+        if (!pelaDestruicao)
+            a.descarta();
+    }
+    if (haviaAnterior) {
+        QCOMPARE(le(destino), anterior);
+        QCOMPARE(arquivosDa(pasta.path()), QStringList{QStringLiteral("LOA.TXT")});
+    } else {
+        QVERIFY(arquivosDa(pasta.path()).isEmpty());
+    }
+}
+
+// The writer keeps a buffer of about 1 MiB: lines that cross it must come out whole and in order.
+void TstGerador::arquivoMaiorQueOBuffer()
+{
+    QTemporaryDir pasta;
+    const QString destino = pasta.filePath(QStringLiteral("BALANCOGERAL.TXT"));
+    const int linhas = 3000;
+    auto linha = [](int i) {
+        return QStringLiteral("%1").arg(i, 10, 10, QLatin1Char('0')) + QString(1189, QChar(0xE9)) + QLatin1Char('*');
+    };
+    ArquivoSaida a(destino);
+    a.abre();
+    for (int i = 1; i <= linhas; ++i)
+        a.escreveLinha(linha(i));
+    a.conclui();
+
+    const QByteArray bytes = le(destino);
+    QCOMPARE(bytes.size(), qsizetype(linhas) * 1202);
+    for (int i : {1, 872, 873, 1744, 3000}) {
+        const QByteArray esperado = ArquivoSaida::codifica(linha(i)) + "\r\n";
+        QCOMPARE(bytes.mid(qsizetype(i - 1) * 1202, 1202), esperado);
+    }
+}
+
+void TstGerador::arquivoEmPastaInexistente()
+{
+    QTemporaryDir pasta;
+    ArquivoSaida a(pasta.filePath(QStringLiteral("nao/existe/LOA.TXT")));
+    QVERIFY_THROWS_EXCEPTION(ErroArquivo, a.abre());
+    QVERIFY(!a.aberto());
+    QVERIFY_THROWS_EXCEPTION(ErroArquivo, a.escreveLinha(u"x"));
+}
+
+// --- period state (no database) ---------------------------------------------
+
+void TstGerador::periodo_data()
+{
+    QTest::addColumn<QString>("periodo");
+    QTest::addColumn<QString>("ano");
+    QTest::addColumn<QString>("entidade");
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QString>("fim");
+    QTest::addColumn<QString>("filtro");
+    QTest::addColumn<bool>("balanco");
+
+    QTest::newRow("401 entidade 3") << P401 << "2015" << "3" << "01.01.2015" << "30.04.2015"
+                                    << "AND A.DATAE >= '01.01.2015' AND A.DATAE <= '30.04.2015'  AND A.UG = '3' "
+                                    << false;
+    QTest::newRow("402 consolidado") << P402 << "2016" << "0" << "01.05.2016" << "31.08.2016"
+                                     << "AND A.DATAE >= '01.05.2016' AND A.DATAE <= '31.08.2016' " << false;
+    QTest::newRow("403 entidade 12") << QStringLiteral("403 - 3º QUADRIMESTRE") << "2015" << "12" << "01.09.2015"
+                                     << "31.12.2015"
+                                     << "AND A.DATAE >= '01.09.2015' AND A.DATAE <= '31.12.2015'  AND A.UG = '12' "
+                                     << false;
+    QTest::newRow("999 de 2014") << QStringLiteral("999 - BALANÇO GERAL") << "2014" << "0" << "01.01.2014"
+                                 << "31.12.2014" << "AND A.DATAE >= '01.01.2014' AND A.DATAE <= '31.12.2014' "
+                                 << true;
+    QTest::newRow("999 de 2013") << QStringLiteral("999 - BALANÇO GERAL") << "2013" << "0" << "01.01.2013"
+                                 << "31.12.2013" << "AND A.DATAE >= '01.01.2013' AND A.DATAE <= '31.12.2013' "
+                                 << false;
+    QTest::newRow("901 sem datas") << QStringLiteral("901 - LOA") << "2015" << "3" << "" << "" << "" << false;
+}
+
+void TstGerador::periodo()
+{
+    QFETCH(QString, periodo);
+    QFETCH(QString, ano);
+    QFETCH(QString, entidade);
+    MensagensRoteiro m;
+    TDM semBanco(Ambiente{}, m);
+    ObservadorTeste o;
+    TFrmGerador ger(semBanco, o);
+    ger.opcoes.periodo = periodo;
+    ger.Ano = ano;
+    ger.Entidade = entidade;
+    ger.Inicio = ger.Fim = ger.Filtro = QStringLiteral("de uma execução anterior");
+    ger.DefinePeriodo();
+    QTEST(ger.Inicio, "inicio");
+    QTEST(ger.Fim, "fim");
+    QTEST(ger.Filtro, "filtro");
+    QTEST(ger.ModoBalanco(), "balanco");
+
+    ger.opcoes.periodo.clear();
+    QVERIFY_THROWS_EXCEPTION(Erro, ger.DefinePeriodo());
+}
+
+// --- with a database ----------------------------------------------------------
+
+bool TstGerador::precisaBanco() const
+{
+    const QByteArray f = QTest::currentTestFunction();
+    return !(f.startsWith("codificacao") || f.startsWith("arquivo") || f.startsWith("periodo"));
+}
+
+void TstGerador::init()
+{
+    if (!precisaBanco())
+        return;
+    banco = std::make_unique<BancoTeste>(2015);
+    QVERIFY2(banco->ok(), qPrintable(banco->erro()));
+    // Client entity 1; a second entity so that the consolidated choice exists.
+    banco->executa(QStringLiteral("UPDATE CADCLI SET MEXER = '2015', EMPRESA = 1, COD_MUNIC = 123;\n"
+                                  "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (1, 'PREFEITURA', 2);\n"
+                                  "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (2, 'CAMARA', 1);\n"));
+    msgs = std::make_unique<MensagensRoteiro>();
+    dm = std::make_unique<TDM>(banco->ambiente(), *msgs);
+    dm->Conexao.abre();
+    obs = std::make_unique<ObservadorTeste>();
+    g = std::make_unique<TFrmGerador>(*dm, *obs);
+    saida = std::make_unique<QTemporaryDir>();
+}
+
+void TstGerador::cleanup()
+{
+    g.reset();
+    obs.reset();
+    dm.reset();
+    msgs.reset();
+    banco.reset();
+    saida.reset();
+}
+
+OpcoesGeracao TstGerador::opcoes(const QString &periodo, const QString &entidade) const
+{
+    OpcoesGeracao o;
+    o.periodo = periodo;
+    o.entidade = entidade;
+    o.caminho = saida->path() + QLatin1Char('/');
+    return o;
+}
+
+qlonglong TstGerador::sequenciaGravada(const QString &quad, const QString &ug)
+{
+    dm->consulta(dm->CdsAux, QStringLiteral("SELECT SEQUENCIA FROM TCMPA_PARAM WHERE QUAD = ? AND UG = ?"),
+                 {quad, ug});
+    return dm->CdsAux.recordCount() == 1 ? dm->CdsAux.asInteger(QStringLiteral("SEQUENCIA")) : -1;
+}
+
+int TstGerador::linhasParam(const QString &quad)
+{
+    dm->consulta(dm->CdsAux, QStringLiteral("SELECT * FROM TCMPA_PARAM WHERE QUAD = ?"), {quad});
+    return dm->CdsAux.recordCount();
+}
+
+void TstGerador::listaEntidades_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("lista");
+    QTest::newRow("uma entidade") << "DELETE FROM TABEMPRESA WHERE EMPRESA = 2;\n"
+                                  << QStringList{QStringLiteral("0001 - PREFEITURA")};
+    QTest::newRow("duas entidades") << ""
+                                    << QStringList{QStringLiteral("0000 - CONSOLIDADO"),
+                                                   QStringLiteral("0001 - PREFEITURA"),
+                                                   QStringLiteral("0002 - CAMARA")};
+    QTest::newRow("ordem pelo numero")
+        << "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (10, 'FUNDO DE SAÚDE', 1);\n"
+           "DELETE FROM TABEMPRESA WHERE EMPRESA = 2;\n"
+        << QStringList{QStringLiteral("0000 - CONSOLIDADO"), QStringLiteral("0001 - PREFEITURA"),
+                       QStringLiteral("0010 - FUNDO DE SAÚDE")};
+    QTest::newRow("nenhuma") << "DELETE FROM TABEMPRESA;\n" << QStringList{};
+}
+
+void TstGerador::listaEntidades()
+{
+    QFETCH(QString, sql);
+    if (!sql.isEmpty())
+        banco->executa(sql);
+    QTEST(ListaEntidades(*dm), "lista");
+}
+
+void TstGerador::preCondicoes_data()
+{
+    QTest::addColumn<QString>("periodo");
+    QTest::addColumn<QString>("entidade");
+    QTest::addColumn<QString>("pasta");         // "ok", "inexistente" or "vazia"
+    QTest::addColumn<bool>("semHisto");         // TCMPA_HISTO.XML removed from the TABDEF folder
+    QTest::addColumn<QString>("texto");         // "%TD%" stands for the TABDEF folder
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<int>("icone");
+    QTest::addColumn<bool>("pedePasta");
+
+    const int aviso = int(Icone::Aviso);
+    QTest::newRow("sem entidade") << P401 << "   " << "ok" << false << "Selecione a Entidade!" << "Atenção"
+                                  << aviso << false;
+    QTest::newRow("sem entidade nem pasta: a entidade primeiro")
+        << P401 << "" << "inexistente" << true << "Selecione a Entidade!" << "Atenção" << aviso << false;
+    QTest::newRow("pasta inexistente") << P401 << "0001 - PREFEITURA" << "inexistente" << true
+                                       << "Local onde o Arquivo será gerado Inexistente!" << "Atenção" << aviso
+                                       << true;
+    QTest::newRow("pasta nao escolhida") << P401 << "0001 - PREFEITURA" << "vazia" << false
+                                         << "Local onde o Arquivo será gerado Inexistente!" << "Atenção" << aviso
+                                         << true;
+    QTest::newRow("sem TCMPA_HISTO.XML")
+        << P401 << "0001 - PREFEITURA" << "ok" << true
+        << "Arquivo %TD%TCMPA_HISTO.XML não encontrado!!!\rEfetue a atualização dos Arquivos Auxiliares do Tabdef!!!"
+        << "" << int(Icone::Nenhum) << false;
+    QTest::newRow("LOA sem lançamentos iniciais")
+        << "901 - LOA" << "0001 - PREFEITURA" << "ok" << false
+        << "Operação Cancelada!\r\rLançamentos Iniciais do Diário EContas não efetuado!!!" << "Atenção" << aviso
+        << false;
+    QTest::newRow("entidade sem numero")
+        << P401 << "PREFEITURA" << "ok" << false
+        << "Entidade inválida: \"PREFEITURA\"!\rO número da entidade deve estar nos quatro primeiros caracteres."
+        << "Atenção" << aviso << false;
+}
+
+void TstGerador::preCondicoes()
+{
+    QFETCH(QString, periodo);
+    QFETCH(QString, entidade);
+    QFETCH(QString, pasta);
+    QFETCH(bool, semHisto);
+    QFETCH(QString, texto);
+
+    if (semHisto)
+        QVERIFY(QFile::remove(banco->tabdef() + QStringLiteral("TCMPA_HISTO.XML")));
+    OpcoesGeracao o = opcoes(periodo, entidade);
+    if (pasta == QLatin1String("inexistente"))
+        o.caminho = saida->filePath(QStringLiteral("nao-existe/"));
+    else if (pasta == QLatin1String("vazia"))
+        o.caminho.clear();
+
+    QCOMPARE(g->Confirmar(o), TFrmGerador::Resultado::NaoIniciado);
+    QCOMPARE(msgs->mostradas.size(), 1);
+    QCOMPARE(msgs->mostradas[0].texto, QString(texto).replace(QStringLiteral("%TD%"), banco->tabdef()));
+    QTEST(msgs->mostradas[0].titulo, "titulo");
+    QTEST(int(msgs->mostradas[0].icone), "icone");
+    QTEST(obs->pediuPasta, "pedePasta");
+    QCOMPARE(obs->eventos, QStringList{QStringLiteral("limpa")});   // no run started
+    QVERIFY(arquivosDa(saida->path()).isEmpty());
+    QVERIFY(!g->emExecucao());
+}
+
+void TstGerador::execucaoCompleta()
+{
+    const QString arquivo = saida->filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
+    escreve(arquivo, "arquivo anterior\r\n");
+    const OpcoesGeracao o = opcoes(P401, QStringLiteral("0001 - PREFEITURA"));
+    // "Confirmar" pressed again in the middle of the run is refused without a word.
+    QList<TFrmGerador::Resultado> segundas;
+    obs->aoAbrir = [&](const QString &) {
+        QVERIFY(g->emExecucao());
+        segundas << g->Confirmar(o);
+    };
+
+    QCOMPARE(g->Confirmar(o), TFrmGerador::Resultado::Sucesso);
+    QVERIFY(!g->emExecucao());
+    QVERIFY(!segundas.isEmpty());
+    for (auto r : segundas)
+        QCOMPARE(r, TFrmGerador::Resultado::NaoIniciado);
+    QCOMPARE(msgs->mostradas.size(), 1);
+    QCOMPARE(msgs->mostradas[0].texto, QStringLiteral("Arquivos Gerados com Sucesso!"));
+    QCOMPARE(msgs->mostradas[0].titulo, QStringLiteral("OK"));
+    QCOMPARE(msgs->mostradas[0].icone, Icone::Informacao);
+
+    QCOMPARE(g->Ano, QStringLiteral("2015"));
+    QCOMPARE(g->Entidade, QStringLiteral("1"));
+    QCOMPARE(obs->totalBlocos, 9);
+    QCOMPARE(obs->eventos.first(), QStringLiteral("limpa"));
+    QCOMPARE(obs->eventos.last(), QStringLiteral("fim"));
+    const QStringList abertas = obs->comPrefixo(QStringLiteral("aberta:"));
+    QCOMPARE(abertas.first(), QStringLiteral("aberta:000 - Identificação das Informações"));
+    QCOMPARE(abertas.last(), QStringLiteral("aberta:999 - Indicador de Fim de Arquivo"));
+    QCOMPARE(obs->comPrefixo(QStringLiteral("fechada:")).size(), abertas.size());
+    QVERIFY(obs->comPrefixo(QStringLiteral("interrompida:")).isEmpty());
+
+    // The new file replaced the old one; every line is 1200 bytes + CR LF,
+    // numbered from 1, and no temporary file is left.
+    QCOMPARE(arquivosDa(saida->path()), QStringList{QStringLiteral("1QUADRIMESTRE.TXT")});
+    const QByteArray bytes = le(arquivo);
+    QVERIFY(bytes.size() >= 2 * 1202);
+    QCOMPARE(bytes.size() % 1202, 0);
+    const int linhas = int(bytes.size() / 1202);
+    for (int i = 0; i < linhas; ++i) {
+        const QByteArray l = bytes.mid(qsizetype(i) * 1202, 1202);
+        QVERIFY2(l.endsWith("*\r\n"), qPrintable(QStringLiteral("linha %1").arg(i + 1)));
+        QCOMPARE(l.mid(3, 10), QStringLiteral("%1").arg(i + 1, 10, 10, QLatin1Char('0')).toLatin1());
+    }
+    QVERIFY(bytes.startsWith("000"));
+    QVERIFY(bytes.mid(qsizetype(linhas - 1) * 1202).startsWith("999"));
+    QCOMPARE(g->Sequencia, linhas);
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), QStringLiteral("1")), qlonglong(g->SequenciaContabil));
+}
+
+void TstGerador::execucaoComProblemas()
+{
+    banco->executa(QStringLiteral("UPDATE CADCLI SET COD_MUNIC = NULL;\n"));
+    QCOMPARE(g->Confirmar(opcoes(P401, QStringLiteral("0000 - CONSOLIDADO"))), TFrmGerador::Resultado::ComErros);
+    QCOMPARE(msgs->mostradas.size(), 1);
+    QCOMPARE(msgs->mostradas[0].texto, QStringLiteral("Existem Arquivos Gerados com Erro!"));
+    QCOMPARE(msgs->mostradas[0].titulo, QStringLiteral("ERRO"));
+    QCOMPARE(msgs->mostradas[0].icone, Icone::Erro);
+    QVERIFY(!g->CdsLog().isEmpty());
+    QCOMPARE(g->CdsLog().first().REGISTRO, 1);
+    QVERIFY(obs->eventos.contains(QStringLiteral("fechada:000 - Identificação das Informações:1:0")));
+    // Logged problems do not stop the file nor the stored sequence.
+    QVERIFY(QFile::exists(saida->filePath(QStringLiteral("1QUADRIMESTRE.TXT"))));
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), QStringLiteral("0")), qlonglong(g->SequenciaContabil));
+}
+
+void TstGerador::sequenciaCarregada_data()
+{
+    QTest::addColumn<QString>("entidade");
+    QTest::addColumn<QString>("ug");
+    QTest::addColumn<QString>("outraUg");
+    QTest::newRow("entidade 1") << "0001 - PREFEITURA" << "1" << "0";
+    QTest::newRow("consolidado") << "0000 - CONSOLIDADO" << "0" << "1";
+}
+
+// 901 -> 401 -> 402 per entity number, "401" again starting from "901", "999" from 0.
+void TstGerador::sequenciaCarregada()
+{
+    QFETCH(QString, entidade);
+    QFETCH(QString, ug);
+    QFETCH(QString, outraUg);
+
+    int inicial = -1;
+    obs->aoAbrir = [&](const QString &titulo) {
+        if (titulo.startsWith(QLatin1String("000")))
+            inicial = g->SequenciaContabil;
+    };
+    auto executa = [&](const QString &periodo) {
+        inicial = -1;
+        msgs->mostradas.clear();
+        const auto r = g->Confirmar(opcoes(periodo, entidade));
+        if (r != TFrmGerador::Resultado::Sucesso)
+            qWarning() << periodo << msgs->textos();
+        return r;
+    };
+    // Rows of the other entity number must not be read.
+    banco->executa(QStringLiteral("INSERT INTO CONDIA_TCE (UG, EVENTO) VALUES (1, '0.I.0001');\n"
+                                  "INSERT INTO TCMPA_PARAM (QUAD, UG, SEQUENCIA) VALUES ('901', '%1', 900);\n"
+                                  "INSERT INTO TCMPA_PARAM (QUAD, UG, SEQUENCIA) VALUES ('401', '%1', 400);\n")
+                       .arg(outraUg));
+
+    QCOMPARE(executa(QStringLiteral("901 - LOA")), TFrmGerador::Resultado::Sucesso);
+    QCOMPARE(inicial, 0);
+    QCOMPARE(sequenciaGravada(QStringLiteral("901"), ug), qlonglong(g->SequenciaContabil));
+
+    banco->executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 25 WHERE QUAD = '901' AND UG = '%1';\n").arg(ug));
+    QCOMPARE(executa(P401), TFrmGerador::Resultado::Sucesso);
+    QCOMPARE(inicial, 25);
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), ug), qlonglong(g->SequenciaContabil));
+
+    banco->executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 40 WHERE QUAD = '401' AND UG = '%1';\n").arg(ug));
+    QCOMPARE(executa(P402), TFrmGerador::Resultado::Sucesso);
+    QCOMPARE(inicial, 40);
+    QCOMPARE(sequenciaGravada(QStringLiteral("402"), ug), qlonglong(g->SequenciaContabil));
+
+    // "401" again: from the "901" row, overwriting its own row.
+    banco->executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 31 WHERE QUAD = '901' AND UG = '%1';\n").arg(ug));
+    QCOMPARE(executa(P401), TFrmGerador::Resultado::Sucesso);
+    QCOMPARE(inicial, 31);
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), ug), qlonglong(g->SequenciaContabil));
+    QCOMPARE(linhasParam(QStringLiteral("401")), 2);   // this entity's and the other's
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), outraUg), qlonglong(400));
+
+    QCOMPARE(executa(QStringLiteral("999 - BALANÇO GERAL")), TFrmGerador::Resultado::Sucesso);
+    QCOMPARE(inicial, 0);
+}
+
+void TstGerador::falhaPreservaArquivoAnterior_data()
+{
+    QTest::addColumn<QString>("cancelarEm");   // block title prefix at which "Cancelar" is pressed; empty = none
+    QTest::addColumn<QString>("sql");          // makes the run fail
+    QTest::addColumn<QString>("descricao");    // end of the failure message; empty = any
+
+    QTest::newRow("cancelado no bloco 010") << "010" << "" << "Geração cancelada pelo usuário.";
+    QTest::newRow("cancelado no bloco 999") << "999" << "" << "Geração cancelada pelo usuário.";
+    QTest::newRow("erro ao gravar a sequencia")
+        << "" << "ALTER TABLE TCMPA_PARAM ADD CONSTRAINT CK_TESTE_FALHA CHECK (SEQUENCIA < 0);\n" << "";
+}
+
+void TstGerador::falhaPreservaArquivoAnterior()
+{
+    QFETCH(QString, cancelarEm);
+    QFETCH(QString, sql);
+    QFETCH(QString, descricao);
+
+    if (!sql.isEmpty())
+        banco->executa(sql);
+    const QString arquivo = saida->filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
+    const QByteArray anterior = QByteArray("000 arquivo gerado antes\r\n") + QByteArray(5000, 'x');
+    escreve(arquivo, anterior);
+    QString cancelado;
+    if (!cancelarEm.isEmpty())
+        obs->aoAbrir = [&](const QString &titulo) {
+            if (titulo.startsWith(cancelarEm)) {
+                cancelado = titulo;
+                g->Cancela();
+            }
+        };
+
+    const OpcoesGeracao o = opcoes(P401, QStringLiteral("0001 - PREFEITURA"));
+    QCOMPARE(g->Confirmar(o), TFrmGerador::Resultado::Falhou);
+    QVERIFY(!g->emExecucao());
+    QCOMPARE(msgs->mostradas.size(), 1);
+    const Mensagem &m = msgs->mostradas[0];
+    QVERIFY2(m.texto.startsWith(QStringLiteral("Erro na Geração dos Arquivos!\r\rDescrição do Erro: ")),
+             qPrintable(m.texto));
+    if (!descricao.isEmpty())
+        QVERIFY2(m.texto.endsWith(descricao), qPrintable(m.texto));
+    QCOMPARE(m.titulo, QStringLiteral("Erro"));
+    QCOMPARE(m.icone, Icone::Erro);
+
+    QCOMPARE(le(arquivo), anterior);
+    QCOMPARE(arquivosDa(saida->path()), QStringList{QStringLiteral("1QUADRIMESTRE.TXT")});
+    QCOMPARE(linhasParam(QStringLiteral("401")), 0);
+    if (!cancelarEm.isEmpty()) {
+        QVERIFY(!cancelado.isEmpty());
+        QCOMPARE(obs->comPrefixo(QStringLiteral("interrompida:")), QStringList{QStringLiteral("interrompida:") + cancelado});
+        // The stop request belongs to that run only.
+        obs->aoAbrir = nullptr;
+        msgs->mostradas.clear();
+        QCOMPARE(g->Confirmar(o), TFrmGerador::Resultado::Sucesso);
+        QVERIFY(le(arquivo) != anterior);
+    } else {
+        QVERIFY(obs->comPrefixo(QStringLiteral("interrompida:")).isEmpty());
+    }
+}
+
+QTEST_GUILESS_MAIN(TstGerador)
+#include "tst_gerador.moc"
