@@ -1,8 +1,250 @@
-// Placeholder until the formatter lands.
 #include "generator/Funcoes.h"
+
 #include "config/Erro.h"
-QString FormataCampo(QChar, QStringView, int) { throw Erro(QStringLiteral("ainda não construído")); }
-void FormataCampo(QString &, QChar, QStringView, int) { throw Erro(QStringLiteral("ainda não construído")); }
-QString SoNumeros(QStringView) { throw Erro(QStringLiteral("ainda não construído")); }
-QString TiraEnter(QStringView) { throw Erro(QStringLiteral("ainda não construído")); }
-bool ExisteCampo(const Dataset &, const QString &) { throw Erro(QStringLiteral("ainda não construído")); }
+#include "data/Dataset.h"
+
+namespace {
+
+inline bool ehDigito(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+QStringView semBrancos(QStringView v)
+{
+    qsizetype i = 0, f = v.size();
+    while (i < f && v[i] == u' ')
+        ++i;
+    while (f > i && v[f - 1] == u' ')
+        --f;
+    return v.mid(i, f - i);
+}
+
+// Room for `n` more characters at the end of `destino`; returns where they go.
+inline QChar *abre(QString &destino, qsizetype n)
+{
+    const qsizetype base = destino.size();
+    destino.resize(base + n);
+    return destino.data() + base;
+}
+
+[[noreturn]] void dataInvalida(QStringView valor)
+{
+    throw ErroConversao(QStringLiteral("'%1' não é uma data válida").arg(valor));
+}
+
+[[noreturn]] void numeroInvalido(QStringView valor)
+{
+    throw ErroConversao(QStringLiteral("'%1' não é um valor numérico válido").arg(valor));
+}
+
+// dd/mm/yyyy (day and month with one or two digits) -> ddmmyyyy.
+void formataData(QString &destino, QStringView valor)
+{
+    if (valor.isEmpty()) {
+        QChar *p = abre(destino, 8);
+        for (int i = 0; i < 8; ++i)
+            p[i] = u'0';
+        return;
+    }
+    int partes[3] = {0, 0, 0};
+    int digitos[3] = {0, 0, 0};
+    int k = 0;
+    for (QChar c : valor) {
+        if (ehDigito(c)) {
+            if (++digitos[k] > (k == 2 ? 4 : 2))
+                dataInvalida(valor);
+            partes[k] = partes[k] * 10 + (c.unicode() - u'0');
+        } else if (c == u'/' && k < 2 && digitos[k] > 0) {
+            ++k;
+        } else {
+            dataInvalida(valor);
+        }
+    }
+    if (k != 2 || digitos[2] != 4)
+        dataInvalida(valor);
+    const int dia = partes[0], mes = partes[1], ano = partes[2];
+    static const int diasMes[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bissexto = (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
+    if (ano < 1 || mes < 1 || mes > 12 || dia < 1 || dia > diasMes[mes - 1] + (mes == 2 && bissexto ? 1 : 0))
+        dataInvalida(valor);
+    QChar *p = abre(destino, 8);
+    p[0] = QChar(u'0' + dia / 10);
+    p[1] = QChar(u'0' + dia % 10);
+    p[2] = QChar(u'0' + mes / 10);
+    p[3] = QChar(u'0' + mes % 10);
+    p[4] = QChar(u'0' + ano / 1000);
+    p[5] = QChar(u'0' + ano / 100 % 10);
+    p[6] = QChar(u'0' + ano / 10 % 10);
+    p[7] = QChar(u'0' + ano % 10);
+}
+
+// Money: read as a fixed-point number with four decimals, written "#0.00"
+// (halves to the even cent, on the exact value), cut to the width, then
+// separators and sign dropped and zeros put in front.
+void formataValor(QString &destino, QStringView valor, int tamanho)
+{
+    QStringView t = semBrancos(valor);
+    bool negativo = false;
+    unsigned __int128 v4 = 0; // the value in units of 0.0001
+    if (!t.isEmpty()) {
+        qsizetype i = 0;
+        if (t[0] == u'-' || t[0] == u'+') {
+            negativo = t[0] == u'-';
+            ++i;
+        }
+        int inteiros = 0, decimais = 0;
+        while (i < t.size() && ehDigito(t[i])) {
+            if (++inteiros > 30)
+                numeroInvalido(valor);
+            v4 = v4 * 10 + (t[i].unicode() - u'0');
+            ++i;
+        }
+        // Fourth decimal, then the digits beyond it decide the rounding.
+        int depois = 0; // 0 none, 1 below half, 2 exactly half, 3 above half
+        if (i < t.size() && (t[i] == u',' || t[i] == u'.')) {
+            ++i;
+            while (i < t.size() && ehDigito(t[i])) {
+                const int dg = t[i].unicode() - u'0';
+                if (decimais < 4) {
+                    v4 = v4 * 10 + dg;
+                } else if (decimais == 4) {
+                    depois = dg > 5 ? 3 : (dg == 5 ? 2 : (dg > 0 ? 1 : 0));
+                } else if (dg > 0 && depois == 2) {
+                    depois = 3;
+                }
+                ++decimais;
+                ++i;
+            }
+        }
+        if (i != t.size() || inteiros + decimais == 0)
+            numeroInvalido(valor);
+        for (int d = decimais; d < 4; ++d)
+            v4 *= 10;
+        if (depois == 3 || (depois == 2 && (v4 & 1)))
+            ++v4;
+    }
+    unsigned __int128 centavos = v4 / 100;
+    const unsigned resto = unsigned(v4 % 100);
+    if (resto > 50 || (resto == 50 && (centavos & 1)))
+        ++centavos;
+
+    // "#0.00" text, at most 40 digits.
+    char16_t texto[48];
+    int n = 0;
+    char16_t inverso[48];
+    int m = 0;
+    unsigned __int128 c = centavos;
+    do {
+        inverso[m++] = char16_t(u'0' + unsigned(c % 10));
+        c /= 10;
+    } while (c > 0 || m < 3);
+    if (negativo && centavos != 0)
+        texto[n++] = u'-';
+    for (int j = m - 1; j >= 2; --j)
+        texto[n++] = inverso[j];
+    texto[n++] = u'.';
+    texto[n++] = inverso[1];
+    texto[n++] = inverso[0];
+
+    if (tamanho <= 0)
+        return;
+    const int corte = std::min(n, tamanho);
+    int uteis = 0;
+    for (int j = 0; j < corte; ++j)
+        if (texto[j] != u'-' && texto[j] != u'.' && texto[j] != u',')
+            ++uteis;
+    QChar *p = abre(destino, tamanho);
+    int k = 0;
+    for (; k < tamanho - uteis; ++k)
+        p[k] = u'0';
+    for (int j = 0; j < corte; ++j)
+        if (texto[j] != u'-' && texto[j] != u'.' && texto[j] != u',')
+            p[k++] = QChar(texto[j]);
+}
+
+void formataTexto(QString &destino, QStringView valor, int tamanho)
+{
+    if (tamanho <= 0)
+        return;
+    const qsizetype usa = std::min<qsizetype>(valor.size(), tamanho);
+    QChar *p = abre(destino, tamanho);
+    for (qsizetype i = 0; i < usa; ++i)
+        p[i] = valor[i];
+    for (qsizetype i = usa; i < tamanho; ++i)
+        p[i] = u' ';
+}
+
+void formataInteiro(QString &destino, QStringView valor, int tamanho)
+{
+    if (tamanho <= 0)
+        return;
+    int digitos = 0;
+    for (QChar c : valor)
+        if (ehDigito(c) && ++digitos == tamanho)
+            break;
+    QChar *p = abre(destino, tamanho);
+    int k = 0;
+    for (; k < tamanho - digitos; ++k)
+        p[k] = u'0';
+    for (QChar c : valor) {
+        if (k == tamanho)
+            break;
+        if (ehDigito(c))
+            p[k++] = c;
+    }
+}
+
+} // namespace
+
+void FormataCampo(QString &destino, QChar tipo, QStringView valor, int tamanho)
+{
+    switch (tipo.toUpper().unicode()) {
+    case u'D':
+        formataData(destino, valor);
+        break;
+    case u'V':
+        formataValor(destino, valor, tamanho);
+        break;
+    case u'S':
+        formataTexto(destino, valor, tamanho);
+        break;
+    case u'I':
+        formataInteiro(destino, valor, tamanho);
+        break;
+    default:
+        // No other type is ever asked for; the value goes through unchanged.
+        destino.append(valor);
+        break;
+    }
+}
+
+QString FormataCampo(QChar tipo, QStringView valor, int tamanho)
+{
+    QString r;
+    r.reserve(std::max(tamanho, 8));
+    FormataCampo(r, tipo, valor, tamanho);
+    return r;
+}
+
+QString SoNumeros(QStringView texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto)
+        if (ehDigito(c))
+            r.append(c);
+    return r;
+}
+
+QString TiraEnter(QStringView texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto)
+        if (c != u'\r' && c != u'\n')
+            r.append(c);
+    return r;
+}
+
+bool ExisteCampo(const Dataset &tabela, const QString &campo)
+{
+    return tabela.fieldIndex(campo) >= 0;
+}
