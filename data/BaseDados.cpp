@@ -1,7 +1,54 @@
-// Placeholder until the data module lands.
 #include "data/BaseDados.h"
+
+#include "config/Conexoes.h"
 #include "config/Erro.h"
-TDM::TDM(const Ambiente &a, ServicoMensagens &m) : m_ambiente(a), m_mensagens(m) {}
-TDM::~TDM() = default;
-void TDM::consulta(Dataset &, const QString &, const QVariantList &) { throw Erro(QStringLiteral("ainda não construído")); }
-int TDM::executaSQL(const QString &, const QVariantList &) { throw Erro(QStringLiteral("ainda não construído")); }
+
+TDM::TDM(const Ambiente &ambiente, ServicoMensagens &mensagens) : m_ambiente(ambiente), m_mensagens(mensagens)
+{
+    ConfiguraConexoes(*this);
+
+    // General tables on the accounting database; the caller sets their text.
+    for (Dataset *ds : {&CdsAux, &CdsAux2, &CdsGeral, &CdsRet, &QrCliente, &CdsCliente, &CdsHisto, &QRBalcoRec})
+        ds->setConexao(&Conexao);
+    for (Dataset *ds : {&CdsAux2, &CdsGeral, &CdsRet, &CdsHisto, &QRBalcoRec, &CdsCorrelacao, &CdsEv})
+        ds->setNomesEntreAspas(true);
+
+    QrCliente.setCommandText(QStringLiteral("SELECT * FROM CADCLI"));
+    CdsCliente.setCommandText(QStringLiteral("SELECT * FROM CADCLI"));
+
+    CdsHisto.setCommandText(QStringLiteral("SELECT * FROM DESHIS"));
+    CdsHisto.setCamposDeclarados({
+        {QStringLiteral("HISTO"), QMetaType::LongLong, 0, true},
+        {QStringLiteral("PRODU"), QMetaType::QString, 254},
+        {QStringLiteral("MUSO"), QMetaType::QString, 4},
+        {QStringLiteral("MODAL"), QMetaType::LongLong},
+    });
+
+    // Lookup caches of the mapping, on the two TABDEF databases.
+    CdsCorrelacao.setConexao(&cxPCASP);
+    CdsEv.setConexao(&CxTce);
+    // CdsXML is a memory table: no connection.
+}
+
+TDM::~TDM()
+{
+    // Datasets first: they may hold results of the connections below.
+    for (Dataset *ds : {&CdsAux, &CdsAux2, &CdsGeral, &CdsRet, &QrCliente, &CdsCliente, &CdsHisto, &CdsXML, &CdsEv,
+                        &CdsCorrelacao, &QRBalcoRec})
+        ds->close();
+}
+
+void TDM::consulta(Dataset &ds, const QString &sql, const QVariantList &parametros)
+{
+    ds.close();
+    ds.setCommandText(sql);
+    ds.setParams(parametros);
+    ds.open();
+}
+
+int TDM::executaSQL(const QString &sql, const QVariantList &parametros)
+{
+    if (!Conexao.conectada())
+        Conexao.abre();
+    return Conexao.executa(sql, parametros);
+}
