@@ -1,4 +1,161 @@
-// Placeholder until the writer lands.
+// Record 010: the authorising officers and accountants related to the
+// entities for the period being generated.
 #include "generator/Gerador.h"
+
 #include "config/Erro.h"
-void TFrmGerador::Registro_010() { throw Erro(QStringLiteral("ainda não construído")); }
+#include "data/BaseDados.h"
+#include "generator/Funcoes.h"
+
+#include <QDate>
+
+namespace {
+
+const QString Titulo010 = QStringLiteral("010 - Ordenadores/Contadores");
+
+bool soDigitos(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// The run state goes into the SQL text: only digits and dates pass.
+QString entidadeValidada(const QString &entidade)
+{
+    if (!soDigitos(entidade))
+        throw Erro(QStringLiteral("Entidade inválida para a geração: \"") + entidade + QStringLiteral("\"."));
+    return entidade;
+}
+
+QDate dataDoPeriodo(const QString &texto)
+{
+    const QDate d = QDate::fromString(texto, QStringLiteral("dd.MM.yyyy"));
+    if (!d.isValid())
+        throw ErroConversao(QStringLiteral("Data do período inválida: \"") + texto + QStringLiteral("\"."));
+    return d;
+}
+
+// One half of the query: the signatories of one kind.
+QString metade(const QString &tipo)
+{
+    return QStringLiteral(
+               "SELECT DISTINCT B.CODAUDESP AS CODUOTCM, D.TIPO, D.CPF, D.NOME, D.CARGO, D.IDENTIDADE, "
+               "D.ORGAOEMISSOR, D.DATAEMISSAO, D.ENDERECO, D.BAIRRO, D.CIDADE, D.UF, D.CEP, D.foneresidencial, "
+               "D.fonecomercial, D.CELULAR, D.EMAIL, C.datainicio, C.DATAFIM FROM TCMPA_RELCARGO C "
+               "INNER JOIN TABEMPRESA B ON B.EMPRESA = C.EMPRESA INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO "
+               "WHERE D.TIPO = '")
+        + tipo + QStringLiteral("' ");
+}
+
+} // namespace
+
+void TFrmGerador::Registro_010()
+{
+    CRIAR_ARQ(Titulo010);
+
+    const QString codigo = CodigoPeriodo();
+    if (!soDigitos(codigo) || codigo.size() != 3)
+        throw Erro(QStringLiteral("Referência inválida para a geração: \"") + opcoes.periodo + QStringLiteral("\"."));
+    const QString entidade = entidadeValidada(Entidade);
+    const bool loa = codigo == QLatin1String("901");
+
+    // The lines carry the period's dates, never the relation's.
+    QDate inicio, fim;
+    if (loa) {
+        bool ok = false;
+        const int ano = Ano.trimmed().toInt(&ok);
+        inicio = QDate(ano, 1, 1);
+        fim = QDate(ano, 4, 30);
+        if (!ok || !inicio.isValid())
+            throw ErroConversao(QStringLiteral("Exercício inválido para a geração: \"") + Ano + QStringLiteral("\"."));
+    } else {
+        inicio = dataDoPeriodo(Inicio);
+        fim = dataDoPeriodo(Fim);
+    }
+    const QString dataInicio = inicio.toString(QStringLiteral("ddMMyyyy"));
+    const QString dataFim = fim.toString(QStringLiteral("ddMMyyyy"));
+
+    // A relation qualifies when its start or its end lies in the period; the
+    // LOA looks at the kind of period alone. With one entity chosen, the
+    // entity must have allocation lines (budget lines for the LOA).
+    QString filtro;
+    if (!loa) {
+        if (entidade != QLatin1String("0"))
+            filtro += QStringLiteral(" AND C.EMPRESA IN (SELECT DESDIS.EMPRESA FROM DESDIS WHERE DESDIS.EMPRESA = '")
+                + entidade + QStringLiteral("')");
+        const QString ini = inicio.toString(QStringLiteral("dd.MM.yyyy"));
+        const QString fi = fim.toString(QStringLiteral("dd.MM.yyyy"));
+        filtro += QStringLiteral(" AND ((C.DATAINICIO >= '") + ini + QStringLiteral("' AND C.DATAINICIO <= '") + fi
+            + QStringLiteral("') OR (C.DATAFIM >= '") + ini + QStringLiteral("' AND C.DATAFIM <= '") + fi
+            + QStringLiteral("') ) ");
+    } else if (entidade != QLatin1String("0")) {
+        filtro += QStringLiteral(" AND C.EMPRESA IN (SELECT DESORC.EMPRESA FROM DESORC WHERE DESORC.EMPRESA = '")
+            + entidade + QStringLiteral("')");
+    }
+    filtro += QStringLiteral(" AND C.QUADR = '") + codigo + QStringLiteral("' ");
+
+    // Authorising officers first, then accountants.
+    const QString sql = metade(QStringLiteral("1")) + QStringLiteral(" ") + filtro + QStringLiteral(" UNION ALL ")
+        + metade(QStringLiteral("2")) + filtro + QStringLiteral(" ");
+
+    Dataset &ds = dm.CdsGeral;
+    dm.consulta(ds, sql);
+    const int linhas = ds.recordCount();
+    zeraP2(linhas);
+
+    // The kind of entity: the chosen entity's, "1" for all entities.
+    QString esfera = QStringLiteral("1");
+    if (linhas > 0 && entidade != QLatin1String("0")) {
+        dm.consulta(dm.CdsAux2, QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = '") + entidade
+                                     + QStringLiteral("' "));
+        if (dm.CdsAux2.recordCount() > 0 && dm.CdsAux2.asString(QStringLiteral("TIPO")).trimmed() == QLatin1String("2"))
+            esfera = QStringLiteral("2");
+    }
+
+    const QChar I = QLatin1Char('I');
+    const QChar S = QLatin1Char('S');
+    for (ds.first(); !ds.eof(); ds.next()) {
+        ++Sequencia;
+        Str = QStringLiteral("010");
+        FormataCampo(Str, I, QString::number(Sequencia), 10);
+        FormataCampo(Str, S, u"", 1);
+        Str += esfera;
+        FormataCampo(Str, I, ds.asString(QStringLiteral("CODUOTCM")), 10);
+        FormataCampo(Str, I, ds.asString(QStringLiteral("CPF")), 11);
+        FormataCampo(Str, S, dataInicio, 8);
+        FormataCampo(Str, S, dataFim, 8);
+        Str += ds.asString(QStringLiteral("TIPO"));
+        FormataCampo(Str, S, ds.asString(QStringLiteral("NOME")), 50);
+        FormataCampo(Str, S, ds.asString(QStringLiteral("CARGO")), 30);
+        FormataCampo(Str, I, ds.asString(QStringLiteral("IDENTIDADE")), 20);
+        FormataCampo(Str, S, ds.asString(QStringLiteral("ORGAOEMISSOR")), 20);
+        // A missing issue date reads as the zero date-time, 30/12/1899.
+        const QDate emissao = ds.value(QStringLiteral("DATAEMISSAO")).toDate();
+        FormataCampo(Str, S, emissao.isValid() ? emissao.toString(QStringLiteral("ddMMyyyy")) : QStringLiteral("30121899"), 8);
+        FormataCampo(Str, S, ds.asString(QStringLiteral("ENDERECO")), 50);
+        FormataCampo(Str, S, ds.asString(QStringLiteral("BAIRRO")), 20);
+        FormataCampo(Str, S, ds.asString(QStringLiteral("CIDADE")), 20);
+        FormataCampo(Str, I, ds.asString(QStringLiteral("CEP")), 8);
+        const QString uf = ds.asString(QStringLiteral("UF"));
+        FormataCampo(Str, S, uf, 2);
+        if (uf.trimmed().isEmpty())
+            Log(QStringLiteral("Ordenador/Contador"),
+                QStringLiteral("UF do Endereço do Contador/Ordenador não pode ser vazia (Ordenador/Contador: ")
+                    + ds.asString(QStringLiteral("NOME")) + QStringLiteral("!!!"),
+                QString(), Sequencia);
+        FormataCampo(Str, I, ds.asString(QStringLiteral("FONERESIDENCIAL")), 10);
+        FormataCampo(Str, I, ds.asString(QStringLiteral("FONECOMERCIAL")), 10);
+        FormataCampo(Str, I, ds.asString(QStringLiteral("CELULAR")), 10);
+        FormataCampo(Str, S, ds.asString(QStringLiteral("EMAIL")), 100);
+        FormataCampo(Str, S, u"", 788);
+        Str += QLatin1Char('*');
+        Grava();
+        avancaP2();
+    }
+
+    // The count shown is the number of lines written.
+    Fecha_arq(linhas);
+}

@@ -1,4 +1,78 @@
-// Placeholder until the writer lands.
+// Record 020: the sources of funds of the exercise's allocation lines.
 #include "generator/Gerador.h"
+
 #include "config/Erro.h"
-void TFrmGerador::Registro_020() { throw Erro(QStringLiteral("ainda não construído")); }
+#include "data/BaseDados.h"
+#include "generator/Funcoes.h"
+
+namespace {
+
+const QString Titulo020 = QStringLiteral("020 - Fontes de Recurso");
+
+// The source code is the integer value of the use indicator, the integer
+// value of the group and the two-character code, one after the other.
+const QString Sql020 = QStringLiteral(
+    "select distinct a.foninduso, a.fongrupo, a.foncodigo, case when d.tipo = '2' then '2' else '1' end as esfera, "
+    "D.codaudesp as codtcm, cast(coalesce(a.foninduso,'0') as integer)||cast(coalesce(a.fongrupo, '0') as "
+    "integer)||coalesce(a.foncodigo, '00') as fonte, a.ficha, c.foncodigodesc as descricao from desdis a inner "
+    "join foncodigo c on c.foncodigo = a.foncodigo inner join tabempresa d on d.empresa = a.empresa where "
+    "a.extra = 'N'");
+
+bool soDigitos(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void TFrmGerador::Registro_020()
+{
+    CRIAR_ARQ(Titulo020);
+
+    // The entity number goes into the SQL text: digits only.
+    if (!soDigitos(Entidade))
+        throw Erro(QStringLiteral("Entidade inválida para a geração: \"") + Entidade + QStringLiteral("\"."));
+    QString sql = Sql020;
+    if (Entidade != QLatin1String("0"))
+        sql += QStringLiteral(" and A.EMPRESA = '") + Entidade + QStringLiteral("' ");
+
+    Dataset &ds = dm.CdsGeral;
+    dm.consulta(ds, sql);
+    const int linhas = ds.recordCount();
+    zeraP2(linhas);
+
+    const QChar I = QLatin1Char('I');
+    const QChar S = QLatin1Char('S');
+    for (ds.first(); !ds.eof(); ds.next()) {
+        ++Sequencia;
+        Str = QStringLiteral("020");
+        FormataCampo(Str, I, QString::number(Sequencia), 10);
+        FormataCampo(Str, S, u"", 1);
+        FormataCampo(Str, I, ds.asString(QStringLiteral("esfera")), 1);
+        const QString codtcm = ds.asString(QStringLiteral("codtcm"));
+        FormataCampo(Str, I, codtcm, 10);
+        if (codtcm.trimmed().isEmpty())
+            Log(Titulo020, QStringLiteral("Código do TCM para a Unidade Gestora não definido!!!"),
+                QStringLiteral("Entre no Módulo TCM/PA > Configurações > Entidades"), Sequencia);
+        // Source with at least four digits, then the allocation number with at
+        // least six; a seven-digit number loses its last digit to the width.
+        const qlonglong fonte = ds.asInteger(QStringLiteral("fonte"));
+        const qlonglong ficha = ds.asInteger(QStringLiteral("FICHA"));
+        FormataCampo(Str, I,
+                     QStringLiteral("%1").arg(fonte, 4, 10, QLatin1Char('0'))
+                         + QStringLiteral("%1").arg(ficha, 6, 10, QLatin1Char('0')),
+                     10);
+        FormataCampo(Str, S, ds.asString(QStringLiteral("descricao")), 60);
+        FormataCampo(Str, S, u"", 1104);
+        Str += QLatin1Char('*');
+        Grava();
+        avancaP2();
+    }
+
+    Fecha_arq(linhas);
+}
