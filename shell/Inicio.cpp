@@ -1,0 +1,180 @@
+#include "shell/Inicio.h"
+
+#include "config/Configuracao.h"
+#include "config/Erro.h"
+#include "config/Mensagens.h"
+#include "data/BaseDados.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+#include <QPair>
+
+#ifndef TCMPA_VERSION
+#error "TCMPA_VERSION must be defined by the build"
+#endif
+
+QString VersaoExe()
+{
+    return QStringLiteral(TCMPA_VERSION);
+}
+
+QString TituloAplicacao()
+{
+    return QStringLiteral("TCM/PA (") + VersaoExe() + QLatin1Char(')');
+}
+
+namespace {
+
+const QString TextoErroConexao = QStringLiteral("Erro ao Conectar com a Base de Dados!\rO Módulo será Finalizado!!");
+const QString TextoScript = QStringLiteral(
+    "Script desatualizado!!!\rEntre no Módulo Principal > Menu Atualização > Atualizar e efetue o download da "
+    "Tabela de Definições (TABDEF)!!!\r\rO sistema será finalizado...");
+const QString ArquivoHistoricos = QStringLiteral("TCMPA_HISTO.XML");
+
+// Rolls the transaction back unless commit() ran, so no early return or
+// exception leaves it open. A transaction that was already open belongs to
+// someone else and is left alone.
+class TransacaoEscopo {
+public:
+    explicit TransacaoEscopo(ConexaoBanco &c) : m_conexao(c), m_dona(!c.emTransacao())
+    {
+        if (m_dona)
+            m_conexao.iniciaTransacao();
+    }
+    ~TransacaoEscopo()
+    {
+        if (m_dona && m_conexao.emTransacao())
+            m_conexao.rollback();
+    }
+    void commit()
+    {
+        if (m_dona)
+            m_conexao.commit();
+    }
+    TransacaoEscopo(const TransacaoEscopo &) = delete;
+    TransacaoEscopo &operator=(const TransacaoEscopo &) = delete;
+
+private:
+    ConexaoBanco &m_conexao;
+    bool m_dona;
+};
+
+} // namespace
+
+bool ConectaBase(TDM &dm, ServicoMensagens &msg)
+{
+    try {
+        dm.Conexao.abre();
+        return true;
+    } catch (const FimDaAplicacao &) {
+        // The connection step has already told the user.
+        return false;
+    } catch (const std::exception &) {
+        msg.mostra(TextoErroConexao, QStringLiteral("Erro"), Icone::Erro);
+        return false;
+    }
+}
+
+bool VerificaScript(TDM &dm, ServicoMensagens &msg)
+{
+    dm.consulta(dm.CdsAux, QStringLiteral("select nroscript from versao"));
+    // No row, a null or a text that is not a number counts as an old script:
+    // the module never runs against a database it cannot vouch for.
+    qlonglong script = 0;
+    if (!dm.CdsAux.isEmpty()) {
+        bool ok = false;
+        script = dm.CdsAux.asString(QStringLiteral("nroscript")).trimmed().toLongLong(&ok);
+        if (!ok)
+            script = 0;
+    }
+    if (script >= ScriptMinimo)
+        return true;
+    msg.mostra(TextoScript, QStringLiteral("ATENÇÃO"), Icone::Aviso);
+    dm.CdsAux.close();
+    dm.Conexao.fecha();
+    return false;
+}
+
+void ImportaHistoricos(TDM &dm, const QString &arquivoXml)
+{
+    // Read and check the whole packet before touching the table.
+    dm.CdsXML.close();
+    dm.CdsXML.loadFromFile(arquivoXml);
+    QList<QPair<qlonglong, QString>> linhas;
+    for (dm.CdsXML.first(); !dm.CdsXML.eof(); dm.CdsXML.next()) {
+        const QString codigo = dm.CdsXML.asString(QStringLiteral("CODIGO")).trimmed();
+        bool ok = false;
+        const qlonglong histo = codigo.toLongLong(&ok);
+        if (!ok)
+            throw ErroConversao(QStringLiteral("'%1' não é um código de histórico válido (arquivo %2).")
+                                    .arg(codigo, QFileInfo(arquivoXml).fileName()));
+        linhas.append({histo, dm.CdsXML.asString(QStringLiteral("DESCRICAO"))});
+    }
+    dm.CdsXML.close();
+
+    TransacaoEscopo transacao(dm.Conexao);
+    dm.Conexao.executa(QStringLiteral("DELETE FROM DESHIS WHERE HISTO >= 11000"));
+    for (const auto &l : linhas)
+        dm.Conexao.executa(QStringLiteral("INSERT INTO DESHIS (HISTO, PRODU) VALUES (?, ?)"),
+                           {QVariant(l.first), QVariant(l.second)});
+    transacao.commit();
+    // Anyone holding the histories in memory reads them again.
+    dm.CdsHisto.close();
+}
+
+void VerificaHistoricos(TDM &dm, ServicoMensagens &msg, const FabricaAviso &aviso)
+{
+    try {
+        dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM DESHIS WHERE HISTO = 11000"));
+        if (!dm.CdsAux.isEmpty())
+            return;
+        const QString arquivo = RetornaCaminho(dm.ambiente(), QStringLiteral("TD")) + ArquivoHistoricos;
+        if (!QFileInfo::exists(arquivo)) {
+            msg.mostra(QStringLiteral("Arquivo \"TCMPA_HISTO.XML\" na pasta TABDEF!!!"));
+            return;
+        }
+        {
+            std::unique_ptr<QObject> espera = aviso ? aviso() : nullptr;
+            ImportaHistoricos(dm, arquivo);
+        }
+    } catch (const Erro &e) {
+        msg.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
+    }
+}
+
+bool PassoExibicao(TDM &dm, ServicoMensagens &msg, DadosCliente &cliente, const FabricaAviso &aviso)
+{
+    if (!ConectaBase(dm, msg))
+        return false;
+    try {
+        dm.consulta(dm.CdsAux, QStringLiteral("select clnt1,mexer from cadcli"));
+        cliente.nome = dm.CdsAux.asString(QStringLiteral("clnt1"));
+        cliente.exercicio = dm.CdsAux.asString(QStringLiteral("mexer"));
+        if (!VerificaScript(dm, msg))
+            return false;
+    } catch (const Erro &e) {
+        // Without the client row or the script number the database cannot be
+        // vouched for: report and end, as for a refused script.
+        msg.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
+        dm.CdsAux.close();
+        dm.Conexao.fecha();
+        return false;
+    }
+    VerificaHistoricos(dm, msg, aviso);
+    return true;
+}
+
+QString TituloJanelaPrincipal(const QString &pastaPrograma)
+{
+    const QFileInfo companheiro(QDir(pastaPrograma).filePath(QStringLiteral("TXGEN81.EXE")));
+    if (!companheiro.exists())
+        return {};
+    const QDateTime quando = companheiro.lastModified();
+    QString data = quando.date().toString(QStringLiteral("dd/MM/yyyy"));
+    if (quando.time() != QTime(0, 0))
+        data += QLatin1Char(' ') + quando.time().toString(QStringLiteral("HH:mm:ss"));
+    return QStringLiteral("ZORB 8.0 - MÓDULO TCM/PA - Atualizado dia ") + data + QStringLiteral(" - Versão: ")
+        + VersaoExe();
+}

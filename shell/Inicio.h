@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TDM;
+class ServicoMensagens;
+
+// File version of the running program: major.minor.release.build, fixed at
+// build time.
+QString VersaoExe();
+
+// "TCM/PA (" + version + ")": the application's title.
+QString TituloAplicacao();
+
+// Something shown to the user while a long step runs (the wait dialog in the
+// desktop program, nothing in tests). It lives exactly as long as the step.
+using FabricaAviso = std::function<std::unique_ptr<QObject>()>;
+
+// What the show step of the main window reads from CADCLI.
+struct DadosCliente {
+    QString nome;       // CLNT1
+    QString exercicio;  // MEXER
+};
+
+// Lowest script number of the accounting database this module accepts.
+constexpr int ScriptMinimo = 3654;
+
+// Opens the accounting connection. On failure shows "Erro ao Conectar com a
+// Base de Dados!..." and returns false: the module must end.
+bool ConectaBase(TDM &dm, ServicoMensagens &msg);
+
+// Refuses a database whose script number is below ScriptMinimo: shows
+// "Script desatualizado!!!...", closes the connection and returns false.
+bool VerificaScript(TDM &dm, ServicoMensagens &msg);
+
+// When history 11000 is missing from DESHIS, imports the court's history
+// texts from TCMPA_HISTO.XML in the TABDEF folder. Never ends the module:
+// a missing file or a failed import is reported and start-up goes on.
+void VerificaHistoricos(TDM &dm, ServicoMensagens &msg, const FabricaAviso &aviso = {});
+
+// Replaces every history from 11000 up by the rows of the XML data packet
+// (fields CODIGO and DESCRICAO), all in one transaction on Conexao: the
+// delete and the inserts land together or not at all. Raises Erro (the
+// database's message, or a conversion error naming the bad code).
+void ImportaHistoricos(TDM &dm, const QString &arquivoXml);
+
+// The whole show step of the main window: connect, read the client, check the
+// script, import the histories. Returns false when the module must end (the
+// message has been shown).
+bool PassoExibicao(TDM &dm, ServicoMensagens &msg, DadosCliente &cliente, const FabricaAviso &aviso = {});
+
+// Caption of the main window when the companion "TXGEN81.EXE" lies in the
+// program folder: "ZORB 8.0 - MÓDULO TCM/PA - Atualizado dia " + its
+// modification date and time (the time left out at exactly midnight) +
+// " - Versão: " + version. Empty when the file is not there.
+QString TituloJanelaPrincipal(const QString &pastaPrograma);

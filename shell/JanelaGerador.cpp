@@ -1,0 +1,433 @@
+#include "shell/JanelaGerador.h"
+
+#include "config/Erro.h"
+#include "config/Mensagens.h"
+#include "data/BaseDados.h"
+#include "shell/ModeloLog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString TextoFechar = QStringLiteral("Fecha&r");
+const QString TextoCancelar = QStringLiteral("Cancela&r");
+// Redrawing the line bar for every line would cost more than writing the line.
+constexpr qint64 IntervaloBarraMs = 50;
+
+} // namespace
+
+QIcon IconeEstado(EstadoLinha estado)
+{
+    QColor cor;
+    switch (estado) {
+    case ComErros: cor = QColor(200, 30, 30); break;
+    case Sucesso: cor = QColor(30, 150, 50); break;
+    case SemRegistros: cor = QColor(150, 150, 150); break;
+    case Preenchendo: cor = QColor(230, 170, 20); break;
+    }
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter pintor(&p);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    pintor.setPen(cor.darker(150));
+    pintor.setBrush(cor);
+    pintor.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    return QIcon(p);
+}
+
+JanelaGerador::JanelaGerador(TDM &dm, QWidget *parent)
+    : QWidget(parent), m_dm(dm), m_gerador(std::make_unique<TFrmGerador>(dm, *this))
+{
+    setWindowTitle(QStringLiteral("Gerador de Arquivos (eContas)"));
+    montaTela();
+}
+
+JanelaGerador::~JanelaGerador()
+{
+    if (m_cursorEspera)
+        QApplication::restoreOverrideCursor();
+}
+
+bool JanelaGerador::emExecucao() const
+{
+    return m_gerador->emExecucao();
+}
+
+void JanelaGerador::montaTela()
+{
+    abas = new QTabWidget(this);
+    auto *principal = new QVBoxLayout(this);
+    principal->addWidget(abas);
+
+    // --- "Geração de Arquivos"
+    abaGeracao = new QWidget;
+    abas->addTab(abaGeracao, QStringLiteral("Geração de Arquivos"));
+
+    CbMes = new QComboBox;
+    CbMes->addItems({QStringLiteral("401 - 1º QUADRIMESTRE"), QStringLiteral("402 - 2º QUADRIMESTRE"),
+                     QStringLiteral("403 - 3º QUADRIMESTRE"), QStringLiteral("901 - LOA"),
+                     QStringLiteral("999 - BALANÇO GERAL")});
+    CbMes->setCurrentIndex(-1);
+    ckretifica = new QCheckBox(QStringLiteral("Retificadora"));
+    cbent = new QComboBox;
+    cbent->setMinimumContentsLength(40);
+
+    rgev = new QGroupBox(QStringLiteral("Eventos"));
+    rbEvento9000 = new QRadioButton(QStringLiteral("Utilizar Evento 9000"));
+    rbEventoTce = new QRadioButton(QStringLiteral("Utilizar Evento TCE"));
+    rbEvento9000->setChecked(true);
+    auto *lEventos = new QVBoxLayout(rgev);
+    lEventos->addWidget(rbEvento9000);
+    lEventos->addWidget(rbEventoTce);
+
+    EdDeclara = new QLineEdit;
+    edtLocal = new QLineEdit;
+    edtLocal->setReadOnly(true);
+    btPasta = new QToolButton;
+    btPasta->setText(QStringLiteral("..."));
+    btPasta->setToolTip(QStringLiteral("Selecione onde o Arquivo será Gerado"));
+    auto *lLocal = new QHBoxLayout;
+    lLocal->addWidget(edtLocal);
+    lLocal->addWidget(btPasta);
+
+    auto *linhaMes = new QHBoxLayout;
+    linhaMes->addWidget(CbMes, 1);
+    linhaMes->addWidget(ckretifica);
+
+    auto *form = new QFormLayout;
+    form->addRow(QStringLiteral("Referência"), linhaMes);
+    form->addRow(QStringLiteral("Entidade"), cbent);
+    form->addRow(QStringLiteral("Código da Última Declaração"), EdDeclara);
+    form->addRow(QStringLiteral("Local onde o arquivo será gerado"), lLocal);
+
+    btConfirmar = new QPushButton(QStringLiteral("Confirmar"));
+    btFechar = new QPushButton(TextoFechar);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btConfirmar);
+    botoes->addWidget(btFechar);
+
+    auto *topo = new QHBoxLayout;
+    topo->addLayout(form, 1);
+    topo->addWidget(rgev, 0, Qt::AlignTop);
+
+    lstArqs = new QTreeWidget;
+    lstArqs->setColumnCount(3);
+    lstArqs->setHeaderLabels({QStringLiteral("Arquivo"), QStringLiteral("Registros"), QStringLiteral("Data")});
+    lstArqs->setRootIsDecorated(false);
+    lstArqs->setUniformRowHeights(true);
+    lstArqs->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lstArqs->header()->setStretchLastSection(false);
+    lstArqs->setColumnWidth(1, 90);
+    lstArqs->setColumnWidth(2, 90);
+
+    auto *legenda = new QHBoxLayout;
+    const std::pair<EstadoLinha, const char *> estados[] = {
+        {ComErros, "Arquivo Criado com Erros"},
+        {Sucesso, "Arquivo Gerado com Sucesso"},
+        {SemRegistros, "Arquivo sem Registros"},
+        {Preenchendo, "Arquivo sendo Preenchido"}};
+    for (const auto &[estado, texto] : estados) {
+        auto *figura = new QLabel;
+        figura->setPixmap(IconeEstado(estado).pixmap(16, 16));
+        legenda->addWidget(figura);
+        legenda->addWidget(new QLabel(QString::fromUtf8(texto)));
+        legenda->addSpacing(12);
+    }
+    legenda->addStretch();
+
+    p1 = new QProgressBar;
+    p2 = new QProgressBar;
+    ajustaBarra(p1, 0, 0);
+    ajustaBarra(p2, 0, 0);
+
+    auto *lGeracao = new QVBoxLayout(abaGeracao);
+    lGeracao->addLayout(topo);
+    lGeracao->addLayout(botoes);
+    lGeracao->addWidget(lstArqs, 1);
+    lGeracao->addLayout(legenda);
+    lGeracao->addWidget(p1);
+    lGeracao->addWidget(p2);
+
+    // --- "Log de Erros"
+    abaLog = new QWidget;
+    abas->addTab(abaLog, QStringLiteral("Log de Erros"));
+    modeloLog = new ModeloLog(this);
+    grdLog = new QTableView;
+    grdLog->setModel(modeloLog);
+    grdLog->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdLog->setWordWrap(false);
+    grdLog->verticalHeader()->setVisible(false);
+    grdLog->horizontalHeader()->setStretchLastSection(false);
+    grdLog->setColumnWidth(0, 200);
+    grdLog->setColumnWidth(1, 90);
+    grdLog->setColumnWidth(2, 380);
+    grdLog->setColumnWidth(3, 380);
+    grdLog->setColumnWidth(4, 110);
+    grdLog->setColumnWidth(5, 80);
+    auto *lLog = new QVBoxLayout(abaLog);
+    lLog->addWidget(grdLog);
+
+    connect(CbMes, &QComboBox::currentIndexChanged, this, [this] { periodoMudou(); });
+    connect(btPasta, &QToolButton::clicked, this, [this] { escolhePasta(); });
+    connect(btConfirmar, &QPushButton::clicked, this, [this] { confirma(); });
+    connect(btFechar, &QPushButton::clicked, this, [this] { fechaOuCancela(); });
+}
+
+void JanelaGerador::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!m_entidadesCarregadas) {
+        m_entidadesCarregadas = true;
+        carregaEntidades();
+    }
+}
+
+void JanelaGerador::carregaEntidades()
+{
+    m_entidadesCarregadas = true;
+    try {
+        m_dm.consulta(m_dm.CdsAux, QStringLiteral("SELECT * FROM TABEMPRESA ORDER BY EMPRESA ASC"));
+        Dataset &t = m_dm.CdsAux;
+        if (t.recordCount() >= 2) {
+            cbent->clear();
+            cbent->addItem(QStringLiteral("0000 - CONSOLIDADO"));
+        }
+        for (t.first(); !t.eof(); t.next())
+            cbent->addItem(QStringLiteral("%1").arg(t.asInteger(QStringLiteral("EMPRESA")), 4, 10, QLatin1Char('0'))
+                           + QStringLiteral(" - ") + t.asString(QStringLiteral("NOME")));
+        if (cbent->count() > 0)
+            cbent->setCurrentIndex(0);
+    } catch (const Erro &e) {
+        m_dm.mensagens().mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
+    }
+}
+
+void JanelaGerador::periodoMudou()
+{
+    // The choice of events matters only to the annual balance.
+    rgev->setVisible(CbMes->currentText().left(3) == QLatin1String("999"));
+}
+
+OpcoesGeracao JanelaGerador::opcoes() const
+{
+    OpcoesGeracao o;
+    o.periodo = CbMes->currentText();
+    o.entidade = cbent->currentText();
+    o.caminho = edtLocal->text();
+    o.retificadora = ckretifica->isChecked();
+    o.declaracao = EdDeclara->text();
+    o.eventos = rbEventoTce->isChecked() ? 1 : 0;
+    return o;
+}
+
+void JanelaGerador::escolhePasta()
+{
+    const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione onde o Arquivo será Gerado"),
+                                                            edtLocal->text());
+    if (pasta.isEmpty())
+        return;
+    edtLocal->setText(pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/'));
+}
+
+void JanelaGerador::confirma()
+{
+    // One run at a time: a second press while the first is going (the run
+    // lets input through) is ignored.
+    if (m_gerador->emExecucao())
+        return;
+
+    m_execucaoIniciada = false;
+    btConfirmar->setEnabled(false);
+
+    TFrmGerador::Resultado r = TFrmGerador::Resultado::Falhou;
+    try {
+        r = m_gerador->Confirmar(opcoes());
+    } catch (const std::exception &e) {
+        // The run reports its own failures; anything that still escapes it
+        // is shown here rather than lost.
+        const Erro *erro = dynamic_cast<const Erro *>(&e);
+        m_dm.mensagens().mostra(erro ? erro->mensagem() : QString::fromLocal8Bit(e.what()),
+                                QStringLiteral("Erro"), Icone::Erro);
+    }
+    fimDaExecucao(r);
+}
+
+void JanelaGerador::fimDaExecucao(TFrmGerador::Resultado r)
+{
+    execucao(false);
+    btConfirmar->setEnabled(true);
+    if (m_linhaAtual && m_linhaAberta) {
+        // The run ended inside this block.
+        m_linhaAtual->setIcon(0, IconeEstado(ComErros));
+        m_linhaAberta = false;
+    }
+    if (m_execucaoIniciada)
+        modeloLog->define(m_gerador->CdsLog());
+    ajustaBarra(p2, p2->value(), p2->maximum());
+
+    if (r == TFrmGerador::Resultado::ComErros && modeloLog->rowCount() > 0) {
+        abas->setCurrentWidget(abaLog);
+        grdLog->setCurrentIndex(modeloLog->index(0, 0));
+        grdLog->scrollToTop();
+    }
+    emit geracaoTerminada(r);
+    if (m_fecharAoTerminar) {
+        m_fecharAoTerminar = false;
+        fechaJanela();
+    }
+}
+
+void JanelaGerador::fechaOuCancela()
+{
+    if (m_gerador->emExecucao()) {
+        m_gerador->Cancela();
+        return;
+    }
+    fechaJanela();
+}
+
+void JanelaGerador::fechaJanela()
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void JanelaGerador::closeEvent(QCloseEvent *e)
+{
+    if (m_gerador->emExecucao()) {
+        // The run is still on the stack and uses this window: stop it and
+        // close once it has returned.
+        m_gerador->Cancela();
+        m_fecharAoTerminar = true;
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+// --- ObservadorGeracao
+
+void JanelaGerador::linhaAberta(const QString &titulo)
+{
+    if (m_linhaAtual && m_linhaAberta)
+        m_linhaAtual->setIcon(0, IconeEstado(ComErros));
+    m_linhaAtual = new QTreeWidgetItem(lstArqs, QStringList{titulo, QString(), QString()});
+    m_linhaAtual->setIcon(0, IconeEstado(Preenchendo));
+    m_linhaAtual->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    m_linhaAberta = true;
+    lstArqs->scrollToItem(m_linhaAtual);
+    lstArqs->setFocus();
+}
+
+void JanelaGerador::linhaFechada(const QString &titulo, int registros, const QDate &data, EstadoLinha estado)
+{
+    if (!m_linhaAtual || !m_linhaAberta) {
+        m_linhaAtual = new QTreeWidgetItem(lstArqs, QStringList{titulo, QString(), QString()});
+        m_linhaAtual->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    }
+    m_linhaAtual->setText(1, QString::number(registros));
+    m_linhaAtual->setText(2, data.toString(QStringLiteral("dd/MM/yyyy")));
+    m_linhaAtual->setIcon(0, IconeEstado(estado));
+    m_linhaAberta = false;
+}
+
+void JanelaGerador::logAdicionado(const EntradaLog &e)
+{
+    modeloLog->adiciona(e);
+}
+
+void JanelaGerador::ajustaBarra(QProgressBar *barra, int feitos, int total)
+{
+    // A bar of 0 parts shows empty (Qt would show a busy bar).
+    const int maximo = total > 0 ? total : 1;
+    if (barra->maximum() != maximo || barra->minimum() != 0)
+        barra->setRange(0, maximo);
+    barra->setValue(total > 0 ? qBound(0, feitos, total) : 0);
+}
+
+void JanelaGerador::barraBlocos(int feitos, int total)
+{
+    ajustaBarra(p1, feitos, total);
+}
+
+void JanelaGerador::barraLinhas(int feitas, int total)
+{
+    const bool novoTotal = total != m_totalP2;
+    if (novoTotal || feitas <= 0 || feitas >= total || !m_relogioP2.isValid()
+        || m_relogioP2.elapsed() >= IntervaloBarraMs) {
+        ajustaBarra(p2, feitas, total);
+        m_totalP2 = total;
+        m_relogioP2.start();
+    }
+}
+
+void JanelaGerador::listaLimpa()
+{
+    lstArqs->clear();
+    m_linhaAtual = nullptr;
+    m_linhaAberta = false;
+}
+
+void JanelaGerador::execucao(bool executando)
+{
+    if (executando) {
+        // The run has passed its checks: the previous log goes, the wait
+        // cursor comes and the close button now cancels.
+        m_execucaoIniciada = true;
+        modeloLog->limpa();
+        if (!m_cursorEspera) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_cursorEspera = true;
+        }
+        btFechar->setText(TextoCancelar);
+        return;
+    }
+    if (m_cursorEspera) {
+        QApplication::restoreOverrideCursor();
+        m_cursorEspera = false;
+    }
+    btFechar->setText(TextoFechar);
+}
+
+void JanelaGerador::linhaInterrompida(const QString &titulo)
+{
+    if (!m_linhaAtual || !m_linhaAberta)
+        m_linhaAtual = new QTreeWidgetItem(lstArqs, QStringList{titulo, QString(), QString()});
+    m_linhaAtual->setIcon(0, IconeEstado(ComErros));
+    m_linhaAberta = false;
+}
+
+void JanelaGerador::processaEventos()
+{
+    QCoreApplication::processEvents();
+}
+
+void JanelaGerador::pedePasta()
+{
+    escolhePasta();
+}

@@ -1,0 +1,55 @@
+#include "shell/LinhaDeComando.h"
+
+#include <QCommandLineParser>
+
+LinhaDeComando InterpretaLinhaDeComando(const QStringList &argumentos)
+{
+    LinhaDeComando r;
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("TCM/PA: gerador dos arquivos eContas do TCM-PA."));
+    p.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption config(QStringLiteral("config"),
+                                    QStringLiteral("Pasta que faz as vezes da pasta do programa (ZORB.INI)."),
+                                    QStringLiteral("DIR"));
+    p.addOption(config);
+    const QCommandLineOption ajuda = p.addHelpOption();
+    p.addPositionalArgument(QStringLiteral("comando"),
+                            QStringLiteral("desktop (padrão) ou generate; \"desktop design\" mostra os módulos "
+                                           "carregados antes da janela principal."),
+                            QStringLiteral("[comando [argumentos...]]"));
+    r.ajuda = p.helpText();
+
+    if (!p.parse(argumentos)) {
+        r.modo = LinhaDeComando::Modo::Invalido;
+        r.opcaoInvalida = true;
+        r.erro = p.errorText();
+        return r;
+    }
+    if (p.isSet(ajuda)) {
+        r.modo = LinhaDeComando::Modo::Ajuda;
+        return r;
+    }
+    if (p.isSet(config)) {
+        r.pastaConfig = p.value(config);
+        if (r.pastaConfig.trimmed().isEmpty()) {
+            r.modo = LinhaDeComando::Modo::Invalido;
+            r.erro = QStringLiteral("A opção --config precisa de uma pasta.");
+            return r;
+        }
+    }
+
+    const QStringList pos = p.positionalArguments();
+    const QString comando = pos.value(0);
+    r.argumentos = pos.mid(1);
+    if (comando.isEmpty() || comando == QLatin1String("desktop")) {
+        r.modo = LinhaDeComando::Modo::Desktop;
+        // Only this exact spelling asks for the package information.
+        r.mostraPacotes = pos.value(1) == QLatin1String("design");
+    } else if (comando == QLatin1String("generate")) {
+        r.modo = LinhaDeComando::Modo::Gerar;
+    } else {
+        r.modo = LinhaDeComando::Modo::Invalido;
+        r.erro = QStringLiteral("Comando desconhecido: \"%1\". Use \"desktop\" ou \"generate\".").arg(comando);
+    }
+    return r;
+}

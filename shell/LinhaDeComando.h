@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// tcmpa [--config DIR] [command [arguments...]]
+//   (no command) or "desktop"   the desktop program; "desktop design" shows
+//                               the package information first
+//   "generate" [arguments...]   the headless generation command
+// --config DIR, given before any command, plays the program's own folder.
+struct LinhaDeComando {
+    enum class Modo { Desktop, Gerar, Ajuda, Invalido };
+    Modo modo = Modo::Desktop;
+    QString pastaConfig;          // empty = the executable's folder
+    QStringList argumentos;       // after the command ("generate" ones)
+    bool mostraPacotes = false;   // second argument exactly "design"
+    QString erro;                 // for Invalido: what was wrong
+    bool opcaoInvalida = false;   // Invalido because of an option (Qt's own options are read later)
+    QString ajuda;                // usage text
+};
+
+// `argumentos` is the full argument list, the program's name first.
+LinhaDeComando InterpretaLinhaDeComando(const QStringList &argumentos);

@@ -1,0 +1,290 @@
+#include "shell/PrincipalPA8.h"
+
+#include "config/Mensagens.h"
+#include "data/BaseDados.h"
+#include "shell/AguardeVista.h"
+#include "shell/Inicio.h"
+#include "shell/JanelaGerador.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolBox>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int LarguraNavegacao = 147;
+}
+
+// --- LetreiroRolante
+
+LetreiroRolante::LetreiroRolante(const QString &texto, QWidget *parent)
+    : QLabel(parent), m_texto(texto), m_timer(new QTimer(this))
+{
+    setMinimumWidth(fontMetrics().horizontalAdvance(texto) + 20);
+    setText(m_texto);
+    connect(m_timer, &QTimer::timeout, this, &LetreiroRolante::avanca);
+    m_timer->start(200);
+}
+
+void LetreiroRolante::avanca()
+{
+    // The text enters from the right, one character a step, and leaves on
+    // the left, with a gap of blanks between two passes.
+    const QString faixa = m_texto + QString(20, QLatin1Char(' '));
+    m_posicao = (m_posicao + 1) % faixa.size();
+    setText(faixa.mid(m_posicao) + faixa.left(m_posicao));
+}
+
+// --- RotuloLink
+
+void RotuloLink::mouseReleaseEvent(QMouseEvent *e)
+{
+    QLabel::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        emit clicado();
+}
+
+// --- TFrmPrincipalPA8
+
+TFrmPrincipalPA8::TFrmPrincipalPA8(TDM &dm, ServicoMensagens &msg, QWidget *parent)
+    : QMainWindow(parent), m_dm(dm), m_msg(msg)
+{
+    // Creation step: caption, panes. Dates are written dd/mm/yyyy everywhere.
+    const QString titulo = TituloJanelaPrincipal(dm.ambiente().pastaPrograma);
+    setWindowTitle(titulo.isEmpty() ? QStringLiteral("ZORB 8.0 - MÓDULO TCM/PA") : titulo);
+    resize(1100, 720);
+
+    auto *central = new QWidget;
+    auto *vertical = new QVBoxLayout(central);
+    vertical->setContentsMargins(0, 0, 0, 0);
+    vertical->setSpacing(0);
+
+    // Top banner with the exit button at its right end.
+    auto *faixa = new QWidget;
+    faixa->setObjectName(QStringLiteral("faixaTopo"));
+    faixa->setAutoFillBackground(true);
+    QPalette pal = faixa->palette();
+    pal.setColor(QPalette::Window, QColor(22, 73, 122));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    faixa->setPalette(pal);
+    auto *lFaixa = new QHBoxLayout(faixa);
+    lFaixa->setContentsMargins(10, 4, 6, 4);
+    auto *tituloFaixa = new QLabel(QStringLiteral("TCM/PA - eContas"));
+    QFont fonte = tituloFaixa->font();
+    fonte.setBold(true);
+    fonte.setPointSizeF(fonte.pointSizeF() * 1.4);
+    tituloFaixa->setFont(fonte);
+    lFaixa->addWidget(tituloFaixa);
+    lFaixa->addStretch();
+    m_btSair = new QToolButton;
+    m_btSair->setText(QStringLiteral("Sair"));
+    m_btSair->setToolTip(QStringLiteral("Fecha a janela aberta ou finaliza o módulo"));
+    m_btSair->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    lFaixa->addWidget(m_btSair);
+    vertical->addWidget(faixa);
+
+    auto *meio = new QHBoxLayout;
+    meio->setContentsMargins(0, 0, 0, 0);
+    meio->setSpacing(0);
+    auto *coluna = new QWidget;
+    coluna->setFixedWidth(LarguraNavegacao);
+    montaNavegacao(coluna);
+    meio->addWidget(coluna);
+    m_mdi = new QMdiArea;
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    meio->addWidget(m_mdi, 1);
+    vertical->addLayout(meio, 1);
+    setCentralWidget(central);
+
+    // Status bar.
+    auto *letreiro = new LetreiroRolante(QStringLiteral("Tribunal de Contas dos Municípios do Pará"));
+    m_paineis[Letreiro] = letreiro;
+    m_paineis[Exercicio] = new QLabel(QStringLiteral("Ex: "));
+    m_paineis[Relogio] = new QLabel;
+    m_paineis[Data] = new QLabel;
+    m_paineis[Versao] = new QLabel(QStringLiteral("Vrs: ") + VersaoExe());
+    m_paineis[Cliente] = new QLabel;
+    for (int i = 0; i < NumPaineis; ++i) {
+        m_paineis[i]->setFrameShape(QFrame::Panel);
+        m_paineis[i]->setFrameShadow(QFrame::Sunken);
+        statusBar()->addWidget(m_paineis[i], i == Cliente ? 1 : 0);
+    }
+    m_relogio = new QTimer(this);
+    connect(m_relogio, &QTimer::timeout, this, &TFrmPrincipalPA8::atualizaRelogio);
+    m_relogio->start(1000);
+    atualizaRelogio();
+
+    connect(m_btSair, &QToolButton::clicked, this, &TFrmPrincipalPA8::sair);
+}
+
+TFrmPrincipalPA8::~TFrmPrincipalPA8() = default;
+
+void TFrmPrincipalPA8::montaNavegacao(QWidget *coluna)
+{
+    auto *l = new QVBoxLayout(coluna);
+    l->setContentsMargins(2, 2, 2, 6);
+
+    // Groups open one at a time. The parameter forms get their own group
+    // when they join the program.
+    m_grupos = new QToolBox;
+    auto *eContas = new QWidget;
+    auto *lEContas = new QVBoxLayout(eContas);
+    auto *btGerador = new QPushButton(QStringLiteral("Gerador TXT"));
+    btGerador->setObjectName(QStringLiteral("btGerador"));
+    lEContas->addWidget(btGerador);
+    lEContas->addStretch();
+    m_grupos->addItem(eContas, QStringLiteral("eContas"));
+    m_grupos->setCurrentIndex(0);
+    l->addWidget(m_grupos, 1);
+    connect(btGerador, &QPushButton::clicked, this, &TFrmPrincipalPA8::abreGerador);
+
+    // The maker: logo and two labels, each opening the web site.
+    auto *logo = new RotuloLink(QStringLiteral("Quorvane"));
+    QFont f = logo->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.6);
+    logo->setFont(f);
+    auto *nome = new RotuloLink(QStringLiteral("Quorvane Sistemas"));
+    auto *site = new RotuloLink(QUrl(QString::fromLatin1(EnderecoFabricante)).host());
+    for (RotuloLink *r : {logo, nome, site}) {
+        r->setAlignment(Qt::AlignCenter);
+        r->setCursor(Qt::PointingHandCursor);
+        connect(r, &RotuloLink::clicado, this,
+                [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(EnderecoFabricante))); });
+        l->addWidget(r);
+    }
+}
+
+void TFrmPrincipalPA8::atualizaRelogio()
+{
+    const QDateTime agora = QDateTime::currentDateTime();
+    m_paineis[Relogio]->setText(agora.time().toString(QStringLiteral("h:mm:ss")));
+    m_paineis[Data]->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(agora.date(), QLocale::LongFormat));
+}
+
+QString TFrmPrincipalPA8::textoPainel(Painel p) const
+{
+    if (p == Letreiro)
+        return static_cast<LetreiroRolante *>(m_paineis[Letreiro])->textoCompleto();
+    return m_paineis[p]->text();
+}
+
+void TFrmPrincipalPA8::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (m_exibicaoFeita)
+        return;
+    // Run from the event loop, once the window is on the screen, so that
+    // ending the module from here ends the loop.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_exibicaoFeita && !passoExibicao()) {
+            hide();
+            emit encerra(1);
+        }
+    });
+}
+
+bool TFrmPrincipalPA8::passoExibicao()
+{
+    if (m_exibicaoFeita)
+        return true;
+    m_exibicaoFeita = true;
+    DadosCliente cliente;
+    const bool segue = PassoExibicao(m_dm, m_msg, cliente, [] { return TfrmAguardeVista::exibe(); });
+    m_paineis[Exercicio]->setText(QStringLiteral("Ex: ") + cliente.exercicio);
+    m_paineis[Cliente]->setText(cliente.nome);
+    return segue;
+}
+
+QMdiSubWindow *TFrmPrincipalPA8::filhoAtual() const
+{
+    if (QMdiSubWindow *s = m_mdi->currentSubWindow())
+        return s;
+    const auto lista = m_mdi->subWindowList();
+    return lista.isEmpty() ? nullptr : lista.constLast();
+}
+
+JanelaGerador *TFrmPrincipalPA8::geradorAtual() const
+{
+    QMdiSubWindow *s = filhoAtual();
+    return s ? qobject_cast<JanelaGerador *>(s->widget()) : nullptr;
+}
+
+void TFrmPrincipalPA8::fechaFilhoAtual()
+{
+    QPointer<QMdiSubWindow> s = filhoAtual();
+    if (!s)
+        return;
+    if (s->isVisible())
+        s->close();
+    // Destroyed at once, unless it refused to close.
+    if (s && !s->isVisible())
+        delete s.data();
+}
+
+void TFrmPrincipalPA8::abreGerador()
+{
+    if (JanelaGerador *g = geradorAtual(); g && g->emExecucao()) {
+        // The running generator keeps its window until its run has ended.
+        m_msg.mostra(QStringLiteral("Aguarde o fim da geração em andamento."), QStringLiteral("Atenção"),
+                     Icone::Informacao);
+        return;
+    }
+    fechaFilhoAtual();
+
+    setUpdatesEnabled(false);
+    auto *janela = new JanelaGerador(m_dm);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(janela);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sub, &QObject::destroyed, this, [this] {
+        if (m_fecharDepoisDaGeracao)
+            QTimer::singleShot(0, this, &QWidget::close);
+    });
+    sub->showMaximized();
+    setUpdatesEnabled(true);
+}
+
+void TFrmPrincipalPA8::sair()
+{
+    if (QMdiSubWindow *s = filhoAtual(); s && s->isVisible()) {
+        fechaFilhoAtual();
+        return;
+    }
+    if (m_msg.mostra(QStringLiteral("Deseja Finalizar o Módulo TCM/PA?"), QStringLiteral("Atenção"), Icone::Pergunta,
+                     Botoes::SimNao, Resposta::Nao)
+        == Resposta::Sim) {
+        if (close())
+            emit encerra(0);
+    }
+}
+
+void TFrmPrincipalPA8::closeEvent(QCloseEvent *e)
+{
+    // A running generator cannot go while its run is on the stack: it is
+    // asked to stop, and this window closes when the generator has gone.
+    bool emExecucao = false;
+    for (QMdiSubWindow *s : m_mdi->subWindowList())
+        if (auto *g = qobject_cast<JanelaGerador *>(s->widget()); g && g->emExecucao())
+            emExecucao = true;
+    m_mdi->closeAllSubWindows();
+    if (emExecucao) {
+        m_fecharDepoisDaGeracao = true;
+        e->ignore();
+        return;
+    }
+    e->accept();
+}

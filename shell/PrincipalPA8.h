@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QLabel>
+#include <QMainWindow>
+
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+class QToolBox;
+class QToolButton;
+class ServicoMensagens;
+class TDM;
+class JanelaGerador;
+
+// The maker's web site, opened by the logo and the labels under the
+// navigation column.
+inline constexpr const char *EnderecoFabricante = "https://www.quorvane.com.br";
+
+// A status-bar text that scrolls from right to left.
+class LetreiroRolante : public QLabel {
+    Q_OBJECT
+public:
+    explicit LetreiroRolante(const QString &texto, QWidget *parent = nullptr);
+    QString textoCompleto() const { return m_texto; }
+
+private:
+    void avanca();
+    QString m_texto;
+    int m_posicao = 0;
+    QTimer *m_timer;
+};
+
+// A label that acts as a link: pointing-hand cursor, click emits clicado().
+class RotuloLink : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+signals:
+    void clicado();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override;
+};
+
+// The main window: an MDI frame with the navigation column, the top banner
+// with the exit button, and the status bar. At most one child window (the
+// generator) lives in it at a time.
+class TFrmPrincipalPA8 : public QMainWindow {
+    Q_OBJECT
+public:
+    TFrmPrincipalPA8(TDM &dm, ServicoMensagens &msg, QWidget *parent = nullptr);
+    ~TFrmPrincipalPA8() override;
+
+    // The show step (connection and database checks). Runs once; the first
+    // show runs it from the event loop. False when the module must end.
+    bool passoExibicao();
+
+    // Navigation.
+    void abreGerador();   // "Gerador TXT"
+    void sair();          // the exit button
+
+    QMdiArea *areaMdi() const { return m_mdi; }
+    QMdiSubWindow *filhoAtual() const;
+    JanelaGerador *geradorAtual() const;
+
+    // Status bar panes, left to right.
+    enum Painel { Letreiro, Exercicio, Relogio, Data, Versao, Cliente, NumPaineis };
+    QString textoPainel(Painel p) const;
+
+    QToolBox *barraGrupos() const { return m_grupos; }
+    QToolButton *botaoSair() const { return m_btSair; }
+
+signals:
+    // The module must end (code 0: the user asked; 1: start-up refused).
+    void encerra(int codigo);
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void montaNavegacao(QWidget *coluna);
+    void atualizaRelogio();
+    void fechaFilhoAtual();
+
+    TDM &m_dm;
+    ServicoMensagens &m_msg;
+    QMdiArea *m_mdi = nullptr;
+    QToolBox *m_grupos = nullptr;
+    QToolButton *m_btSair = nullptr;
+    QLabel *m_paineis[NumPaineis] = {};
+    QTimer *m_relogio = nullptr;
+    bool m_exibicaoFeita = false;
+    bool m_fecharDepoisDaGeracao = false;
+};

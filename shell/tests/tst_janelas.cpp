@@ -1,0 +1,584 @@
+// The desktop windows and the command line, run headless (offscreen).
+#include "BancoTeste.h"
+#include "config/Erro.h"
+#include "config/Mensagens.h"
+#include "data/BaseDados.h"
+#include "shell/Inicio.h"
+#include "shell/JanelaGerador.h"
+#include "shell/LinhaDeComando.h"
+#include "shell/MensagensJanela.h"
+#include "shell/ModeloLog.h"
+#include "shell/PackForm.h"
+#include "shell/PrincipalPA8.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(LinhaDeComando::Modo)
+Q_DECLARE_METATYPE(Icone)
+Q_DECLARE_METATYPE(Botoes)
+Q_DECLARE_METATYPE(Resposta)
+
+namespace {
+
+// The database of a window test: the fixture, a scripted message service and
+// a data module already connected, as after the main window's show step.
+struct Ambiente3 {
+    BancoTeste banco;
+    MensagensRoteiro msg;
+    std::unique_ptr<TDM> dm;
+    QString erro;
+
+    explicit Ambiente3(const QString &sql = {})
+    {
+        if (!banco.ok()) {
+            erro = banco.erro();
+            return;
+        }
+        try {
+            if (!sql.isEmpty())
+                banco.executa(sql);
+            dm = std::make_unique<TDM>(banco.ambiente(), msg);
+            dm->Conexao.abre();
+        } catch (const Erro &e) {
+            erro = e.mensagem();
+        }
+    }
+    bool ok() const { return erro.isEmpty(); }
+};
+
+#define EXIGE_AMBIENTE(a) QVERIFY2((a).ok(), qPrintable((a).erro))
+
+QStringList itens(const QComboBox *c)
+{
+    QStringList l;
+    for (int i = 0; i < c->count(); ++i)
+        l << c->itemText(i);
+    return l;
+}
+
+// Lets deferred deletions run.
+void esvazia()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+const QString DuasEntidades = QStringLiteral(
+    "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (1, 'PREFEITURA MUNICIPAL', 1);"
+    "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (2, 'FUNDO MUNICIPAL DE SAÚDE', 2);");
+
+} // namespace
+
+class TstJanelas : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        qRegisterMetaType<TFrmGerador::Resultado>();
+    }
+
+    // --- command line
+
+    void linhaDeComando_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<LinhaDeComando::Modo>("modo");
+        QTest::addColumn<QString>("pasta");
+        QTest::addColumn<QStringList>("resto");
+        QTest::addColumn<bool>("pacotes");
+        using M = LinhaDeComando::Modo;
+        QTest::newRow("sem nada") << QStringList{"tcmpa"} << M::Desktop << QString() << QStringList() << false;
+        QTest::newRow("--config") << QStringList{"tcmpa", "--config", "/dados"} << M::Desktop << "/dados"
+                                  << QStringList() << false;
+        QTest::newRow("desktop design") << QStringList{"tcmpa", "desktop", "design"} << M::Desktop << QString()
+                                        << QStringList{"design"} << true;
+        QTest::newRow("Design não vale") << QStringList{"tcmpa", "desktop", "Design"} << M::Desktop << QString()
+                                         << QStringList{"Design"} << false;
+        QTest::newRow("design como 3º argumento")
+            << QStringList{"tcmpa", "desktop", "x", "design"} << M::Desktop << QString() << QStringList{"x", "design"}
+            << false;
+        // Options after the command belong to the command.
+        QTest::newRow("generate")
+            << QStringList{"tcmpa", "--config", "/d", "generate", "--period", "401", "--config", "x"} << M::Gerar
+            << "/d" << QStringList{"--period", "401", "--config", "x"} << false;
+        QTest::newRow("comando desconhecido") << QStringList{"tcmpa", "gerar"} << M::Invalido << QString()
+                                              << QStringList() << false;
+        QTest::newRow("--config sem pasta") << QStringList{"tcmpa", "--config"} << M::Invalido << QString()
+                                            << QStringList() << false;
+        QTest::newRow("--help") << QStringList{"tcmpa", "--help"} << M::Ajuda << QString() << QStringList() << false;
+    }
+    void linhaDeComando()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(LinhaDeComando::Modo, modo);
+        QFETCH(QString, pasta);
+        QFETCH(QStringList, resto);
+        QFETCH(bool, pacotes);
+        const LinhaDeComando c = InterpretaLinhaDeComando(args);
+        QCOMPARE(c.modo, modo);
+        if (modo == LinhaDeComando::Modo::Invalido) {
+            QVERIFY(!c.erro.isEmpty());
+            return;
+        }
+        QCOMPARE(c.pastaConfig, pasta);
+        QCOMPARE(c.argumentos, resto);
+        QCOMPARE(c.mostraPacotes, pacotes);
+    }
+
+    void programaRecusaComandoDesconhecido()
+    {
+        const QString exe = qEnvironmentVariable("TCMPA_TCMPA");
+        if (exe.isEmpty())
+            QSKIP("TCMPA_TCMPA não definido (rode pelo ctest)");
+        QProcess p;
+        p.start(exe, {QStringLiteral("--config"), QDir::tempPath(), QStringLiteral("gerar")});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY2(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("gerar")),
+                 "a mensagem nomeia o comando recusado");
+    }
+
+    // --- message boxes
+
+    void caixaDeMensagem_data()
+    {
+        QTest::addColumn<Icone>("icone");
+        QTest::addColumn<Botoes>("botoes");
+        QTest::addColumn<Resposta>("padrao");
+        QTest::addColumn<int>("iconeCaixa");
+        QTest::addColumn<int>("botoesCaixa");
+        QTest::addColumn<int>("botaoPadrao");
+        QTest::newRow("erro") << Icone::Erro << Botoes::Ok << Resposta::Ok << int(QMessageBox::Critical)
+                              << int(QMessageBox::Ok) << int(QMessageBox::Ok);
+        QTest::newRow("aviso") << Icone::Aviso << Botoes::Ok << Resposta::Ok << int(QMessageBox::Warning)
+                               << int(QMessageBox::Ok) << int(QMessageBox::Ok);
+        QTest::newRow("informação") << Icone::Informacao << Botoes::Ok << Resposta::Ok
+                                    << int(QMessageBox::Information) << int(QMessageBox::Ok) << int(QMessageBox::Ok);
+        QTest::newRow("simples") << Icone::Nenhum << Botoes::Ok << Resposta::Ok << int(QMessageBox::NoIcon)
+                                 << int(QMessageBox::Ok) << int(QMessageBox::Ok);
+        QTest::newRow("sim/não, padrão não") << Icone::Pergunta << Botoes::SimNao << Resposta::Nao
+                                             << int(QMessageBox::Question) << int(QMessageBox::Yes | QMessageBox::No)
+                                             << int(QMessageBox::No);
+        QTest::newRow("sim/não, padrão sim") << Icone::Pergunta << Botoes::SimNao << Resposta::Sim
+                                             << int(QMessageBox::Question) << int(QMessageBox::Yes | QMessageBox::No)
+                                             << int(QMessageBox::Yes);
+    }
+    void caixaDeMensagem()
+    {
+        QFETCH(Icone, icone);
+        QFETCH(Botoes, botoes);
+        QFETCH(Resposta, padrao);
+        QFETCH(int, iconeCaixa);
+        QFETCH(int, botoesCaixa);
+        QFETCH(int, botaoPadrao);
+        QMessageBox caixa;
+        MensagensJanela::configura(caixa, Mensagem{QStringLiteral("Linha 1\rLinha 2\r\n<b>3</b>"),
+                                                   QStringLiteral("Atenção"), icone, botoes},
+                                   padrao);
+        QCOMPARE(int(caixa.icon()), iconeCaixa);
+        QCOMPARE(int(caixa.standardButtons()), botoesCaixa);
+        QCOMPARE(int(caixa.standardButton(caixa.defaultButton())), botaoPadrao);
+        QCOMPARE(caixa.text(), QStringLiteral("Linha 1\nLinha 2\n<b>3</b>"));
+        QCOMPARE(caixa.textFormat(), Qt::PlainText);
+        QCOMPARE(caixa.windowTitle(), QStringLiteral("Atenção"));
+    }
+
+    // The real box: answered by pressing Enter, which takes the default.
+    void caixaRespondeComOPadrao()
+    {
+        MensagensJanela msg;
+        QTimer::singleShot(0, [] {
+            QTimer *t = new QTimer;
+            QObject::connect(t, &QTimer::timeout, [t] {
+                if (QWidget *w = QApplication::activeModalWidget()) {
+                    QTest::keyClick(w, Qt::Key_Return);
+                    t->stop();
+                    t->deleteLater();
+                }
+            });
+            t->start(10);
+        });
+        QCOMPARE(msg.mostra(QStringLiteral("Deseja Finalizar o Módulo TCM/PA?"), QStringLiteral("Atenção"),
+                            Icone::Pergunta, Botoes::SimNao, Resposta::Nao),
+                 Resposta::Nao);
+    }
+
+    // --- caption from the companion program
+
+    void tituloJanelaPrincipal_data()
+    {
+        QTest::addColumn<bool>("existe");
+        QTest::addColumn<QDateTime>("quando");
+        QTest::addColumn<QString>("titulo");
+        const QString v = VersaoExe();
+        QTest::newRow("sem TXGEN81.EXE") << false << QDateTime() << QString();
+        QTest::newRow("com hora") << true << QDateTime(QDate(2015, 3, 7), QTime(14, 5, 9))
+                                  << "ZORB 8.0 - MÓDULO TCM/PA - Atualizado dia 07/03/2015 14:05:09 - Versão: " + v;
+        QTest::newRow("meia-noite") << true << QDateTime(QDate(2015, 3, 7), QTime(0, 0))
+                                    << "ZORB 8.0 - MÓDULO TCM/PA - Atualizado dia 07/03/2015 - Versão: " + v;
+    }
+    void tituloJanelaPrincipal()
+    {
+        QFETCH(bool, existe);
+        QFETCH(QDateTime, quando);
+        QFETCH(QString, titulo);
+        QTemporaryDir pasta;
+        if (existe) {
+            QFile f(pasta.filePath(QStringLiteral("TXGEN81.EXE")));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("MZ");
+            QVERIFY(f.setFileTime(quando, QFileDevice::FileModificationTime));
+        }
+        QCOMPARE(TituloJanelaPrincipal(pasta.path()), titulo);
+    }
+
+    void versaoTemQuatroNumeros()
+    {
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(VersaoExe()).hasMatch(),
+                 qPrintable(VersaoExe()));
+        QCOMPARE(TituloAplicacao(), QStringLiteral("TCM/PA (") + VersaoExe() + QLatin1Char(')'));
+    }
+
+    // --- package information
+
+    void pacotesListaBibliotecasCarregadas()
+    {
+        const QList<ModuloCarregado> mods = ModulosCarregados();
+        QVERIFY(!mods.isEmpty());
+        QVERIFY2(mods.first().arquivo.endsWith(QStringLiteral("tst_janelas")), qPrintable(mods.first().arquivo));
+        const auto qtCore = std::find_if(mods.begin(), mods.end(), [](const ModuloCarregado &m) {
+            return m.arquivo.contains(QStringLiteral("libQt6Core"));
+        });
+        QVERIFY(qtCore != mods.end());
+        QVERIFY2(qtCore->requer.contains(QStringLiteral("libc.so.6")), qPrintable(qtCore->requer.join(',')));
+
+        TFPackage d;
+        QCOMPARE(d.windowTitle(), QStringLiteral("Package Information"));
+        QCOMPARE(d.size(), QSize(379, 413));
+        QCOMPARE(d.arvore()->topLevelItemCount(), mods.size());
+        QTreeWidgetItem *raiz = d.arvore()->topLevelItem(0);
+        QCOMPARE(raiz->childCount(), 2);
+        QCOMPARE(raiz->child(0)->text(0), QStringLiteral("Contains"));
+        QCOMPARE(raiz->child(1)->text(0), QStringLiteral("Requires"));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QVERIFY(!d.isVisible());
+    }
+
+    // --- generator window
+
+    void listaDeEntidades_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("lista");
+        QTest::newRow("uma") << QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (7, 'CÂMARA', 2);")
+                             << QStringList{"0007 - CÂMARA"};
+        QTest::newRow("duas") << DuasEntidades
+                              << QStringList{"0000 - CONSOLIDADO", "0001 - PREFEITURA MUNICIPAL",
+                                             "0002 - FUNDO MUNICIPAL DE SAÚDE"};
+        QTest::newRow("nenhuma") << QString() << QStringList();
+    }
+    void listaDeEntidades()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, lista);
+        Ambiente3 a(sql);
+        EXIGE_AMBIENTE(a);
+        JanelaGerador j(*a.dm);
+        j.show();
+        QCOMPARE(itens(j.cbent), lista);
+        QCOMPARE(j.cbent->currentIndex(), lista.isEmpty() ? -1 : 0);
+        QCOMPARE(j.opcoes().entidade, lista.value(0));
+        QVERIFY(a.msg.mostradas.isEmpty());
+        // Shown again (restored after minimising): the list is not doubled.
+        j.hide();
+        j.show();
+        QCOMPARE(itens(j.cbent), lista);
+    }
+
+    void controlesIniciais()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        JanelaGerador j(*a.dm);
+        QCOMPARE(j.windowTitle(), QStringLiteral("Gerador de Arquivos (eContas)"));
+        QCOMPARE(j.abas->tabText(0), QStringLiteral("Geração de Arquivos"));
+        QCOMPARE(j.abas->tabText(1), QStringLiteral("Log de Erros"));
+        QCOMPARE(j.CbMes->currentIndex(), -1);
+        QCOMPARE(itens(j.CbMes), (QStringList{"401 - 1º QUADRIMESTRE", "402 - 2º QUADRIMESTRE",
+                                              "403 - 3º QUADRIMESTRE", "901 - LOA", "999 - BALANÇO GERAL"}));
+        QVERIFY(!j.ckretifica->isChecked());
+        QVERIFY(j.rbEvento9000->isChecked());
+        QVERIFY(j.edtLocal->isReadOnly());
+        QCOMPARE(j.btFechar->text(), QStringLiteral("Fecha&r"));
+        QStringList colunas;
+        for (int c = 0; c < j.modeloLog->columnCount(); ++c)
+            colunas << j.modeloLog->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(colunas, (QStringList{"Arquivo", "N.º Registros", "Descrição do Erro", "Como Resolver",
+                                       "Data de Geração", "Hora"}));
+        const OpcoesGeracao o = j.opcoes();
+        QCOMPARE(o.periodo, QString());
+        QCOMPARE(o.eventos, 0);
+    }
+
+    // "Eventos" shows only for the annual balance, and before any choice.
+    void eventosSoNoBalanco_data()
+    {
+        QTest::addColumn<int>("indice");
+        QTest::addColumn<bool>("visivel");
+        QTest::newRow("nenhum") << -1 << true;
+        QTest::newRow("401") << 0 << false;
+        QTest::newRow("402") << 1 << false;
+        QTest::newRow("403") << 2 << false;
+        QTest::newRow("901") << 3 << false;
+        QTest::newRow("999") << 4 << true;
+    }
+    void eventosSoNoBalanco()
+    {
+        QFETCH(int, indice);
+        QFETCH(bool, visivel);
+        Ambiente3 a;
+        EXIGE_AMBIENTE(a);
+        JanelaGerador j(*a.dm);
+        j.CbMes->setCurrentIndex(4);
+        j.CbMes->setCurrentIndex(1);
+        j.CbMes->setCurrentIndex(indice);
+        if (indice < 0) {
+            JanelaGerador nova(*a.dm);
+            QCOMPARE(!nova.rgev->isHidden(), visivel);
+            return;
+        }
+        QCOMPARE(!j.rgev->isHidden(), visivel);
+    }
+
+    // --- main window
+
+    void sairPerguntaSemJanelaAberta_data()
+    {
+        QTest::addColumn<Resposta>("resposta");
+        QTest::addColumn<bool>("encerra");
+        QTest::newRow("não") << Resposta::Nao << false;
+        QTest::newRow("sim") << Resposta::Sim << true;
+    }
+    void sairPerguntaSemJanelaAberta()
+    {
+        QFETCH(Resposta, resposta);
+        QFETCH(bool, encerra);
+        Ambiente3 a;
+        EXIGE_AMBIENTE(a);
+        TFrmPrincipalPA8 p(*a.dm, a.msg);
+        QSignalSpy fim(&p, &TFrmPrincipalPA8::encerra);
+        a.msg.respostas = {resposta};
+        p.sair();
+        QCOMPARE(a.msg.mostradas.size(), 1);
+        const Mensagem &m = a.msg.mostradas.first();
+        QCOMPARE(m.texto, QStringLiteral("Deseja Finalizar o Módulo TCM/PA?"));
+        QCOMPARE(m.titulo, QStringLiteral("Atenção"));
+        QCOMPARE(m.botoes, Botoes::SimNao);
+        QCOMPARE(fim.size(), encerra ? 1 : 0);
+        if (encerra)
+            QCOMPARE(fim.first().first().toInt(), 0);
+    }
+
+    // With a generator open, exit closes it; the next exit asks.
+    void sairFechaAJanelaAberta()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        TFrmPrincipalPA8 p(*a.dm, a.msg);
+        p.show();
+        QVERIFY(p.passoExibicao());
+        p.abreGerador();
+        QPointer<JanelaGerador> g = p.geradorAtual();
+        QVERIFY(g);
+        QVERIFY(p.filhoAtual()->isMaximized());
+        p.sair();
+        esvazia();
+        QVERIFY(!g);
+        QVERIFY(p.areaMdi()->subWindowList().isEmpty());
+        QVERIFY(a.msg.mostradas.isEmpty());
+        a.msg.respostas = {Resposta::Nao};
+        p.sair();
+        QCOMPARE(a.msg.textos(), QStringList{QStringLiteral("Deseja Finalizar o Módulo TCM/PA?")});
+    }
+
+    void geradorTxtSubstituiAJanela()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        TFrmPrincipalPA8 p(*a.dm, a.msg);
+        p.show();
+        QVERIFY(p.passoExibicao());
+        p.abreGerador();
+        QPointer<JanelaGerador> primeira = p.geradorAtual();
+        primeira->CbMes->setCurrentIndex(2);
+        p.abreGerador();
+        esvazia();
+        QVERIFY(!primeira);
+        QCOMPARE(p.areaMdi()->subWindowList().size(), 1);
+        QCOMPARE(p.geradorAtual()->CbMes->currentIndex(), -1);
+    }
+
+    void paineisDaBarraDeEstado()
+    {
+        Ambiente3 a;
+        EXIGE_AMBIENTE(a);
+        TFrmPrincipalPA8 p(*a.dm, a.msg);
+        QVERIFY(p.passoExibicao());
+        QCOMPARE(p.textoPainel(TFrmPrincipalPA8::Letreiro), QStringLiteral("Tribunal de Contas dos Municípios do Pará"));
+        QCOMPARE(p.textoPainel(TFrmPrincipalPA8::Exercicio), QStringLiteral("Ex: 2015"));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{1,2}:\\d\\d:\\d\\d$"))
+                    .match(p.textoPainel(TFrmPrincipalPA8::Relogio)).hasMatch());
+        QVERIFY(p.textoPainel(TFrmPrincipalPA8::Data).contains(QString::number(QDate::currentDate().year())));
+        QCOMPARE(p.textoPainel(TFrmPrincipalPA8::Versao), QStringLiteral("Vrs: ") + VersaoExe());
+        QCOMPARE(p.textoPainel(TFrmPrincipalPA8::Cliente),
+                 QStringLiteral("PREFEITURA MUNICIPAL DE SÃO JOÃO DO ARAGUAIA DO NORTE"));
+    }
+
+    // --- a run inside the window
+
+    // Closing the window, pressing "Confirmar" again or asking for a new
+    // generator during a run: the run is cancelled or left alone, never
+    // destroyed under its own feet, and only one run happens.
+    void acaoDuranteAGeracao_data()
+    {
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<bool>("cancela");
+        QTest::addColumn<bool>("janelaFecha");
+        QTest::newRow("fechar a janela") << "fechar" << true << true;
+        QTest::newRow("botão Cancelar") << "cancelar" << true << false;
+        QTest::newRow("Confirmar de novo") << "confirmar" << false << false;
+        QTest::newRow("Gerador TXT") << "gerador" << false << false;
+        QTest::newRow("sair") << "sair" << true << true;
+    }
+    void acaoDuranteAGeracao()
+    {
+        QFETCH(QString, acao);
+        QFETCH(bool, cancela);
+        QFETCH(bool, janelaFecha);
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        QTemporaryDir saida;
+        TFrmPrincipalPA8 p(*a.dm, a.msg);
+        p.show();
+        QVERIFY(p.passoExibicao());
+        p.abreGerador();
+        QPointer<JanelaGerador> g = p.geradorAtual();
+        QPointer<QMdiSubWindow> sub = p.filhoAtual();
+        g->CbMes->setCurrentIndex(0);
+        g->edtLocal->setText(saida.path() + QLatin1Char('/'));
+
+        bool agiu = false;
+        bool executavaAoAgir = false;
+        QString textoBotao;
+        QTimer::singleShot(0, &p, [&] {
+            agiu = true;
+            executavaAoAgir = g && g->emExecucao();
+            textoBotao = g ? g->btFechar->text() : QString();
+            if (acao == QLatin1String("fechar"))
+                sub->close();
+            else if (acao == QLatin1String("cancelar"))
+                g->btFechar->click();
+            else if (acao == QLatin1String("confirmar"))
+                g->confirma();
+            else if (acao == QLatin1String("gerador"))
+                p.abreGerador();
+            else if (acao == QLatin1String("sair"))
+                p.sair();
+            // The window is still there while the run goes on.
+            QVERIFY(g);
+        });
+        QSignalSpy fim(g.data(), &JanelaGerador::geracaoTerminada);
+        g->btConfirmar->click();
+        QVERIFY(agiu);
+        QVERIFY(executavaAoAgir);
+        QCOMPARE(textoBotao, QStringLiteral("Cancela&r"));
+        QCOMPARE(fim.size(), 1);
+        const auto resultado = fim.first().first().value<TFrmGerador::Resultado>();
+
+        const QStringList textos = a.msg.textos();
+        const auto finais = std::count_if(textos.begin(), textos.end(), [](const QString &t) {
+            return t.startsWith(QStringLiteral("Erro na Geração dos Arquivos!"))
+                || t == QStringLiteral("Existem Arquivos Gerados com Erro!")
+                || t == QStringLiteral("Arquivos Gerados com Sucesso!");
+        });
+        QCOMPARE(finais, 1);
+        if (cancela)
+            QCOMPARE(resultado, TFrmGerador::Resultado::Falhou);
+        else
+            QVERIFY2(resultado != TFrmGerador::Resultado::Falhou, qPrintable(textos.join(QLatin1Char('|'))));
+        if (acao == QLatin1String("gerador"))
+            QVERIFY(textos.contains(QStringLiteral("Aguarde o fim da geração em andamento.")));
+        if (acao == QLatin1String("sair"))
+            QVERIFY(!textos.contains(QStringLiteral("Deseja Finalizar o Módulo TCM/PA?")));
+
+        esvazia();
+        QCOMPARE(!g, janelaFecha);
+        QCOMPARE(!sub, janelaFecha);
+        if (!janelaFecha) {
+            QCOMPARE(p.geradorAtual(), g.data());
+            QCOMPARE(g->btFechar->text(), QStringLiteral("Fecha&r"));
+            QVERIFY(g->btConfirmar->isEnabled());
+            QVERIFY(QApplication::overrideCursor() == nullptr);
+        }
+    }
+
+    // After a run with logged problems the log tab shows, on its first entry.
+    void logDeErrosAposGeracao()
+    {
+        Ambiente3 a(DuasEntidades + QStringLiteral("UPDATE CADCLI SET COD_MUNIC = NULL;"));
+        EXIGE_AMBIENTE(a);
+        QTemporaryDir saida;
+        JanelaGerador j(*a.dm);
+        j.show();
+        j.CbMes->setCurrentIndex(0);
+        j.edtLocal->setText(saida.path() + QLatin1Char('/'));
+        j.btConfirmar->click();
+        QVERIFY2(a.msg.textos().contains(QStringLiteral("Existem Arquivos Gerados com Erro!")),
+                 qPrintable(a.msg.textos().join(QLatin1Char('|'))));
+        QCOMPARE(j.abas->currentWidget(), j.abaLog);
+        QVERIFY(j.modeloLog->rowCount() >= 1);
+        QCOMPARE(j.grdLog->currentIndex().row(), 0);
+        QCOMPARE(j.modeloLog->rowCount(), int(j.gerador().CdsLog().size()));
+        const QModelIndex primeira = j.modeloLog->index(0, 2);
+        QCOMPARE(primeira.data().toString(), j.gerador().CdsLog().first().DESCRICAO);
+
+        // Progress list: one line per block, none left open.
+        QVERIFY(j.lstArqs->topLevelItemCount() > 0);
+        for (int i = 0; i < j.lstArqs->topLevelItemCount(); ++i)
+            QVERIFY(!j.lstArqs->topLevelItem(i)->text(2).isEmpty());
+
+        // A run refused by its checks (no entity) keeps the previous log.
+        const int linhas = j.modeloLog->rowCount();
+        j.cbent->clear();
+        a.msg.mostradas.clear();
+        j.btConfirmar->click();
+        QCOMPARE(a.msg.textos(), QStringList{QStringLiteral("Selecione a Entidade!")});
+        QCOMPARE(j.modeloLog->rowCount(), linhas);
+    }
+};
+
+QTEST_MAIN(TstJanelas)
+#include "tst_janelas.moc"
