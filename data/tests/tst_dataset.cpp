@@ -44,20 +44,28 @@ class TstDataset : public QObject {
     }
 
 private slots:
-    void init()
+    void initTestCase()
     {
         bt = std::make_unique<BancoTeste>();
         QVERIFY2(bt->ok(), qPrintable(bt->erro()));
         bt->executa(QStringLiteral(
             "CREATE TABLE TDS (ID INTEGER NOT NULL PRIMARY KEY, COD CHAR(4), NOME VARCHAR(40), "
-            "VALOR NUMERIC(15,2), TAXA NUMERIC(18,4), DATA DATE, MOMENTO TIMESTAMP);\n"
-            "INSERT INTO TDS VALUES (1, 'AB', 'ALTERAÇÃO DO ORÇAMENTO', 1234567890123.45, 0.125, '2015-01-05', '2015-01-05 10:11:12');\n"
-            "INSERT INTO TDS VALUES (2, NULL, NULL, -0.01, NULL, NULL, NULL);\n"
-            "INSERT INTO TDS VALUES (3, 'ÇÃO', 'b', 0.10, 12.5, '2015-12-31', NULL);\n"));
+            "VALOR NUMERIC(15,2), TAXA NUMERIC(18,4), DATA DATE, MOMENTO TIMESTAMP, MEMO BLOB SUB_TYPE 1);\n"));
         cx = conecta(QStringLiteral("tst_dataset"));
     }
 
-    void cleanup()
+    // Every case starts from the same three rows.
+    void init()
+    {
+        bt->executa(QStringLiteral(
+            "DELETE FROM TDS;\n"
+            "INSERT INTO TDS VALUES (1, 'AB', 'ALTERAÇÃO DO ORÇAMENTO', 1234567890123.45, 0.125, '2015-01-05', "
+            "'2015-01-05 10:11:12', 'HISTÓRICO LONGO');\n"
+            "INSERT INTO TDS VALUES (2, NULL, NULL, -0.01, NULL, NULL, NULL, NULL);\n"
+            "INSERT INTO TDS VALUES (3, 'ÇÃO', 'b', 0.10, 12.5, '2015-12-31', NULL, NULL);\n"));
+    }
+
+    void cleanupTestCase()
     {
         cx.reset();
         bt.reset();
@@ -110,6 +118,173 @@ private slots:
         QCOMPARE(ds->asInteger(QStringLiteral("ID")), 1);
         QVERIFY_THROWS_EXCEPTION(Erro, ds->value(QStringLiteral("NAO_EXISTE")));
         QVERIFY_THROWS_EXCEPTION(ErroConversao, ds->asInteger(QStringLiteral("NOME")));
+    }
+
+    void leBlobEDeclarados()
+    {
+        auto ds = abre(QStringLiteral("SELECT ID, MEMO FROM TDS ORDER BY ID"));
+        QCOMPARE(ds->asString(QStringLiteral("MEMO")), QStringLiteral("HISTÓRICO LONGO"));
+
+        Dataset dec(QStringLiteral("CdsDeclarada"));
+        dec.setConexao(cx.get());
+        dec.setCommandText(QStringLiteral("SELECT ID, NOME FROM TDS"));
+        dec.setCamposDeclarados({{QStringLiteral("ID"), QMetaType::LongLong, 0, true},
+                                 {QStringLiteral("NOME"), QMetaType::QString, 10}});
+        dec.open();
+        QCOMPARE(dec.campo(dec.fieldIndex(QStringLiteral("NOME"))).tamanho, 10);
+        dec.close();
+        dec.setCamposDeclarados({{QStringLiteral("ID"), QMetaType::LongLong}, {QStringLiteral("PRODU"), QMetaType::QString, 254}});
+        try {
+            dec.open();
+            QFAIL("abriu sem o campo declarado");
+        } catch (const ErroBanco &e) {
+            QVERIFY2(e.mensagem().contains(QLatin1String("PRODU")), qPrintable(e.mensagem()));
+        }
+        QVERIFY(!dec.isOpen());
+    }
+
+    void erroDoBancoAoAbrir()
+    {
+        QVERIFY_THROWS_EXCEPTION(ErroBanco, abre(QStringLiteral("SELECT NAO_EXISTE FROM TDS")));
+    }
+
+    // --- writing back ---------------------------------------------------------
+
+    // The text of a column as the database holds it (exact, through VARCHAR).
+    QString banco(const QString &coluna, int id)
+    {
+        auto ds = abre(QStringLiteral("SELECT CAST(%1 AS VARCHAR(60)) AS V FROM TDS WHERE ID = ?").arg(coluna), {id});
+        if (ds->isEmpty())
+            return QStringLiteral("<sem linha>");
+        return ds->isNull(QStringLiteral("V")) ? QStringLiteral("<nulo>") : ds->asString(QStringLiteral("V"));
+    }
+
+    void gravaAlteracaoInclusaoExclusao()
+    {
+        auto ds = abre(QStringLiteral("SELECT * FROM TDS ORDER BY ID"));
+        // Row 2 has nulls: it is found by IS NULL.
+        QVERIFY(ds->locate(QStringLiteral("ID"), 2));
+        ds->edit();
+        ds->setValue(QStringLiteral("NOME"), QStringLiteral("AÇÃO NOVA"));
+        ds->setValue(QStringLiteral("VALOR"), QStringLiteral("9999999999999,99"));
+        ds->post();
+        // Row 1 has a time of day in MOMENTO and a text blob: still found.
+        QVERIFY(ds->locate(QStringLiteral("ID"), 1));
+        ds->edit();
+        ds->setValue(QStringLiteral("TAXA"), QStringLiteral("0.0001"));
+        ds->post();
+        ds->append();
+        ds->setValue(QStringLiteral("ID"), 4);
+        ds->setValue(QStringLiteral("COD"), QStringLiteral("X"));
+        ds->setValue(QStringLiteral("DATA"), QStringLiteral("29/02/2016"));
+        ds->setValue(QStringLiteral("VALOR"), QStringLiteral("0.29"));
+        ds->post();
+        QVERIFY(ds->locate(QStringLiteral("ID"), 3));
+        ds->remove();
+        QCOMPARE(ds->changeCount(), 4);
+
+        QCOMPARE(ds->applyUpdates(), 0);
+        QCOMPARE(ds->changeCount(), 0);
+        QCOMPARE(banco(QStringLiteral("NOME"), 2), QStringLiteral("AÇÃO NOVA"));
+        QCOMPARE(banco(QStringLiteral("VALOR"), 2), QStringLiteral("9999999999999.99"));
+        QCOMPARE(banco(QStringLiteral("TAXA"), 1), QStringLiteral("0.0001"));
+        QCOMPARE(banco(QStringLiteral("MOMENTO"), 1), QStringLiteral("2015-01-05 10:11:12.0000"));
+        QCOMPARE(banco(QStringLiteral("VALOR"), 4), QStringLiteral("0.29"));
+        QCOMPARE(banco(QStringLiteral("DATA"), 4), QStringLiteral("2016-02-29"));
+        QCOMPARE(banco(QStringLiteral("ID"), 3), QStringLiteral("<sem linha>"));
+        // Nothing logged: nothing to write.
+        QCOMPARE(ds->applyUpdates(), 0);
+    }
+
+    // A row changed by another connection after it was read is not found by
+    // its old values: the save fails, rolls back, and keeps the change for the
+    // next save, which succeeds once the row matches again.
+    void linhaAlteradaPorOutraConexao()
+    {
+        auto ds = abre(QStringLiteral("SELECT * FROM TDS ORDER BY ID"));
+        auto outra = conecta(QStringLiteral("tst_dataset_outra"));
+        QCOMPARE(outra->executa(QStringLiteral("UPDATE TDS SET VALOR = 5 WHERE ID = 1")), 1);
+
+        QVERIFY(ds->locate(QStringLiteral("ID"), 1));
+        ds->edit();
+        ds->setValue(QStringLiteral("NOME"), QStringLiteral("MINHA"));
+        ds->post();
+        QVERIFY(ds->locate(QStringLiteral("ID"), 3));
+        ds->edit();
+        ds->setValue(QStringLiteral("NOME"), QStringLiteral("OUTRA"));
+        ds->post();
+
+        cx->iniciaTransacao();
+        QCOMPARE(ds->applyUpdates(), 1);
+        QVERIFY(!ds->erroAplicacao().isEmpty());
+        cx->rollback();
+        // Row 3 was written inside the rolled-back transaction: both stay logged.
+        QCOMPARE(ds->changeCount(), 2);
+        QCOMPARE(banco(QStringLiteral("NOME"), 1), QStringLiteral("ALTERAÇÃO DO ORÇAMENTO"));
+        QCOMPARE(banco(QStringLiteral("NOME"), 3), QStringLiteral("b"));
+        QCOMPARE(ds->asString(QStringLiteral("NOME")), QStringLiteral("OUTRA"));
+
+        cx->iniciaTransacao();
+        QCOMPARE(ds->applyUpdates(), 1);
+        cx->rollback();
+
+        QCOMPARE(outra->executa(QStringLiteral("UPDATE TDS SET VALOR = 1234567890123.45 WHERE ID = 1")), 1);
+        cx->iniciaTransacao();
+        QCOMPARE(ds->applyUpdates(), 0);
+        cx->commit();
+        QCOMPARE(ds->changeCount(), 0);
+        QCOMPARE(banco(QStringLiteral("NOME"), 1), QStringLiteral("MINHA"));
+        QCOMPARE(banco(QStringLiteral("NOME"), 3), QStringLiteral("OUTRA"));
+    }
+
+    // Outside an explicit transaction the apply commits what it wrote and
+    // keeps only the failed rows.
+    void foraDeTransacaoGuardaSoAsFalhas()
+    {
+        auto ds = abre(QStringLiteral("SELECT ID, NOME FROM TDS ORDER BY ID"));
+        ds->append();
+        ds->setValue(QStringLiteral("ID"), 1); // duplicate key: refused
+        ds->post();
+        ds->append();
+        ds->setValue(QStringLiteral("ID"), 5);
+        ds->setValue(QStringLiteral("NOME"), QStringLiteral("CINCO"));
+        ds->post();
+        QCOMPARE(ds->applyUpdates(), 1);
+        QVERIFY(!cx->emTransacao());
+        QCOMPARE(ds->changeCount(), 1);
+        QCOMPARE(banco(QStringLiteral("NOME"), 5), QStringLiteral("CINCO"));
+        ds->cancelUpdates();
+        QCOMPARE(ds->changeCount(), 0);
+        QCOMPARE(ds->recordCount(), 4);
+    }
+
+    void atualizaPelaChave()
+    {
+        auto ds = abre(QStringLiteral("SELECT * FROM TDS ORDER BY ID"));
+        ds->setCamposChave({QStringLiteral("ID")});
+        ds->setNomesEntreAspas(true);
+        auto outra = conecta(QStringLiteral("tst_dataset_outra"));
+        outra->executa(QStringLiteral("UPDATE TDS SET VALOR = 7 WHERE ID = 1"));
+        QVERIFY(ds->locate(QStringLiteral("ID"), 1));
+        ds->edit();
+        ds->setValue(QStringLiteral("NOME"), QStringLiteral("PELA CHAVE"));
+        ds->post();
+        QCOMPARE(ds->applyUpdates(), 0);
+        QCOMPARE(banco(QStringLiteral("NOME"), 1), QStringLiteral("PELA CHAVE"));
+        QCOMPARE(banco(QStringLiteral("VALOR"), 1), QStringLiteral("7.00")); // untouched column
+    }
+
+    void tabelaDeConsultaComExpressoes()
+    {
+        // Written table: the first FROM at the outer level, not the one inside
+        // SUBSTRING; the computed column is neither written nor compared.
+        auto ds = abre(QStringLiteral(
+            "SELECT ID, CAST(SUBSTRING(NOME FROM 1 FOR 3) AS VARCHAR(3)) AS CURTO, NOME FROM TDS WHERE ID = 3"));
+        ds->edit();
+        ds->setValue(QStringLiteral("NOME"), QStringLiteral("trocado"));
+        ds->post();
+        QCOMPARE(ds->applyUpdates(), 0);
+        QCOMPARE(banco(QStringLiteral("NOME"), 3), QStringLiteral("trocado"));
     }
 };
 
