@@ -409,21 +409,26 @@ struct Dataset::Impl {
         });
     }
 
+    void resolveFiltro(ExpressaoFiltro &f)
+    {
+        f.resolve([this](const QString &c) { return posicaoCampo(c); },
+                  [this](int campo, const QString &literal, bool) -> QVariant {
+                      try {
+                          return converte(campo, literal, false);
+                      } catch (const ErroConversao &) {
+                          // A literal that the field cannot hold matches no value:
+                          // compare it as text instead.
+                          return literal;
+                      }
+                  });
+    }
+
     void ativaFiltro()
     {
         filtroAtivo = false;
         if (!aberto || !filtrado || !filtro)
             return;
-        filtro->resolve([this](const QString &c) { return posicaoCampo(c); },
-                        [this](int campo, const QString &literal, bool) -> QVariant {
-                            try {
-                                return converte(campo, literal, false);
-                            } catch (const ErroConversao &) {
-                                // A text literal against a number field that is not a number
-                                // never matches a value: compare it as text instead.
-                                return literal;
-                            }
-                        });
+        resolveFiltro(*filtro);
         filtroAtivo = true;
     }
 
@@ -1373,8 +1378,11 @@ bool Dataset::locate(const QString &campo, const QVariant &valor)
 void Dataset::setFilter(const QString &expressao)
 {
     std::unique_ptr<ExpressaoFiltro> novo;
-    if (!expressao.trimmed().isEmpty())
+    if (!expressao.trimmed().isEmpty()) {
         novo = std::make_unique<ExpressaoFiltro>(expressao);
+        if (d->aberto && d->filtrado)
+            d->resolveFiltro(*novo); // an unknown field fails here, leaving the old filter
+    }
     if (d->estado == Estado::Editando || d->estado == Estado::Inserindo)
         post();
     d->filtro = std::move(novo);
@@ -1390,8 +1398,15 @@ void Dataset::setFiltered(bool b)
 {
     if (d->estado == Estado::Editando || d->estado == Estado::Inserindo)
         post();
+    const bool antes = d->filtrado;
     d->filtrado = b;
-    d->ativaFiltro();
+    try {
+        d->ativaFiltro();
+    } catch (...) {
+        d->filtrado = antes;
+        d->ativaFiltro();
+        throw;
+    }
     if (d->aberto) {
         d->refazVisao();
         d->avisa();
