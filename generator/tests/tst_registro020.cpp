@@ -1,0 +1,187 @@
+// Record 020: which allocation lines become lines, the joined source and
+// allocation number, and the entities without a court code.
+#include "BancoTeste.h"
+#include "ObservadorTeste.h"
+
+#include "config/Mensagens.h"
+#include "data/BaseDados.h"
+#include "generator/Gerador.h"
+
+#include <QStringDecoder>
+#include <QtTest>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+const QString Titulo = QStringLiteral("020 - Fontes de Recurso");
+const QString Longa = QStringLiteral("RECURSOS PRÓPRIOS DESTINADOS À MANUTENÇÃO E DESENVOLVIMENTO DO ENSINO BÁSICO");
+
+// Entity 1: kind 1, court code 101. Entity 2: kind 2, no court code.
+// Entity 3: no allocation lines. Entity 9 is not in TABEMPRESA.
+QString fixture()
+{
+    return QStringLiteral(
+        "ALTER TABLE DESDIS DROP CONSTRAINT PK_DESDIS;\n"
+        "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 1, 101);\n"
+        "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (2, 'FUNDO', 2, NULL);\n"
+        "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (3, 'CAMARA', 1, 303);\n"
+        "INSERT INTO FONCODIGO (FONCODIGO, FONCODIGODESC) VALUES ('00', 'RECURSOS ORDINÁRIOS');\n"
+        "INSERT INTO FONCODIGO (FONCODIGO, FONCODIGODESC) VALUES ('01', '%1');\n"
+        // use 0, group 1, code 00, number 12; the same line twice
+        "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (12, 1, '0', '1', '00', 'N');\n"
+        "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (12, 1, '0', '1', '00', 'N');\n"
+        // seven-digit number; group written with a leading zero
+        "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (1234567, 1, '1', '02', '01', 'N');\n"
+        // use and group missing
+        "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (30, 1, NULL, NULL, '00', 'N');\n"
+        // not listed: extra line, extra unknown, source without description, entity unknown
+        "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (13, 1, '0', '1', '00', 'S');\n"
+        "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (14, 1, '0', '1', '00', NULL);\n"
+        "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (15, 1, '0', '1', '99', 'N');\n"
+        "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (16, 9, '0', '1', '00', 'N');\n"
+        // entity 2: two lines, each logged
+        "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (20, 2, '2', '3', '00', 'N');\n"
+        "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (21, 2, '2', '3', '00', 'N');\n")
+        .arg(Longa);
+}
+
+QString S(const QString &v, int n) { return v.left(n).leftJustified(n, QLatin1Char(' ')); }
+
+// A line from position 15 on (what does not depend on the order of the rows).
+QString corpo(const QString &esfera, const QString &codtcm, const QString &fonteFicha, const QString &descricao)
+{
+    return esfera + codtcm + fonteFicha + S(descricao, 60) + QString(1104, QLatin1Char(' ')) + "*";
+}
+
+} // namespace
+
+class TstRegistro020 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void linhas_data();
+    void linhas();
+    void entidadeSemCodigo();
+
+private:
+    QStringList gera(const QString &entidade);
+
+    std::unique_ptr<BancoTeste> banco;
+    std::unique_ptr<MensagensRoteiro> msgs;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<ObservadorTeste> obs;
+    std::unique_ptr<TFrmGerador> g;
+    std::unique_ptr<QTemporaryDir> saida;
+};
+
+void TstRegistro020::init()
+{
+    banco = std::make_unique<BancoTeste>(2015);
+    QVERIFY2(banco->ok(), qPrintable(banco->erro()));
+    banco->executa(fixture());
+    msgs = std::make_unique<MensagensRoteiro>();
+    dm = std::make_unique<TDM>(banco->ambiente(), *msgs);
+    dm->Conexao.abre();
+    obs = std::make_unique<ObservadorTeste>();
+    g = std::make_unique<TFrmGerador>(*dm, *obs);
+    saida = std::make_unique<QTemporaryDir>();
+}
+
+void TstRegistro020::cleanup()
+{
+    g.reset();
+    obs.reset();
+    dm.reset();
+    msgs.reset();
+    banco.reset();
+    saida.reset();
+}
+
+QStringList TstRegistro020::gera(const QString &entidade)
+{
+    g->opcoes.periodo = QStringLiteral("401 - 1º QUADRIMESTRE");
+    g->Ano = QStringLiteral("2015");
+    g->Entidade = entidade;
+    g->Sequencia = 5;   // records 000 and 010 came first
+
+    const QString arquivo = saida->filePath(QStringLiteral("R.TXT"));
+    g->AbreArquivo(arquivo);
+    g->Registro_020();
+    g->ConcluiArquivo();
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    QStringDecoder cp1252("windows-1252");
+    QStringList linhas = QString(cp1252.decode(bytes)).split(QStringLiteral("\r\n"));
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
+    return linhas;
+}
+
+void TstRegistro020::linhas_data()
+{
+    QTest::addColumn<QString>("entidade");
+    QTest::addColumn<QStringList>("esperadas");   // from position 15, in any order
+
+    const QStringList entidade1{
+        corpo("1", "0000000101", "0100000012", QStringLiteral("RECURSOS ORDINÁRIOS")),
+        corpo("1", "0000000101", "1201123456", Longa),
+        corpo("1", "0000000101", "0000000030", QStringLiteral("RECURSOS ORDINÁRIOS")),
+    };
+    const QStringList entidade2{
+        corpo("2", "0000000000", "2300000020", QStringLiteral("RECURSOS ORDINÁRIOS")),
+        corpo("2", "0000000000", "2300000021", QStringLiteral("RECURSOS ORDINÁRIOS")),
+    };
+    QTest::newRow("uma entidade") << "1" << entidade1;
+    QTest::newRow("todas as entidades") << "0" << entidade1 + entidade2;
+    QTest::newRow("entidade sem dotacoes") << "3" << QStringList{};
+}
+
+void TstRegistro020::linhas()
+{
+    QFETCH(QString, entidade);
+    QFETCH(QStringList, esperadas);
+
+    const QStringList linhas = gera(entidade);
+    QCOMPARE(linhas.size(), esperadas.size());
+    QStringList corpos;
+    for (int i = 0; i < linhas.size(); ++i) {
+        QCOMPARE(linhas[i].size(), 1200);
+        QCOMPARE(linhas[i].left(14), QStringLiteral("020%1 ").arg(6 + i, 10, 10, QLatin1Char('0')));
+        corpos << linhas[i].mid(14);
+    }
+    std::sort(corpos.begin(), corpos.end());
+    std::sort(esperadas.begin(), esperadas.end());
+    QCOMPARE(corpos, esperadas);
+    QCOMPARE(g->Sequencia, 5 + int(esperadas.size()));
+
+    const int estado = esperadas.isEmpty() ? SemRegistros : (entidade == QLatin1String("0") ? ComErros : Sucesso);
+    QCOMPARE(obs->comPrefixo(QStringLiteral("fechada:")),
+             QStringList{QStringLiteral("fechada:%1:%2:%3").arg(Titulo).arg(esperadas.size()).arg(estado)});
+}
+
+// The missing court code is logged once for every line of the entity.
+void TstRegistro020::entidadeSemCodigo()
+{
+    const QStringList linhas = gera(QStringLiteral("2"));
+    QCOMPARE(linhas.size(), 2);
+    QCOMPARE(g->CdsLog().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const EntradaLog &e = g->CdsLog()[i];
+        QCOMPARE(e.ARQUIVO, Titulo);
+        QCOMPARE(e.DESCRICAO, QStringLiteral("Código do TCM para a Unidade Gestora não definido!!!"));
+        QCOMPARE(e.RESOLVER, QStringLiteral("Entre no Módulo TCM/PA > Configurações > Entidades"));
+        QCOMPARE(e.REGISTRO, 6 + i);
+        QCOMPARE(linhas[i].mid(15, 10), QStringLiteral("0000000000"));
+    }
+    QCOMPARE(g->ErrorGeral, 1);
+    QCOMPARE(obs->comPrefixo(QStringLiteral("fechada:")),
+             QStringList{QStringLiteral("fechada:%1:2:%2").arg(Titulo).arg(int(ComErros))});
+}
+
+QTEST_GUILESS_MAIN(TstRegistro020)
+#include "tst_registro020.moc"
