@@ -52,3 +52,38 @@ int TDM::executaSQL(const QString &sql, const QVariantList &parametros)
         Conexao.abre();
     return Conexao.executa(sql, parametros);
 }
+
+bool TDM::salva(Dataset &ds)
+{
+    ConexaoBanco &cx = ds.conexao() ? *ds.conexao() : Conexao;
+    if (!cx.conectada())
+        cx.abre();
+    if (!cx.emTransacao())
+        cx.iniciaTransacao();
+    int falhas = 0;
+    try {
+        ds.post();
+        if (ds.changeCount() > 0)
+            falhas = ds.applyUpdates();
+    } catch (...) {
+        cx.rollback();
+        throw;
+    }
+    if (falhas != 0) {
+        cx.rollback();
+        return false;
+    }
+    cx.commit();
+    return true;
+}
+
+void TDM::cancela(Dataset &ds)
+{
+    ds.cancel();
+    ConexaoBanco &cx = ds.conexao() ? *ds.conexao() : Conexao;
+    // Roll back before reading again, so the table shows what is committed.
+    if (cx.emTransacao())
+        cx.rollback();
+    ds.close();
+    ds.open();
+}

@@ -46,6 +46,14 @@ public:
     void consulta(Dataset &ds, const QString &sql, const QVariantList &parametros = {});
     // Idiom 3: statement through `SQL` (commits on its own).
     int executaSQL(const QString &sql, const QVariantList &parametros = {});
+    // Idiom 4, save of a maintenance form: inside the one explicit transaction
+    // of the table's connection, post the pending row and apply the change
+    // log; false after a roll back when any row was not written (the log keeps
+    // every change for the next save). Database errors roll back and raise.
+    bool salva(Dataset &ds);
+    // Idiom 5, cancel: drops the pending row and the logged changes, rolls
+    // back an open transaction and reads the table again.
+    void cancela(Dataset &ds);
 
 private:
     Ambiente m_ambiente;
