@@ -135,6 +135,9 @@ public:
 
     // --- record 100 engine (Registro100.cpp, ProcessaFonte.cpp, Mapeamento.cpp)
     void Grava_Registro_100();
+    // Writes the pending lines of Cdstemp in the period's order (by event; in
+    // the balance from 2014 on event by event, debits before credits).
+    void GravaPendentes();
     void Processa_Fonte();
     QString Retorna_Grupo(const QString &evento, const QString &grupo, const QString &tipo);
     QString Retorna_plano(const QString &Tipo, const QString &S);

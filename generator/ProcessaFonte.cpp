@@ -285,6 +285,8 @@ void TFrmGerador::Processa_Fonte()
                 m.poe(9, 'I', pcasp);
             else
                 m.poe(9, 'I', Retorna_plano(QStringLiteral("C"), v[CONTA]));
+        } else {
+            m.poe(9, 'I', {});
         }
 
         // 5. side: a negative amount is written without its sign, so it goes
@@ -333,6 +335,8 @@ void TFrmGerador::Processa_Fonte()
                 Log(QString(), QStringLiteral("Código da Fonte (") + codigo + QStringLiteral(") Inválido!!!"),
                     QString(), Sequencia);
             m.poe(24, 'I', fonte + fichaSeisDigitos(v[FICHA]));
+        } else {
+            m.poe(24, 'I', {});
         }
 
         // 11-13. documents, creditor, bid, invoice, bank

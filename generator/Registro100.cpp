@@ -375,10 +375,8 @@ EstadoRegistro100 &TFrmGerador::Estado100()
 
 void TFrmGerador::Registro_100()
 {
-    // Start from empty tables, whatever an earlier failed run left behind,
-    // and leave none behind either way: a later run starts from scratch.
-    Cdstemp.reset();
-    cdsev.reset();
+    // The tables are dropped at the end, also when the run fails, so that a
+    // later run in the same window starts from empty, unfiltered tables.
     estado100.reset();
     struct Encerra {
         TFrmGerador &g;
@@ -399,12 +397,17 @@ void TFrmGerador::Registro_100()
     LOA_Atual();
     Arrecadacao_Receitas();
     Execucao_Orcamentaria();
+    GravaPendentes();
+}
+
+void TFrmGerador::GravaPendentes()
+{
     if (!Cdstemp)
         return;
-
     Cdstemp->ordenaPorEvento();
-    if (periodo == QLatin1String("999") && AnoExercicio(dm) >= 2014) {
-        // Event by event, all debits of the event before its credits.
+    if (CodigoPeriodo() == QLatin1String("999") && AnoExercicio(dm) >= 2014) {
+        // Event by event, all debits of the event before its credits; a line
+        // on neither side is written by no pass.
         const QStringList eventos = cdsev ? cdsev->eventos() : QStringList();
         for (const QString &e : eventos) {
             const QString evento = e.trimmed();

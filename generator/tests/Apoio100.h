@@ -1,0 +1,140 @@
+#pragma once
+
+// A generator driven directly for the record-100 engine tests: the run state
+// set by hand, the exercise year and municipality CNPJ in a memory QrCliente,
+// the signatories in a memory CdsRet, each source as a memory table in
+// CdsGeral, and the pending lines written to a file in the fixture's folder.
+
+#include "BancoTeste.h"
+#include "config/Mensagens.h"
+#include "data/BaseDados.h"
+#include "generator/Gerador.h"
+#include "generator/Layout100.h"
+#include "generator/Registro100.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <memory>
+
+namespace apoio100 {
+
+using Linha = QVariantList;
+
+// Fills `ds` as a memory table: one column per name, typed by the first
+// non-null value of the column (QDate, integer, or text).
+inline void tabela(Dataset &ds, const QStringList &colunas, const QList<Linha> &linhas)
+{
+    QList<Dataset::Campo> campos;
+    for (int c = 0; c < colunas.size(); ++c) {
+        Dataset::Campo f;
+        f.nome = colunas[c];
+        f.tipo = QMetaType::QString;
+        for (const Linha &l : linhas) {
+            if (c < l.size() && !l[c].isNull()) {
+                if (l[c].typeId() == QMetaType::QDate)
+                    f.tipo = QMetaType::QDate;
+                else if (l[c].typeId() == QMetaType::Int || l[c].typeId() == QMetaType::LongLong)
+                    f.tipo = QMetaType::LongLong;
+                break;
+            }
+        }
+        campos << f;
+    }
+    ds.createDataSet(campos);
+    for (const Linha &l : linhas) {
+        ds.append();
+        for (int c = 0; c < colunas.size() && c < l.size(); ++c)
+            ds.setValue(colunas[c], l[c]);
+        ds.post();
+    }
+    ds.first();
+}
+
+class Gerador100 {
+public:
+    // `periodo` as the period choice reads ("401 - 1º QUADRIMESTRE", or just "999").
+    Gerador100(BancoTeste &banco, const QString &periodo, int ano, int eventos = 0,
+               const QString &entidade = QStringLiteral("0"))
+        : m_banco(banco)
+    {
+        m_dm = std::make_unique<TDM>(banco.ambiente(), m_msgs);
+        m_g = std::make_unique<TFrmGerador>(*m_dm, m_obs);
+        m_g->opcoes.periodo = periodo;
+        m_g->opcoes.eventos = eventos;
+        m_g->Entidade = entidade;
+        m_g->Ano = QString::number(ano);
+        cliente(QString::number(ano), QStringLiteral("12.345.678/0001-90"));
+        // entity 1 has both signatories unless a test says otherwise
+        assinantes({{1, "1", "11111111111"}, {1, "2", "22222222222"}});
+    }
+
+    TDM &dm() { return *m_dm; }
+    TFrmGerador &g() { return *m_g; }
+
+    void cliente(const QString &mexer, const QString &cgc)
+    {
+        tabela(m_dm->QrCliente, {"MEXER", "CGC"}, {{mexer, cgc}});
+    }
+    void assinantes(const QList<Linha> &linhas) { tabela(m_dm->CdsRet, {"EMPRESA", "TIPO", "CPF"}, linhas); }
+
+    // One source: its rows handed to the processor under a progress line.
+    void fonte(const QStringList &colunas, const QList<Linha> &linhas,
+               const QString &titulo = QStringLiteral("100 - Teste"))
+    {
+        tabela(m_dm->CdsGeral, colunas, linhas);
+        m_g->CRIAR_ARQ(titulo);
+        m_g->Processa_Fonte();
+        m_g->Fecha_arq(m_dm->CdsGeral.recordCount());
+    }
+
+    // Writes what the engine produces (`registro` true: the whole
+    // Registro_100, sources included) and returns the file's lines.
+    QStringList grava(bool registro = false)
+    {
+        const QString arquivo = QDir(m_banco.pasta()).filePath(QStringLiteral("saida%1.txt").arg(++m_arquivos));
+        m_g->AbreArquivo(arquivo);
+        if (registro)
+            m_g->Registro_100();
+        else
+            m_g->GravaPendentes();
+        m_g->ConcluiArquivo();
+        QFile f(arquivo);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QString texto = QString::fromLatin1(f.readAll());
+        if (texto.isEmpty())
+            return {};
+        if (texto.endsWith(QLatin1String("\r\n")))
+            texto.chop(2);
+        return texto.split(QStringLiteral("\r\n"));
+    }
+
+    QStringList logs() const
+    {
+        QStringList r;
+        for (const EntradaLog &e : m_g->CdsLog())
+            r << e.DESCRICAO;
+        return r;
+    }
+
+    // Column of pending line i ("c24").
+    QString coluna(int i, const char *nome) { return m_g->Cdstemp->coluna(i, QString::fromLatin1(nome)); }
+
+private:
+    BancoTeste &m_banco;
+    MensagensRoteiro m_msgs;
+    ObservadorGeracao m_obs;
+    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<TFrmGerador> m_g;
+    int m_arquivos = 0;
+};
+
+// Field `numero` of a written line.
+inline QString campo(const QString &linha, int numero)
+{
+    const CampoLayout100 &c = Layout100::campo(numero);
+    return linha.mid(c.posicao - 1, c.tamanho);
+}
+
+} // namespace apoio100

@@ -1,0 +1,234 @@
+// Record 100: the layout table, the compact work table and the writer's order
+// and numbering.
+
+#include "Apoio100.h"
+#include "generator/Funcoes.h"
+
+#include <QtTest>
+
+using namespace apoio100;
+
+class TstRegistro100 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void layoutCobreALinha();
+    void linhaMontadaPorCampo();
+    void tabelaGuardaOsCampos();
+    void ordemDeGravacao_data();
+    void ordemDeGravacao();
+    void valorNegativo();
+    void semLinhasPendentes();
+    void balancoSeguidoDeQuadrimestre();
+
+private:
+    std::unique_ptr<BancoTeste> m_banco;
+    // Rows of one source: event, side and document number tell them apart.
+    static QStringList colunas()
+    {
+        return {"EMPRESA", "EVENTO", "EVEN", "GREVEN", "CONTA", "OPERACAO", "VALOR", "NUMERO_DOCUMENTO"};
+    }
+};
+
+void TstRegistro100::initTestCase()
+{
+    m_banco = std::make_unique<BancoTeste>(2015);
+    QVERIFY2(m_banco->ok(), qPrintable(m_banco->erro()));
+    // The accounting database's events 4.1 and 5.1 are the court's 4999 and 5999.
+    for (const char *ano : {"2014", "2015"})
+        m_banco->executaTce(QStringLiteral(
+            "INSERT INTO GRUPO (UF, ANO, EVENTO, GRUPO, EVENTOTCE, HISTPADRAO) VALUES ('PA', '%1', '4.1', '1', '4999', '49991');\n"
+            "INSERT INTO GRUPO (UF, ANO, EVENTO, GRUPO, EVENTOTCE, HISTPADRAO) VALUES ('PA', '%1', '5.1', '1', '5999', '59991');\n")
+                                .arg(QLatin1String(ano)));
+}
+
+void TstRegistro100::layoutCobreALinha()
+{
+    // Positions 1 to 1200, each exactly once, in line order.
+    int proxima = 1;
+    QSet<int> numeros;
+    for (const CampoLayout100 &c : Layout100::campos()) {
+        QCOMPARE(c.posicao, proxima);
+        QVERIFY(c.tamanho > 0);
+        proxima += c.tamanho;
+        if (c.numero > 0)
+            QVERIFY2(!numeros.contains(c.numero), qPrintable(QString::number(c.numero)));
+        numeros.insert(c.numero);
+    }
+    QCOMPARE(proxima, Layout100::TamanhoLinha + 1);
+    // Every field 1-64 reachable by number (22 shares 21's positions).
+    for (int n = 1; n <= 64; ++n)
+        QCOMPARE(Layout100::campo(n).numero, n == 22 ? 21 : n);
+    QCOMPARE(Layout100::campos().back().texto, "*");
+    QCOMPARE(Layout100::indiceColuna(u"C21E22"), Layout100::indiceColuna(u"c21e22"));
+    QVERIFY(Layout100::indiceColuna(u"c22") < 0);
+}
+
+void TstRegistro100::linhaMontadaPorCampo()
+{
+    Linha100 l;
+    l.valor(4, QStringLiteral("1"));
+    l.valor(5, QStringLiteral("1231"));
+    l.formatado(7, QStringLiteral("10022015"));
+    l.valor(10, QStringLiteral("D"));
+    l.valor(13, QStringLiteral("1234.5"));
+    l.formatado(21, QStringLiteral("1001"));
+    l.valor(30, QStringLiteral("DOC-1"));
+    const QString s = l.monta(7, 42);
+
+    QCOMPARE(s.size(), 1200);
+    QCOMPARE(s.left(3), QStringLiteral("100"));
+    QCOMPARE(campo(s, 2), QStringLiteral("0000000007"));
+    QCOMPARE(campo(s, 3), QStringLiteral(" "));
+    QCOMPARE(campo(s, 5), QStringLiteral("0000001231"));
+    QCOMPARE(campo(s, 6), QStringLiteral("0000000042"));
+    QCOMPARE(campo(s, 7), QStringLiteral("10022015"));
+    QCOMPARE(campo(s, 13), QStringLiteral("000000000123450"));
+    QCOMPARE(campo(s, 21), QStringLiteral("1001"));
+    QCOMPARE(campo(s, 30), QStringLiteral("DOC-1     "));
+    QCOMPARE(campo(s, 43), QString(15, QLatin1Char('0')));   // empty amount
+    QCOMPARE(campo(s, 64), QString(10, QLatin1Char(' ')));
+    QCOMPARE(s.mid(1067, 132), QString(132, QLatin1Char(' ')));
+    QCOMPARE(s.at(1199), QLatin1Char('*'));
+}
+
+// What goes in comes out: leading zeros of I fields, trailing and inner
+// blanks of S fields, characters beyond Latin-1, amounts as raw text.
+void TstRegistro100::tabelaGuardaOsCampos()
+{
+    const QString complemento = QStringLiteral("PAGTO  REF. NF 10 – AÇÃO € “A”  ") + QString(290, QLatin1Char('x'));
+    Linha100 l;
+    l.formatado(7, QStringLiteral("00000000"));
+    l.valor(5, QStringLiteral("0000000012"));
+    l.valor(8, QStringLiteral("0040"));
+    l.valor(9, QStringLiteral("10000000000"));
+    l.valor(10, QStringLiteral("C"));
+    l.valor(12, complemento);
+    l.valor(20, QStringLiteral(" PROGRAMA COM BRANCO À ESQUERDA"));
+    l.valor(33, QStringLiteral("JOSÉ DA SILVA"));
+    l.valor(64, QStringLiteral("3390390000"));
+
+    const std::array<QString, TabelaTemp::NumeroValores> valores = {
+        QStringLiteral("-150.50"), QStringLiteral("0"), QString(), QStringLiteral("1.5"), QStringLiteral("99999"),
+        QStringLiteral("0.01")};
+    const std::array<int, TabelaTemp::NumeroValores> camposValor = {13, 43, 48, 49, 54, 55};
+    for (int k = 0; k < TabelaTemp::NumeroValores; ++k)
+        l.valor(camposValor[size_t(k)], valores[size_t(k)]);
+
+    TabelaTemp t;
+    t.adiciona(l.monta(0, 0), valores);
+    t.adiciona(Linha100().monta(0, 0), {});
+    QCOMPARE(t.total(), qsizetype(2));
+
+    QString s;
+    t.monta(0, s, 3, 9);
+    QCOMPARE(s, l.monta(3, 9));
+    QCOMPARE(t.coluna(0, u"c8"), QStringLiteral("0040"));
+    QCOMPARE(t.coluna(0, u"c13"), QStringLiteral("-150.50"));
+    QCOMPARE(t.coluna(0, u"c12"), complemento.left(300));
+    t.monta(1, s, 4, 10);
+    QCOMPARE(s, Linha100().monta(4, 10));
+}
+
+void TstRegistro100::ordemDeGravacao_data()
+{
+    QTest::addColumn<QString>("periodo");
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("eventos");
+    QTest::addColumn<QStringList>("esperado");   // event, side, document of each line written
+
+    // Rows in source order: a 5999 C, b 4999 D, c 5999 D, d 4999 C, e 4999 D, f 5999 without side.
+    const QStringList porEvento = {"4999 D b", "4999 C d", "4999 D e", "5999 C a", "5999 D c", "5999   f"};
+    QTest::newRow("quadrimestre: por evento, na ordem da fonte") << "401" << 2015 << 1 << porEvento;
+    QTest::newRow("balanço antes de 2014: uma passada") << "999" << 2013 << 1 << porEvento;
+    QTest::newRow("balanço de 2014, evento TCE: débitos e depois créditos")
+        << "999" << 2014 << 1 << QStringList{"4999 D b", "4999 D e", "4999 C d", "5999 D c", "5999 C a"};
+    QTest::newRow("balanço de 2015, evento 9000")
+        << "999" << 2015 << 0 << QStringList{"9000 D b", "9000 D c", "9000 D e", "9000 C a", "9000 C d"};
+}
+
+void TstRegistro100::ordemDeGravacao()
+{
+    QFETCH(QString, periodo);
+    QFETCH(int, ano);
+    QFETCH(int, eventos);
+    QFETCH(QStringList, esperado);
+
+    Gerador100 t(*m_banco, periodo, ano, eventos);
+    t.g().Sequencia = 5;            // lines already written by records 000 to 020
+    t.g().SequenciaContabil = 40;   // carried from the previous period
+    auto linha = [](const char *ev, const char *even, const char *op, const char *doc) {
+        return Linha{1, QString::fromLatin1(ev), QString::fromLatin1(even), "1", "62211000000",
+                     QString::fromLatin1(op), "10.00", QString::fromLatin1(doc)};
+    };
+    t.fonte(colunas(), {linha("5999", "5.1", "C", "a"), linha("4999", "4.1", "D", "b")});
+    t.fonte(colunas(), {linha("5999", "5.1", "D", "c"), linha("4999", "4.1", "C", "d"),
+                        linha("4999", "4.1", "D", "e"), linha("5999", "5.1", "", "f")});
+    const QStringList linhas = t.grava();
+
+    QStringList obtido;
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QString &s = linhas[i];
+        QCOMPARE(s.size(), 1200);
+        QCOMPARE(s.at(1199), QLatin1Char('*'));
+        QCOMPARE(s.mid(1067, 132), QString(132, QLatin1Char(' ')));
+        // numbered without gaps across the passes
+        QCOMPARE(campo(s, 2).toInt(), 6 + i);
+        QCOMPARE(campo(s, 6).toInt(), 41 + i);
+        obtido << campo(s, 8) + QLatin1Char(' ') + campo(s, 10) + QLatin1Char(' ') + campo(s, 30).trimmed();
+    }
+    QCOMPARE(obtido, esperado);
+    QCOMPARE(t.g().Sequencia, 5 + int(esperado.size()));
+    QCOMPARE(t.g().SequenciaContabil, 40 + int(esperado.size()));
+}
+
+void TstRegistro100::valorNegativo()
+{
+    Gerador100 t(*m_banco, "401", 2015);
+    t.fonte({"EMPRESA", "EVEN", "GREVEN", "CONTA", "OPERACAO", "VALOR", "VALOR_ADJUDICADO"},
+            {{1, "4.1", "1", "62211000000", "D", "-150.50", "-3.1"}});
+    const QStringList linhas = t.grava();
+    QCOMPARE(linhas.size(), 1);
+    QCOMPARE(campo(linhas[0], 10), QStringLiteral("C"));
+    QCOMPARE(campo(linhas[0], 13), QStringLiteral("000000000015050"));
+    QCOMPARE(campo(linhas[0], 43), QStringLiteral("000000000000310"));
+}
+
+void TstRegistro100::semLinhasPendentes()
+{
+    // A period whose sources bring nothing: no line, counters unchanged.
+    Gerador100 t(*m_banco, "401", 2015);
+    t.g().Sequencia = 3;
+    t.g().SequenciaContabil = 7;
+    t.g().DefinePeriodo();
+    QVERIFY(t.grava(true).isEmpty());
+    QCOMPARE(t.g().Sequencia, 3);
+    QCOMPARE(t.g().SequenciaContabil, 7);
+    QVERIFY(!t.g().Cdstemp);
+}
+
+// The tables end with the block: the quadrimester that follows a balance
+// writes its own lines only, unfiltered (its line without a side too).
+void TstRegistro100::balancoSeguidoDeQuadrimestre()
+{
+    Gerador100 t(*m_banco, "999", 2015, 0);
+    t.g().DefinePeriodo();
+    t.fonte(colunas(), {{1, "4999", "4.1", "1", "62211000000", "D", "1", "bal"}});
+    QCOMPARE(t.grava(true).size(), 1);
+    QVERIFY(!t.g().Cdstemp);
+    QVERIFY(!t.g().cdsev);
+
+    t.g().opcoes.periodo = QStringLiteral("401");
+    t.g().DefinePeriodo();
+    t.fonte(colunas(), {{1, "5999", "5.1", "1", "62211000000", "C", "1", "q1"},
+                        {1, "4999", "4.1", "1", "62211000000", "", "1", "q2"}});
+    const QStringList linhas = t.grava(true);
+    QCOMPARE(linhas.size(), 2);
+    QCOMPARE(campo(linhas[0], 30).trimmed(), QStringLiteral("q2"));
+    QCOMPARE(campo(linhas[1], 30).trimmed(), QStringLiteral("q1"));
+    QCOMPARE(campo(linhas[0], 2).toInt(), 2);
+}
+
+QTEST_GUILESS_MAIN(TstRegistro100)
+#include "tst_registro100.moc"
