@@ -1,0 +1,126 @@
+// The demo installation end to end: builds it in a temporary folder, writes
+// each period file with the headless command and checks the files' form:
+// 1200-character lines ending in "*", CR LF, lines numbered without gaps,
+// records in kind order and the record-100 lines in the writer's order.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Record-100 positions (1-based) used here.
+QString trecho(const QByteArray &linha, int posicao, int tamanho)
+{
+    return QString::fromLatin1(linha.mid(posicao - 1, tamanho));
+}
+
+} // namespace
+
+class TstDemoArquivos : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_tcmpa;
+
+    QString demo() const { return m_dir.filePath(QStringLiteral("demo")); }
+
+private slots:
+    void initTestCase()
+    {
+        m_tcmpa = qEnvironmentVariable("TCMPA_TCMPA");
+        if (m_tcmpa.isEmpty() || !QFile::exists(m_tcmpa))
+            QSKIP("TCMPA_TCMPA does not name the tcmpa program (run under ctest)");
+        QVERIFY(m_dir.isValid());
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("bash"), {QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), demo()});
+        QVERIFY(p.waitForFinished(300000));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAll().constData());
+    }
+
+    // In the order a municipality sends them: the carried accounting sequence
+    // of each quadrimester comes from the one before.
+    void arquivo_data()
+    {
+        QTest::addColumn<QString>("periodo");
+        QTest::addColumn<QString>("arquivo");
+        QTest::newRow("401") << "401" << "1QUADRIMESTRE.TXT";
+        QTest::newRow("402") << "402" << "2QUADRIMESTRE.TXT";
+        QTest::newRow("403") << "403" << "3QUADRIMESTRE.TXT";
+        QTest::newRow("999") << "999" << "BALANCOGERAL.TXT";
+        QTest::newRow("901") << "901" << "LOA.TXT";
+    }
+    void arquivo()
+    {
+        QFETCH(QString, periodo);
+        QFETCH(QString, arquivo);
+        const QString saida = m_dir.filePath(QStringLiteral("saida") + periodo);
+        QVERIFY(QDir().mkpath(saida));
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(m_tcmpa, {QStringLiteral("--config"), demo(), QStringLiteral("generate"), QStringLiteral("--period"),
+                          periodo, QStringLiteral("--entity"), QStringLiteral("0"), QStringLiteral("--out"), saida});
+        QVERIFY(p.waitForFinished(300000));
+        const QByteArray relato = p.readAll();
+        // 0: written; 3: written with logged data problems.
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && (p.exitCode() == 0 || p.exitCode() == 3),
+                 relato.constData());
+
+        QFile f(QDir(saida).filePath(arquivo));
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+        QByteArray conteudo = f.readAll();
+        QVERIFY(conteudo.endsWith("\r\n"));
+        conteudo.chop(2);
+        const QList<QByteArray> linhas = conteudo.split('\n');
+        QVERIFY(linhas.size() >= 2);
+
+        QString tipoAnterior = QStringLiteral("000");
+        QList<QByteArray> r100;
+        for (int i = 0; i < linhas.size(); ++i) {
+            QByteArray l = linhas[i];
+            QVERIFY2(i == linhas.size() - 1 || l.endsWith('\r'), qPrintable(QStringLiteral("linha %1 sem CR").arg(i + 1)));
+            if (l.endsWith('\r'))
+                l.chop(1);
+            QVERIFY2(!l.contains('\r'), qPrintable(QStringLiteral("CR solto na linha %1").arg(i + 1)));
+            QCOMPARE(l.size(), 1200);
+            QCOMPARE(l.at(1199), '*');
+            // Numbered from 1 without gaps.
+            QCOMPARE(trecho(l, 4, 10), QStringLiteral("%1").arg(i + 1, 10, 10, QLatin1Char('0')));
+            const QString tipo = trecho(l, 1, 3);
+            QVERIFY2(QStringList({"000", "010", "020", "100", "999"}).contains(tipo), qPrintable(tipo));
+            QVERIFY2(tipo >= tipoAnterior, qPrintable(QStringLiteral("registro %1 depois de %2").arg(tipo, tipoAnterior)));
+            tipoAnterior = tipo;
+            if (tipo == QLatin1String("100"))
+                r100 << l;
+        }
+        QVERIFY(trecho(linhas.first(), 1, 3) == QLatin1String("000"));
+        QVERIFY(trecho(linhas.last(), 1, 3) == QLatin1String("999"));
+        QVERIFY2(!r100.isEmpty(), "o demo deveria ter registros 100 em todo período");
+
+        for (int i = 1; i < r100.size(); ++i) {
+            const QByteArray &a = r100[i - 1], &b = r100[i];
+            // The accounting sequence rises by one from line to line.
+            QCOMPARE(trecho(b, 26, 10).toLongLong(), trecho(a, 26, 10).toLongLong() + 1);
+            const QString eventoA = trecho(a, 44, 4), eventoB = trecho(b, 44, 4);
+            const QString ladoA = trecho(a, 59, 1), ladoB = trecho(b, 59, 1);
+            const QString onde = QStringLiteral("registros 100 nº %1 e %2").arg(i).arg(i + 1);
+            if (periodo == QLatin1String("901")) {
+                // Revenue (history 11...) before expense.
+                QVERIFY2(!(trecho(a, 60, 2) != QLatin1String("11") && trecho(b, 60, 2) == QLatin1String("11")),
+                         qPrintable(onde));
+            } else if (periodo == QLatin1String("999")) {
+                // Balance of 2015: event by event, debits before credits.
+                QVERIFY2(eventoA < eventoB || (eventoA == eventoB && !(ladoA == "C" && ladoB == "D")),
+                         qPrintable(onde));
+            } else {
+                QVERIFY2(eventoA <= eventoB, qPrintable(onde));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDemoArquivos)
+#include "tst_demo_arquivos.moc"
