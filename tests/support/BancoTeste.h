@@ -2,14 +2,19 @@
 
 #include "config/Configuracao.h"
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 
 // A fresh installation in a temporary folder, built from the project's demo
 // schema: ZORB.INI (local mode), ZORB_8/ARQ<ano>/ZORB<ano>.FDB with only the
 // rows every database has (CADCLI, VERSAO), ZORB_8/TABDEF/ with empty TCE.FDB
 // and TCE_PCASP.FDB and the two XML packets. Tests insert the rows that show
 // their case.
+//
+// The three empty databases are built once with isql-fb and kept in a cache
+// folder keyed by the schema scripts and the year; each fixture copies them.
 class BancoTeste {
 public:
     explicit BancoTeste(int ano = 2015);
@@ -24,11 +29,25 @@ public:
     QString bancoContabil() const;   // .../ZORB_8/ARQ<ano>/ZORB<ano>.FDB
     QString tabdef() const;          // .../ZORB_8/TABDEF/
 
-    // Runs SQL statements (separated by ";" at line ends) and commits.
-    // Raises Erro with isql's message when a statement fails.
+    // Runs SQL statements (separated by ";"; a ";" inside quotes, comments or
+    // BEGIN/CASE ... END blocks does not split) in one transaction
+    // and commits; a COMMIT statement commits what came before, and every DDL
+    // statement is committed at once so that later statements see it. The
+    // statements run in this process through the embedded engine, so they
+    // work while the program under test holds its own connection to the same
+    // file (the engine refuses a second process). Text is sent as UTF-8.
+    // Raises Erro with the statement and the database's message when a
+    // statement fails; nothing of that call is kept then, except what a
+    // COMMIT or a DDL statement had already committed.
     void executa(const QString &sql);
     void executaTce(const QString &sql);
     void executaPcasp(const QString &sql);
+
+    // Rows of a query on the accounting database, each as its column values.
+    // Raises Erro when the query fails.
+    QList<QVariantList> consulta(const QString &sql) const;
+    // First column of the first row; a null QVariant when there is no row.
+    QVariant valor(const QString &sql) const;
 
     // Writes a setting into ZORB.INI (section ZORB).
     void configura(const QString &chave, const QString &valor);
