@@ -5,6 +5,7 @@
 #include "config/Erro.h"
 #include "data/BaseDados.h"
 #include "generator/Funcoes.h"
+#include "generator/Periodos.h"
 
 #include <QDate>
 
@@ -12,20 +13,13 @@ namespace {
 
 const QString Titulo010 = QStringLiteral("010 - Ordenadores/Contadores");
 
-bool soDigitos(const QString &s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
-// The run state goes into the SQL text: only digits and dates pass.
+// The run state goes into the SQL text: the entity must be a plain whole
+// number, the dates real dates (written back by us).
 QString entidadeValidada(const QString &entidade)
 {
-    if (!soDigitos(entidade))
+    bool ok = false;
+    const uint n = entidade.toUInt(&ok);
+    if (!ok || QString::number(n) != entidade)
         throw Erro(QStringLiteral("Entidade inválida para a geração: \"") + entidade + QStringLiteral("\"."));
     return entidade;
 }
@@ -57,7 +51,7 @@ void TFrmGerador::Registro_010()
     CRIAR_ARQ(Titulo010);
 
     const QString codigo = CodigoPeriodo();
-    if (!soDigitos(codigo) || codigo.size() != 3)
+    if (!BuscaPeriodo(codigo))
         throw Erro(QStringLiteral("Referência inválida para a geração: \"") + opcoes.periodo + QStringLiteral("\"."));
     const QString entidade = entidadeValidada(Entidade);
     const bool loa = codigo == QLatin1String("901");

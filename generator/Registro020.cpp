@@ -18,24 +18,16 @@ const QString Sql020 = QStringLiteral(
     "join foncodigo c on c.foncodigo = a.foncodigo inner join tabempresa d on d.empresa = a.empresa where "
     "a.extra = 'N'");
 
-bool soDigitos(const QString &s)
-{
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 } // namespace
 
 void TFrmGerador::Registro_020()
 {
     CRIAR_ARQ(Titulo020);
 
-    // The entity number goes into the SQL text: digits only.
-    if (!soDigitos(Entidade))
+    // The entity number goes into the SQL text: a plain whole number only.
+    bool ok = false;
+    const uint numero = Entidade.toUInt(&ok);
+    if (!ok || QString::number(numero) != Entidade)
         throw Erro(QStringLiteral("Entidade inválida para a geração: \"") + Entidade + QStringLiteral("\"."));
     QString sql = Sql020;
     if (Entidade != QLatin1String("0"))

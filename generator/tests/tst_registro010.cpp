@@ -2,6 +2,7 @@
 #include "BancoTeste.h"
 #include "ObservadorTeste.h"
 
+#include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 #include "generator/Gerador.h"
@@ -62,6 +63,8 @@ private slots:
     void ordemERepeticoes();
     void esfera_data();
     void esfera();
+    void estadoInvalido_data();
+    void estadoInvalido();
 
 private:
     // Inserts `sql`, sets the period and entity, writes the block and
@@ -287,6 +290,41 @@ void TstRegistro010::esfera()
     for (const QString &l : linhas)
         obtido += l.mid(14, 1);
     QCOMPARE(obtido, esperado);
+}
+
+// Run state that would change the SQL text is refused before any query.
+void TstRegistro010::estadoInvalido_data()
+{
+    QTest::addColumn<QString>("entidade");
+    QTest::addColumn<QString>("inicio");
+    QTest::addColumn<QString>("periodo");
+
+    const QString q1 = QStringLiteral("401 - 1º QUADRIMESTRE");
+    QTest::newRow("entidade com aspas") << "1' OR '1'='1" << "01.01.2015" << q1;
+    QTest::newRow("entidade com zeros") << "01" << "01.01.2015" << q1;
+    QTest::newRow("entidade vazia") << "" << "01.01.2015" << q1;
+    QTest::newRow("data com aspas") << "1" << "01.01.2015' OR ''='" << q1;
+    QTest::newRow("periodo desconhecido") << "1" << "01.01.2015" << "4' OR 1=1";
+}
+
+void TstRegistro010::estadoInvalido()
+{
+    QFETCH(QString, entidade);
+    QFETCH(QString, inicio);
+    QFETCH(QString, periodo);
+
+    banco->executa(cargo(1, 1, QStringLiteral("ANA"))
+                   + relacao(1, QStringLiteral("2015-01-01"), QStringLiteral("2015-01-01"), 401, 1));
+    dm->Conexao.abre();
+    g->opcoes.periodo = periodo;
+    g->Ano = QStringLiteral("2015");
+    g->Entidade = entidade;
+    g->Inicio = inicio;
+    g->Fim = QStringLiteral("30.04.2015");
+    g->AbreArquivo(saida->filePath(QStringLiteral("R.TXT")));
+    QVERIFY_THROWS_EXCEPTION(Erro, g->Registro_010());
+    g->DescartaArquivo();
+    QCOMPARE(g->Sequencia, 0);
 }
 
 QTEST_GUILESS_MAIN(TstRegistro010)

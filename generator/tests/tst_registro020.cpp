@@ -3,6 +3,7 @@
 #include "BancoTeste.h"
 #include "ObservadorTeste.h"
 
+#include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 #include "generator/Gerador.h"
@@ -65,6 +66,8 @@ private slots:
     void linhas_data();
     void linhas();
     void entidadeSemCodigo();
+    void entidadeInvalida_data();
+    void entidadeInvalida();
 
 private:
     QStringList gera(const QString &entidade);
@@ -181,6 +184,26 @@ void TstRegistro020::entidadeSemCodigo()
     QCOMPARE(g->ErrorGeral, 1);
     QCOMPARE(obs->comPrefixo(QStringLiteral("fechada:")),
              QStringList{QStringLiteral("fechada:%1:2:%2").arg(Titulo).arg(int(ComErros))});
+}
+
+// An entity number that would change the SQL text is refused.
+void TstRegistro020::entidadeInvalida_data()
+{
+    QTest::addColumn<QString>("entidade");
+    QTest::newRow("aspas") << "1' OR '1'='1";
+    QTest::newRow("zeros a esquerda") << "0001";
+    QTest::newRow("negativo") << "-1";
+    QTest::newRow("vazia") << "";
+}
+
+void TstRegistro020::entidadeInvalida()
+{
+    QFETCH(QString, entidade);
+    g->Entidade = entidade;
+    g->AbreArquivo(saida->filePath(QStringLiteral("R.TXT")));
+    QVERIFY_THROWS_EXCEPTION(Erro, g->Registro_020());
+    g->DescartaArquivo();
+    QCOMPARE(g->Sequencia, 0);
 }
 
 QTEST_GUILESS_MAIN(TstRegistro020)
