@@ -127,6 +127,14 @@ QString ExpressaoMapa(const QString &coluna, const QVector<Mapa> &mapa, const QS
     return ExpressaoCaso(casos, QLatin1Char('\'') + outro + QLatin1Char('\''), alias);
 }
 
+QString AgrupaPosicoes(int n)
+{
+    QStringList p;
+    for (int i = 1; i <= n; ++i)
+        p << QString::number(i);
+    return QStringLiteral("GROUP BY ") + p.join(QLatin1Char(','));
+}
+
 QString ComandoFonte::ramo(bool credito, const QString &filtro) const
 {
     QStringList lista;

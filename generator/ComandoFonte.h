@@ -58,6 +58,9 @@ struct Mapa {
 QString ExpressaoMapa(const QString &coluna, const QVector<Mapa> &mapa, const QString &outro,
                       const QString &alias);
 
+// "GROUP BY 1,2,...,n": the first n columns of the select list, by position.
+QString AgrupaPosicoes(int n);
+
 class ComandoFonte {
 public:
     QVector<Trecho> colunas;     // the select list, in order

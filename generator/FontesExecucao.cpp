@@ -64,11 +64,6 @@ QVector<Trecho> juncoesEncerramento()
     };
 }
 
-QString junta(const QStringList &pecas)
-{
-    return pecas.join(QLatin1Char(' '));
-}
-
 // Every source of this file ends by the database's event and group.
 const QString ORDEM = QStringLiteral("ORDER BY 6,7");
 
@@ -110,6 +105,25 @@ const QVector<Mapa> EVENTO_ENCERRAMENTO = {
     {{"4.0.0.0", "4.0.0.1"}, "6004"},
 };
 
+// Grouping keys shared by the commitment-based sources.
+const QStringList CHAVES_CLASSIFICACAO = {
+    "COALESCE(A.CDFUNCAO,B.FUNCAO)", "COALESCE(A.CDSUBFUNCAO,B.SUBFUNCAO)", "COALESCE(A.CDPROGRAMA,B.PROGRAMA)",
+    "COALESCE(A.CDPROJATIV,B.PROJATIV)", "F.NOME", "D.NOME",
+};
+const QStringList CHAVES_FONTE = {
+    "coalesce(B.FONINDUSO, '0')", "cast(COALESCE(A.FONGRUPO,B.FONGRUPO, '1') as integer)",
+    "COALESCE(A.FONCODIGO,B.FONCODIGO, '00')",
+};
+const QStringList CHAVES_LICITACAO = {
+    "I.MODALIDADE", "I.TIPO_LICITACAO", "G.PROCLIC", "I.DATA_LICITACAO", "I.OBJETO", "I.TIPO_APURACAO",
+    "I.TIPO_PUBLIC", "I.DATA_PUBLIC", "I.VALOR_ADJUDIC",
+};
+
+QString agrupa(const QStringList &chaves)
+{
+    return QStringLiteral("GROUP BY ") + chaves.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 ComandoFonte FonteEmpenho()
@@ -128,15 +142,11 @@ ComandoFonte FonteEmpenho()
         });
     c.juncoes = juncoesEmpenho() << JUNCAO_LICITACAO;
     c.condicao = "WHERE (A.EVENTO IN ('229','230'))";
-    c.agrupamento = junta({
-        "GROUP BY C.TIPO,C.CODAUDESP,A.DATAE,A.EVENTO,A.GRUPO,A.BALCO,G.HISTO,A.PKEMP,B.ESFERA,C.ADM, A.IE,",
-        "COALESCE(A.CDFUNCAO,B.FUNCAO),COALESCE(A.CDSUBFUNCAO,B.SUBFUNCAO),COALESCE(A.CDPROGRAMA,B.PROGRAMA),",
-        "COALESCE(A.CDPROJATIV,B.PROJATIV),F.NOME,D.NOME,coalesce(B.FONINDUSO, '0'),"
-        "cast(COALESCE(A.FONGRUPO,B.FONGRUPO, '1') as integer),COALESCE(A.FONCODIGO,B.FONCODIGO, '00'),",
-        "B.FICHA, G.NEMPG, G.TPEM,H.INSMF, H.NOME, I.MODALIDADE, I.TIPO_LICITACAO, G.PROCLIC,",
-        "I.DATA_LICITACAO, I.OBJETO, I.TIPO_APURACAO, I.TIPO_PUBLIC, I.DATA_PUBLIC, I.VALOR_ADJUDIC, "
-        "A.UG,SUBSTRING(G.BALCO_TCE FROM 2 FOR 10)",
-    });
+    c.agrupamento = agrupa(QStringList{"C.TIPO", "C.CODAUDESP", "A.DATAE", "A.EVENTO", "A.GRUPO", "A.BALCO", "G.HISTO",
+                                       "A.PKEMP", "B.ESFERA", "C.ADM", "A.IE"}
+                           + CHAVES_CLASSIFICACAO + CHAVES_FONTE
+                           + QStringList{"B.FICHA", "G.NEMPG", "G.TPEM", "H.INSMF", "H.NOME"} + CHAVES_LICITACAO
+                           + QStringList{"A.UG", "SUBSTRING(G.BALCO_TCE FROM 2 FOR 10)"});
     c.ordem = ORDEM;
     return c;
 }
@@ -157,14 +167,11 @@ ComandoFonte FonteLiquidacao()
     c.juncoes = juncoesEmpenho();
     c.condicao = "WHERE A.EVENTO IN ('231')";
     // The entry kind is not a key here.
-    c.agrupamento = junta({
-        "GROUP BY C.TIPO,C.CODAUDESP,A.DATAE,A.BALCO,G.HISTO,A.PKEMP,B.ESFERA,C.ADM,",
-        "COALESCE(A.CDFUNCAO,B.FUNCAO),COALESCE(A.CDSUBFUNCAO,B.SUBFUNCAO),COALESCE(A.CDPROGRAMA,B.PROGRAMA),"
-        "COALESCE(A.CDPROJATIV,B.PROJATIV),",
-        "F.NOME,D.NOME,cast(COALESCE(A.FONGRUPO,B.FONGRUPO, '1') as integer),coalesce(B.FONINDUSO, '0'), "
-        "COALESCE(A.FONCODIGO,B.foncodigo, '00'),",
-        "B.FICHA, G.NEMPG, G.TPEM,H.INSMF, H.NOME,  A.UG, A.EVENTO, A.GRUPO,SUBSTRING(G.BALCO_TCE FROM 2 FOR 10)",
-    });
+    c.agrupamento = agrupa(QStringList{"C.TIPO", "C.CODAUDESP", "A.DATAE", "A.BALCO", "G.HISTO", "A.PKEMP", "B.ESFERA",
+                                       "C.ADM"}
+                           + CHAVES_CLASSIFICACAO + CHAVES_FONTE
+                           + QStringList{"B.FICHA", "G.NEMPG", "G.TPEM", "H.INSMF", "H.NOME", "A.UG", "A.EVENTO",
+                                         "A.GRUPO", "SUBSTRING(G.BALCO_TCE FROM 2 FOR 10)"});
     c.ordem = ORDEM;
     return c;
 }
@@ -203,15 +210,11 @@ ComandoFonte FonteFinanceiro()
     };
     c.condicao = "WHERE (A.EVENTO IN ('233','234','235','236'))";
     // The payment document and the bank account are keys here.
-    c.agrupamento = junta({
-        "GROUP BY C.TIPO,C.CODAUDESP,A.DATAE,A.BALCO,G.HISTO,A.PKEMP,B.ESFERA,C.ADM,",
-        "COALESCE(A.CDFUNCAO,B.FUNCAO),COALESCE(A.CDSUBFUNCAO,B.SUBFUNCAO),COALESCE(A.CDPROGRAMA,B.PROGRAMA),"
-        "COALESCE(A.CDPROJATIV,B.PROJATIV),",
-        "F.NOME,D.NOME,cast(COALESCE(A.FONGRUPO,B.FONGRUPO, '1') as integer),coalesce(B.FONINDUSO, '0'), "
-        "COALESCE(A.FONCODIGO,B.foncodigo, '00'),",
-        "B.FICHA, G.NEMPG, G.TPEM,H.INSMF, H.NOME, L.AGENCIA,L.BANCO,L.CONTA, B.BALCO, B.EXTRA, A.NDOC, A.UG, "
-        "A.EVENTO, A.GRUPO",
-    });
+    c.agrupamento = agrupa(QStringList{"C.TIPO", "C.CODAUDESP", "A.DATAE", "A.BALCO", "G.HISTO", "A.PKEMP", "B.ESFERA",
+                                       "C.ADM"}
+                           + CHAVES_CLASSIFICACAO + CHAVES_FONTE
+                           + QStringList{"B.FICHA", "G.NEMPG", "G.TPEM", "H.INSMF", "H.NOME", "L.AGENCIA", "L.BANCO",
+                                         "L.CONTA", "B.BALCO", "B.EXTRA", "A.NDOC", "A.UG", "A.EVENTO", "A.GRUPO"});
     c.ordem = ORDEM;
     return c;
 }
@@ -261,16 +264,11 @@ ComandoFonte FonteRestosPagar()
                                          });
     c.juncoes = juncoesEncerramento();
     c.condicao = "WHERE (A.IE = 33)";
-    c.agrupamento = junta({
-        "GROUP BY C.TIPO,C.CODAUDESP,A.DATAE,A.EVENTO,A.BALCO,G.HISTO,A.PKEMP,B.ESFERA,C.ADM, A.IE,",
-        "COALESCE(A.CDFUNCAO,B.FUNCAO),COALESCE(A.CDSUBFUNCAO,B.SUBFUNCAO),COALESCE(A.CDPROGRAMA,B.PROGRAMA),"
-        "COALESCE(A.CDPROJATIV,B.PROJATIV),",
-        "F.NOME,D.NOME,cast(COALESCE(A.FONGRUPO,B.FONGRUPO, '1') as integer),coalesce(B.FONINDUSO, '0'), "
-        "COALESCE(A.FONCODIGO,B.foncodigo, '00'),",
-        "B.FICHA, G.NEMPG, G.TPEM,H.INSMF, H.NOME, I.MODALIDADE, I.TIPO_LICITACAO, G.PROCLIC,",
-        "I.DATA_LICITACAO, I.OBJETO, I.TIPO_APURACAO, I.TIPO_PUBLIC, I.DATA_PUBLIC, I.VALOR_ADJUDIC, A.UG, "
-        "A.EVENTO, A.GRUPO",
-    });
+    c.agrupamento = agrupa(QStringList{"C.TIPO", "C.CODAUDESP", "A.DATAE", "A.EVENTO", "A.BALCO", "G.HISTO", "A.PKEMP",
+                                       "B.ESFERA", "C.ADM", "A.IE"}
+                           + CHAVES_CLASSIFICACAO + CHAVES_FONTE
+                           + QStringList{"B.FICHA", "G.NEMPG", "G.TPEM", "H.INSMF", "H.NOME"} + CHAVES_LICITACAO
+                           + QStringList{"A.UG", "A.EVENTO", "A.GRUPO"});
     c.ordem = ORDEM;
     return c;
 }
@@ -292,16 +290,11 @@ ComandoFonte FonteEncerramento()
                });
     c.juncoes = juncoesEncerramento();
     c.condicao = "WHERE (A.IE in (32,34))";
-    c.agrupamento = junta({
-        "GROUP BY C.TIPO,C.CODAUDESP,A.DATAE,A.EVENTO,A.GRUPO,A.BALCO,G.HISTO,A.PKEMP,B.ESFERA,C.ADM, A.IE,",
-        "COALESCE(A.CDFUNCAO,B.FUNCAO),COALESCE(A.CDSUBFUNCAO,B.SUBFUNCAO),COALESCE(A.CDPROGRAMA,B.PROGRAMA),"
-        "COALESCE(A.CDPROJATIV,B.PROJATIV),",
-        "F.NOME,D.NOME,coalesce(B.FONINDUSO, '0'),cast(COALESCE(A.FONGRUPO,B.FONGRUPO, '1') as integer),"
-        "COALESCE(A.FONCODIGO,B.FONCODIGO, '00'),",
-        "B.FICHA, G.NEMPG, G.TPEM,COALESCE(H.INSMF, A.FORN_IDENT), H.NOME, I.MODALIDADE, I.TIPO_LICITACAO, "
-        "G.PROCLIC,",
-        "I.DATA_LICITACAO, I.OBJETO, I.TIPO_APURACAO, I.TIPO_PUBLIC, I.DATA_PUBLIC, I.VALOR_ADJUDIC, A.UG",
-    });
+    c.agrupamento = agrupa(QStringList{"C.TIPO", "C.CODAUDESP", "A.DATAE", "A.EVENTO", "A.GRUPO", "A.BALCO", "G.HISTO",
+                                       "A.PKEMP", "B.ESFERA", "C.ADM", "A.IE"}
+                           + CHAVES_CLASSIFICACAO + CHAVES_FONTE
+                           + QStringList{"B.FICHA", "G.NEMPG", "G.TPEM", "COALESCE(H.INSMF, A.FORN_IDENT)", "H.NOME"}
+                           + CHAVES_LICITACAO + QStringList{"A.UG"});
     c.ordem = ORDEM;
     return c;
 }

@@ -6,15 +6,6 @@
 
 namespace {
 
-// "GROUP BY 1,2,...,n": every column before the amount, by position.
-QString agrupaAte(int n)
-{
-    QStringList p;
-    for (int i = 1; i <= n; ++i)
-        p << QString::number(i);
-    return QStringLiteral("GROUP BY ") + p.join(QLatin1Char(','));
-}
-
 // Kind of budget change, tried in this order. G is the budget change, B the
 // expense allocation (DOTAC: its initial appropriation). No match gives null.
 const QVector<Caso> TIPO_ALTERACAO = {
@@ -68,7 +59,7 @@ ComandoFonte FonteLoaAtualDespesa()
         Juncao("LEFT JOIN CADDECRETO H ON H.DECRETO = G.DECRETO"),
     };
     c.condicao = "WHERE A.EVENTO IN ('223','224','225','226','227','228')";
-    c.agrupamento = agrupaAte(28);
+    c.agrupamento = AgrupaPosicoes(28);
     // Every debit row before every credit row, then by the database's event and group.
     c.ordem = "ORDER BY 9 DESC, 6,7 ASC";
     return c;
@@ -94,7 +85,7 @@ ComandoFonte FonteLoaAtualReceita()
         Juncao("LEFT JOIN TABEMPRESA C ON C.EMPRESA = A.UG"),
     };
     c.condicao = "WHERE A.EVENTO IN ('002','003')";
-    c.agrupamento = agrupaAte(16);
+    c.agrupamento = AgrupaPosicoes(16);
     return c;   // no order: rows as the database returns them
 }
 

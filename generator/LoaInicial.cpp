@@ -21,14 +21,6 @@ bool eventosNovos(int ano)
     return ano > 2014;
 }
 
-QString agrupaAte(int n)
-{
-    QStringList p;
-    for (int i = 1; i <= n; ++i)
-        p << QString::number(i);
-    return QStringLiteral("GROUP BY ") + p.join(QLatin1Char(','));
-}
-
 // The source of funds of the initial budget: unlike the other sources the use
 // indicator has no default, so a row without a budget line has no FONTE.
 QString fonteLoa()
@@ -68,7 +60,7 @@ ComandoFonte despesaLoa(int ano)
         Juncao("LEFT JOIN TABPROGRAMA F ON F.PROGRAMA = COALESCE(A.CDPROGRAMA,B.PROGRAMA)"),
     };
     c.condicao = QStringLiteral("WHERE A.EVENTO = '%1'").arg(eventosNovos(ano) ? "0.I.0004" : "023");
-    c.agrupamento = agrupaAte(21);
+    c.agrupamento = AgrupaPosicoes(21);
     c.ordem = "ORDER BY 3 asc,8 desc";   // by court event, debits first
     return c;
 }
@@ -104,7 +96,7 @@ ComandoFonte receitaLoa(int ano)
     c.condicao = QStringLiteral("WHERE A.EVENTO in (%1)")
                      .arg(eventosNovos(ano) ? "'0.I.0001','0.I.0002','0.I.0003'" : "'001'");
     // Same entity, court event, date, account, budget line and source of funds: one row.
-    c.agrupamento = agrupaAte(14);
+    c.agrupamento = AgrupaPosicoes(14);
     c.ordem = "ORDER BY 12,2 asc,6 desc";   // by budget line, court event, debits first
     return c;
 }

@@ -4,6 +4,7 @@
 // database, the rows a statement returns, a run observer and the period file.
 
 #include "BancoTeste.h"
+#include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 #include "data/Dataset.h"
@@ -15,10 +16,22 @@
 #include <QPair>
 #include <QStringList>
 #include <QVector>
+#include <QtTest>
 
 namespace fonte_teste {
 
 using Colunas = QList<QPair<QString, QString>>;   // column, SQL literal
+
+// Runs fixture rows; a refused statement fails the test (with the
+// database's message) instead of ending the test program.
+inline void executaSql(BancoTeste &banco, const QString &sql)
+{
+    try {
+        banco.executa(sql);
+    } catch (const Erro &e) {
+        QFAIL(qPrintable(e.mensagem()));
+    }
+}
 
 // INSERT of one row: `valores` are (column, literal) pairs, e.g. {"UG", "1"}.
 inline QString insere(const QString &tabela, const Colunas &valores)

@@ -3,7 +3,6 @@
 
 #include "FonteTeste.h"
 
-#include "config/Erro.h"
 #include "generator/Fontes.h"
 
 #include <QTemporaryDir>
@@ -50,16 +49,6 @@ class TstFontes : public QObject {
     MensagensRoteiro m_msg;
     std::unique_ptr<TDM> m_dm;
 
-    // Fixture rows; a refused statement fails the test instead of ending the program.
-    void executaSql(const QString &sql)
-    {
-        try {
-            m_banco->executa(sql);
-        } catch (const Erro &e) {
-            QFAIL(qPrintable(e.mensagem()));
-        }
-    }
-
     // Runs `sql` through the data module as the source step does.
     QVector<QMap<QString, QString>> executa(const QString &sql)
     {
@@ -72,7 +61,7 @@ private slots:
     {
         m_banco = std::make_unique<BancoTeste>(2015);
         QVERIFY2(m_banco->ok(), qPrintable(m_banco->erro()));
-        executaSql(entidade(1, 1, 1231, "D"));
+        executaSql(*m_banco, entidade(1, 1, 1231, "D"));
         m_dm = std::make_unique<TDM>(m_banco->ambiente(), m_msg);
         m_dm->Conexao.abre();
     }
@@ -159,7 +148,7 @@ private slots:
         QFETCH(QString, nome);
         QFETCH(QString, seletor);
         const auto sel = seletor.split(QLatin1Char('='));
-        executaSql(entidade(2, 2, 1232, "I")
+        executaSql(*m_banco, entidade(2, 2, 1232, "I")
                          + lanca({{sel[0], sel[1]}, {"DEBIT", "10.50"}, {"CREDI", "4.25"}})
                          + lanca({{sel[0], sel[1]}, {"BALCO", "'999'"}})
                          + lanca({{sel[0], sel[1]}, {"UG", "2"}, {"DEBIT", "7"}, {"CREDI", "7"}})
@@ -214,7 +203,7 @@ private slots:
             sql += insere("DESALD", {{"NLANC", "3"}, {"IE", ie}, {"DECRETO", "'15/2015'"}, {"DTLAN", "'2015-02-09'"}});
             leg << qMakePair(QStringLiteral("DESALD"), QStringLiteral("3"));
         }
-        executaSql(sql + lanca(leg));
+        executaSql(*m_banco, sql + lanca(leg));
         const auto r = executa(SqlLoaAtualDespesa(FILTRO_ANO));
         QCOMPARE(r.size(), 2);
         for (const auto &l : r) {
@@ -260,7 +249,7 @@ private slots:
                                      {"FONCODIGO", "'00'"}});
             leg << qMakePair(QStringLiteral("FICHA_REC"), QStringLiteral("9"));
         }
-        executaSql(sql + lanca(leg));
+        executaSql(*m_banco, sql + lanca(leg));
         const auto r = executa(fonte(nome)(FILTRO_ANO));
         QCOMPARE(r.size(), 2);
         for (const auto &l : r) {
@@ -280,7 +269,7 @@ private slots:
     // or an allocation; the budget change sums identical legs.
     void arrecadacaoSemReciboNemFicha()
     {
-        executaSql(lanca({{"EVENTO", "'005'"}, {"RECEIT", "999"}, {"DEBIT", "3"}})
+        executaSql(*m_banco, lanca({{"EVENTO", "'005'"}, {"RECEIT", "999"}, {"DEBIT", "3"}})
                          + lanca({{"EVENTO", "'005'"}, {"RECEIT", "999"}, {"DEBIT", "4"}})
                          + lanca({{"EVENTO", "'002'"}, {"DEBIT", "3"}})
                          + lanca({{"EVENTO", "'002'"}, {"DEBIT", "4"}}));
@@ -315,7 +304,7 @@ private slots:
         QFETCH(QString, extra);
         QFETCH(QString, codre);
         QFETCH(QString, historico);
-        executaSql(
+        executaSql(*m_banco, 
             entidade(2, 2, 1232, "I")
             + insere("RECDIS", {{"FICHA", "9"}, {"EMPRESA", "2"}, {"CODRE", "'" + codre + "'"},
                                 {"EXTRA", "'" + extra + "'"}, {"FONINDUSO", "'1'"}, {"FONGRUPO", "'1'"},
@@ -376,7 +365,7 @@ private slots:
                                      {"PRODU", "'MATERIAL'"}, {"BALCO_TCE", "'333903000'"}});
         if (!derivado.isEmpty())
             sql += insere("DESPES", {{"PKEMP", "6"}, {"PKEMPA", "5"}, {"NEMPG", "13"}, {"TPEM", "'" + derivado + "'"}});
-        executaSql(sql + lanca({{"EVENTO", "'230'"}, {"PKEMP", "5"}, {"DEBIT", "8"}}));
+        executaSql(*m_banco, sql + lanca({{"EVENTO", "'230'"}, {"PKEMP", "5"}, {"DEBIT", "8"}}));
         const auto r = executa(SqlEmpenho(FILTRO_ANO));
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0].value("EVENTO"), evento);
@@ -394,7 +383,7 @@ private slots:
     // allocation's otherwise; the source of funds defaults to 0100.
     void classificacao()
     {
-        executaSql(
+        executaSql(*m_banco, 
             insere("DESDIS", {{"FICHA", "7"}, {"ESFERA", "'10'"}, {"FUNCAO", "'04'"}, {"SUBFUNCAO", "'122'"},
                               {"PROGRAMA", "'0001'"}, {"PROJATIV", "'2001'"}, {"FONINDUSO", "'1'"},
                               {"FONGRUPO", "'02'"}, {"FONCODIGO", "'14'"}})
@@ -432,7 +421,7 @@ private slots:
     // invoice; the payment's document, bank account and history rule.
     void liquidacaoEPagamento()
     {
-        executaSql(
+        executaSql(*m_banco, 
             insere("DESDIS", {{"FICHA", "7"}, {"BALCO", "'3211000'"}, {"EXTRA", "'S'"}})
             + insere("DESDIS", {{"FICHA", "8"}, {"BALCO", "'2188101'"}, {"EXTRA", "'S'"}})
             + insere("DESFOR", {{"CODIF", "4"}, {"INSMF", "'12345678000195'"}, {"NOME", "'EMPRESA LTDA'"}})
@@ -501,7 +490,7 @@ private slots:
         QFETCH(int, debitos);
         QFETCH(int, creditos);
         const auto sel = seletor.split(QLatin1Char('='));
-        executaSql(lanca({{sel[0], sel[1]}, {"UG", "9"}, {"DEBIT", "1"}, {"CREDI", "1"}}));
+        executaSql(*m_banco, lanca({{sel[0], sel[1]}, {"UG", "9"}, {"DEBIT", "1"}, {"CREDI", "1"}}));
         const auto r = executa(fonte(nome)(FILTRO_ANO));
         QCOMPARE(doLado(r, "D").size(), debitos);
         QCOMPARE(doLado(r, "C").size(), creditos);
@@ -540,7 +529,7 @@ private slots:
         QFETCH(int, ie);
         QFETCH(QString, debito);
         QFETCH(QString, credito);
-        executaSql(lanca({{"EVENTO", evento}, {"IE", QString::number(ie)}, {"DEBIT", "2"}, {"CREDI", "2"},
+        executaSql(*m_banco, lanca({{"EVENTO", evento}, {"IE", QString::number(ie)}, {"DEBIT", "2"}, {"CREDI", "2"},
                                 {"DISCRI", "'TEXTO'"}, {"FORN_TIPO", "'02'"}, {"FORN_IDENT", "'12345678000195'"}}));
         const auto r = executa(SqlRegistrosContabeis(FILTRO_ANO));
         QCOMPARE(r.size(), 2);
@@ -559,7 +548,7 @@ private slots:
     // Revenue code and category of the other entries: the allocation's first.
     void registrosContabeisCodigos()
     {
-        executaSql(insere("RECDIS", {{"FICHA", "9"}, {"CODRE", "'1112.02.00'"}})
+        executaSql(*m_banco, insere("RECDIS", {{"FICHA", "9"}, {"CODRE", "'1112.02.00'"}})
                          + insere("DESDIS", {{"FICHA", "7"}, {"CATEC", "'3.3.90.30'"}})
                          + lanca({{"EVENTO", "'237'"}, {"FICHA_REC", "9"}, {"CODRE", "'OUTRO'"}, {"DEBIT", "1"},
                                   {"DISCRI", "'A'"}})
@@ -607,7 +596,7 @@ private slots:
         QFETCH(int, ie);
         QFETCH(QString, evento);
         QFETCH(QString, esperado);
-        executaSql(lanca({{"EVENTO", evento}, {"IE", QString::number(ie)}, {"DEBIT", "1"}, {"CREDI", "1"},
+        executaSql(*m_banco, lanca({{"EVENTO", evento}, {"IE", QString::number(ie)}, {"DEBIT", "1"}, {"CREDI", "1"},
                                 {"PKEMP", "5"}})
                          // A row of another kind is not selected.
                          + lanca({{"EVENTO", evento}, {"IE", "31"}, {"DEBIT", "1"}, {"PKEMP", "5"}}));
@@ -623,7 +612,7 @@ private slots:
     // carry-over takes the allocation through the commitment.
     void encerramentoCredor()
     {
-        executaSql(
+        executaSql(*m_banco, 
             insere("DESDIS", {{"FICHA", "7"}, {"FUNCAO", "'12'"}, {"FONINDUSO", "'1'"}, {"FONGRUPO", "'1'"},
                               {"FONCODIGO", "'01'"}})
             + insere("DESFOR", {{"CODIF", "4"}, {"INSMF", "'12345678000195'"}, {"NOME", "'CREDOR'"}})
@@ -647,7 +636,7 @@ private slots:
     // the database's event.
     void ordemLoaAtualDespesa()
     {
-        executaSql(lanca({{"EVENTO", "'228'"}, {"DEBIT", "1"}, {"CREDI", "1"}})
+        executaSql(*m_banco, lanca({{"EVENTO", "'228'"}, {"DEBIT", "1"}, {"CREDI", "1"}})
                          + lanca({{"EVENTO", "'223'"}, {"DEBIT", "2"}, {"CREDI", "2"}}));
         QStringList ordem;
         for (const auto &l : executa(SqlLoaAtualDespesa(FILTRO_ANO)))
@@ -659,7 +648,7 @@ private slots:
     // sources; different commitments stay apart.
     void somaPorEmpenho()
     {
-        executaSql(lanca({{"EVENTO", "'229'"}, {"PKEMP", "5"}, {"DEBIT", "1.10"}})
+        executaSql(*m_banco, lanca({{"EVENTO", "'229'"}, {"PKEMP", "5"}, {"DEBIT", "1.10"}})
                          + lanca({{"EVENTO", "'229'"}, {"PKEMP", "5"}, {"DEBIT", "2.20"}})
                          + lanca({{"EVENTO", "'229'"}, {"PKEMP", "6"}, {"DEBIT", "4"}}));
         QStringList valores;
@@ -690,7 +679,7 @@ private slots:
         QFETCH(QString, periodo);
         QFETCH(QStringList, titulos);
         // One budget change on 10 Feb and 10 Oct: a debit and a credit row each.
-        executaSql(lanca({{"EVENTO", "'223'"}, {"DEBIT", "1"}, {"CREDI", "1"}})
+        executaSql(*m_banco, lanca({{"EVENTO", "'223'"}, {"DEBIT", "1"}, {"CREDI", "1"}})
                          + lanca({{"EVENTO", "'223'"}, {"DATAE", "'2015-10-10'"}, {"DEBIT", "1"}, {"CREDI", "1"}}));
         QTemporaryDir saida;
         Observador obs;

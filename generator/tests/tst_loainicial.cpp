@@ -3,7 +3,6 @@
 
 #include "FonteTeste.h"
 
-#include "config/Erro.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -52,16 +51,6 @@ class TstLoaInicial : public QObject {
     std::unique_ptr<BancoTeste> m_banco;
     MensagensRoteiro m_msg;
     std::unique_ptr<TDM> m_dm;
-
-    // Fixture rows; a refused statement fails the test instead of ending the program.
-    void executaSql(const QString &sql)
-    {
-        try {
-            m_banco->executa(sql);
-        } catch (const Erro &e) {
-            QFAIL(qPrintable(e.mensagem()));
-        }
-    }
     std::unique_ptr<QTemporaryDir> m_saida;
     Observador m_obs;
     std::unique_ptr<TFrmGerador> m_gerador;
@@ -70,7 +59,7 @@ class TstLoaInicial : public QObject {
     {
         m_banco = std::make_unique<BancoTeste>(ano);
         QVERIFY2(m_banco->ok(), qPrintable(m_banco->erro()));
-        executaSql(entidade(1, 1, 1231, "D") + entidade(2, 2, 1232, "I") + orcamento());
+        executaSql(*m_banco, entidade(1, 1, 1231, "D") + entidade(2, 2, 1232, "I") + orcamento());
     }
 
     // A "901" run; the record-100 lines of the file.
@@ -120,7 +109,7 @@ private slots:
     void linhas2015()
     {
         prepara(2015);
-        executaSql(abertura("0.I.0004", "2001", {{"FICHA_DES", "30"}, {"SEQUENCIA", "7"}, {"DEBIT", "500.25"},
+        executaSql(*m_banco, abertura("0.I.0004", "2001", {{"FICHA_DES", "30"}, {"SEQUENCIA", "7"}, {"DEBIT", "500.25"},
                                                        {"BALCO", "'52211000000'"}})
                          + abertura("0.I.0001", "1100", {{"FICHA_REC", "12"}, {"CREDI", "1000"},
                                                          {"BALCO", "'62110000000'"}}));
@@ -198,7 +187,7 @@ private slots:
         QFETCH(QString, eventoTce);
         QFETCH(QString, historico);
         prepara(2015);
-        executaSql(abertura("0.I.0002", eventoTce, {{"FICHA_REC", "12"}, {"DEBIT", "10"}}));
+        executaSql(*m_banco, abertura("0.I.0002", eventoTce, {{"FICHA_REC", "12"}, {"DEBIT", "10"}}));
         const QStringList l = gera();
         QCOMPARE(l.size(), 1);
         QCOMPARE(campo(l[0], 8), eventoTce);
@@ -215,7 +204,7 @@ private slots:
     void exercicio2014()
     {
         prepara(2014);
-        executaSql(abertura("001", "", {{"FICHA_REC", "12"}, {"DEBIT", "10"}, {"DATAE", "'2014-01-02'"}})
+        executaSql(*m_banco, abertura("001", "", {{"FICHA_REC", "12"}, {"DEBIT", "10"}, {"DATAE", "'2014-01-02'"}})
                          + abertura("023", "", {{"FICHA_DES", "30"}, {"CREDI", "20"}, {"DATAE", "'2014-01-02'"}})
                          // Makes the run accept the file; not an event of 2014.
                          + abertura("0.I.0001", "1100", {{"FICHA_REC", "12"}, {"DEBIT", "99"}})
@@ -246,7 +235,7 @@ private slots:
         QFETCH(QString, lado);
         QFETCH(QString, esperado);
         prepara(2015);
-        executaSql(abertura("0.I.0001", "1100", {{"FICHA_REC", "12"}, {lado, "-150.50"}})
+        executaSql(*m_banco, abertura("0.I.0001", "1100", {{"FICHA_REC", "12"}, {lado, "-150.50"}})
                          + abertura("0.I.0004", "2001", {{"FICHA_DES", "30"}, {lado, "-150.50"}}));
         const QStringList l = gera();
         QCOMPARE(l.size(), 2);
@@ -271,7 +260,7 @@ private slots:
         QFETCH(QString, escolhida);
         QFETCH(int, linhas);
         prepara(2015);
-        executaSql(entidade(3, 1, 1233)
+        executaSql(*m_banco, entidade(3, 1, 1233)
                          + abertura("0.I.0001", "1100", {{"FICHA_REC", "12"}, {"DEBIT", "1"}})
                          + abertura("0.I.0004", "2001", {{"FICHA_DES", "30"}, {"DEBIT", "1"}})
                          + abertura("0.I.0001", "1100", {{"UG", "2"}, {"FICHA_REC", "12"}, {"DEBIT", "2"}})
@@ -292,7 +281,7 @@ private slots:
     void ordemESomaDaReceita()
     {
         prepara(2015);
-        executaSql(abertura("0.I.0001", "1101", {{"FICHA_REC", "13"}, {"DEBIT", "1"}})
+        executaSql(*m_banco, abertura("0.I.0001", "1101", {{"FICHA_REC", "13"}, {"DEBIT", "1"}})
                          + abertura("0.I.0001", "1101", {{"FICHA_REC", "12"}, {"CREDI", "3"}})
                          + abertura("0.I.0001", "1101", {{"FICHA_REC", "12"}, {"CREDI", "4"}})
                          + abertura("0.I.0002", "1100", {{"FICHA_REC", "12"}, {"DEBIT", "5"}}));
@@ -309,7 +298,7 @@ private slots:
     void semFicha()
     {
         prepara(2015);
-        executaSql(abertura("0.I.0001", "1100", {{"DEBIT", "1"}})
+        executaSql(*m_banco, abertura("0.I.0001", "1100", {{"DEBIT", "1"}})
                          + abertura("0.I.0004", "2001", {{"DEBIT", "1"}}));
         const QStringList l = gera();
         QCOMPARE(l.size(), 2);
