@@ -3,6 +3,8 @@
 #include "config/Erro.h"
 #include "generator/Funcoes.h"
 
+#include <algorithm>
+
 namespace {
 
 using O = OrigemCampo100;
@@ -126,7 +128,11 @@ int indiceColuna(QStringView coluna)
 void formata(QString &destino, const CampoLayout100 &c, QStringView valor)
 {
     if (c.origem == O::Fixo) {
-        copiaAjustado(destino, QString::fromLatin1(c.texto), c.tamanho);
+        const qsizetype n = std::min<qsizetype>(qsizetype(qstrlen(c.texto)), c.tamanho);
+        for (qsizetype k = 0; k < n; ++k)
+            destino.append(QLatin1Char(c.texto[k]));
+        for (qsizetype k = n; k < c.tamanho; ++k)
+            destino.append(QLatin1Char(' '));
         return;
     }
     if (c.formato == 'L') {
@@ -171,7 +177,7 @@ QString Linha100::monta(int sequencia, int sequenciaContabil) const
 
 void Linha100::monta(QString &destino, int sequencia, int sequenciaContabil) const
 {
-    destino.clear();
+    destino.resize(0);
     destino.reserve(Layout100::TamanhoLinha);
     for (int i = 0; i < int(kCampos.size()); ++i) {
         const CampoLayout100 &c = kCampos[i];

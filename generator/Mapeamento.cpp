@@ -123,7 +123,12 @@ QString TFrmGerador::Retorna_Grupo(const QString &evento, const QString &grupo, 
         e.eventosConsultados = true;
     }
 
-    const auto it = c.eventos.constFind(chaveEvento(evento, grupo));
+    if (evento != e.ultimoEvento || grupo != e.ultimoGrupo || e.ultimaChaveEvento.isNull()) {
+        e.ultimoEvento = evento;
+        e.ultimoGrupo = grupo;
+        e.ultimaChaveEvento = chaveEvento(evento, grupo);
+    }
+    const auto it = c.eventos.constFind(e.ultimaChaveEvento);
     const bool achou = it != c.eventos.constEnd();
     if (tipo == QLatin1String("H"))
         return achou && !it->histpadrao.trimmed().isEmpty() ? it->histpadrao : QStringLiteral("90001");
@@ -280,7 +285,11 @@ QString TFrmGerador::Retorna(const QString &f)
         if (porEntidade) {
             if (entidade.trimmed().isEmpty())
                 return false;
-            const auto it = e.cpfPorEntidadeTipo.constFind(chaveSignatario(entidade, f));
+            if (entidade != e.ultimaEntidade || e.ultimaChaveEntidade.isNull()) {
+                e.ultimaEntidade = entidade;
+                e.ultimaChaveEntidade = chaveEntidade(entidade) + QChar(0x1f);
+            }
+            const auto it = e.cpfPorEntidadeTipo.constFind(e.ultimaChaveEntidade + f.trimmed());
             if (it == e.cpfPorEntidadeTipo.constEnd())
                 return false;
             cpf = *it;

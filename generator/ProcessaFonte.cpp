@@ -102,7 +102,7 @@ public:
             return;
         }
         const CampoLayout100 &c = Layout100::campo(campo);
-        m_tmp.clear();
+        m_tmp.resize(0);   // keeps the buffer
         FormataCampo(m_tmp, QChar::fromLatin1(formato), valor, c.tamanho);
         copia(c, m_tmp);
     }

@@ -226,9 +226,9 @@ const TabelaTemp::Linha &TabelaTemp::visivel(qsizetype i) const
 void TabelaTemp::monta(qsizetype i, QString &destino, int sequencia, int sequenciaContabil) const
 {
     const char *p = visivel(i).dados;
-    destino.clear();
+    destino.resize(0);   // keeps the buffer of the previous line
     destino.reserve(Layout100::TamanhoLinha);
-    QString valor;
+    thread_local QString valor;
     for (const CampoLayout100 &c : Layout100::campos()) {
         switch (c.origem) {
         case OrigemCampo100::Sequencia:
@@ -242,7 +242,7 @@ void TabelaTemp::monta(qsizetype i, QString &destino, int sequencia, int sequenc
             break;
         case OrigemCampo100::Coluna: {
             if (c.valor()) {
-                valor.clear();
+                valor.resize(0);
                 leTexto(p, valor);
                 Layout100::formata(destino, c, valor);
                 break;

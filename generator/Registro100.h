@@ -107,6 +107,11 @@ struct EstadoRegistro100 {
 
     // Whether an empty events table was already queried during this source.
     bool eventosConsultados = false;
+
+    // Last lookups, repeated for the same row (kind E, C and H of one pair;
+    // four signatory lookups of one entity).
+    QString ultimoEvento, ultimoGrupo, ultimaChaveEvento;
+    QString ultimaEntidade, ultimaChaveEntidade;
 };
 
 // Text of a value read from a dataset, as a field's text: null -> "",
