@@ -68,7 +68,6 @@ TFPackage::TFPackage(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Package Information"));
     resize(379, 413);
-    setAttribute(Qt::WA_DeleteOnClose, false);
 
     m_arvore = new QTreeWidget(this);
     m_arvore->setHeaderHidden(true);

@@ -248,6 +248,7 @@ private slots:
             QFile f(pasta.filePath(QStringLiteral("TXGEN81.EXE")));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("MZ");
+            QVERIFY(f.flush());
             QVERIFY(f.setFileTime(quando, QFileDevice::FileModificationTime));
         }
         QCOMPARE(TituloJanelaPrincipal(pasta.path()), titulo);
