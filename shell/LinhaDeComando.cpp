@@ -14,8 +14,8 @@ LinhaDeComando InterpretaLinhaDeComando(const QStringList &argumentos)
     p.addOption(config);
     const QCommandLineOption ajuda = p.addHelpOption();
     p.addPositionalArgument(QStringLiteral("comando"),
-                            QStringLiteral("desktop (padrão) ou generate; \"desktop design\" mostra os módulos "
-                                           "carregados antes da janela principal."),
+                            QStringLiteral("desktop (padrão), design ou generate; \"design\" (ou \"desktop design\") "
+                                           "mostra os módulos carregados antes da janela principal."),
                             QStringLiteral("[comando [argumentos...]]"));
     r.ajuda = p.helpText();
 
@@ -41,7 +41,12 @@ LinhaDeComando InterpretaLinhaDeComando(const QStringList &argumentos)
     const QStringList pos = p.positionalArguments();
     const QString comando = pos.value(0);
     r.argumentos = pos.mid(1);
-    if (comando.isEmpty() || comando == QLatin1String("desktop")) {
+    if (comando == QLatin1String("design")) {
+        // "tcmpa design": the program's second command-line word, exactly
+        // so spelled, asks for the package information before the window.
+        r.modo = LinhaDeComando::Modo::Desktop;
+        r.mostraPacotes = true;
+    } else if (comando.isEmpty() || comando == QLatin1String("desktop")) {
         r.modo = LinhaDeComando::Modo::Desktop;
         // Only this exact spelling asks for the package information.
         r.mostraPacotes = pos.value(1) == QLatin1String("design");

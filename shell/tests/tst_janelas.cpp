@@ -112,6 +112,8 @@ private slots:
                                   << QStringList() << false;
         QTest::newRow("desktop design") << QStringList{"tcmpa", "desktop", "design"} << M::Desktop << QString()
                                         << QStringList{"design"} << true;
+        QTest::newRow("design sozinho") << QStringList{"tcmpa", "design"} << M::Desktop << QString()
+                                        << QStringList() << true;
         QTest::newRow("Design não vale") << QStringList{"tcmpa", "desktop", "Design"} << M::Desktop << QString()
                                          << QStringList{"Design"} << false;
         QTest::newRow("design como 3º argumento")
