@@ -145,6 +145,26 @@ QString primeiraTabela(const QString &sql, bool &entreAspas)
 
 } // namespace
 
+// Keeps one copy of each short text seen in a column while a result is read.
+struct Reserva {
+    QSet<QString> vistos;
+    bool cheia = false;
+
+    QString compartilha(QString s)
+    {
+        if (cheia || s.size() > 120)
+            return s;
+        const auto it = vistos.constFind(s);
+        if (it != vistos.cend())
+            return *it;
+        if (vistos.size() >= 50000)
+            cheia = true;   // a column of mostly distinct values: stop paying for the lookups
+        else
+            vistos.insert(s);
+        return s;
+    }
+};
+
 struct Dataset::Impl {
     QString nome;
     ConexaoBanco *cx = nullptr;
@@ -653,6 +673,10 @@ void Dataset::Impl::leConsulta()
             exigido[posicaoCampo(dc.nome)] = true;
 
     const int n = cs.size();
+    // Result rows repeat the same texts column after column (names, codes,
+    // sides, amounts): one shared copy per distinct value saves most of the
+    // memory of a large source.
+    std::vector<Reserva> reservas(n);
     while (q.next()) {
         auto l = std::make_unique<Linha>();
         l->v.resize(n);
@@ -673,11 +697,11 @@ void Dataset::Impl::leConsulta()
                         --fim;
                     s.truncate(fim);
                 }
-                v = s;
+                v = reservas[i].compartilha(std::move(s));
                 break;
             }
             case Origem::Texto:
-                v = bruto.toString();
+                v = reservas[i].compartilha(bruto.toString());
                 break;
             case Origem::Inteiro:
                 v = bruto.toLongLong();
@@ -688,7 +712,7 @@ void Dataset::Impl::leConsulta()
                 if (!(std::fabs(escalado) < LimiteExato))
                     throw ErroConversao(QStringLiteral("%1: o valor %2 do campo '%3' excede a faixa de leitura exata.")
                                             .arg(nome, QString::number(dv, 'f', inf[i].escala), cs[i].nome));
-                v = Decimal::deEscalado(std::llround(escalado), inf[i].escala);
+                v = reservas[i].compartilha(Decimal::deEscalado(std::llround(escalado), inf[i].escala));
                 break;
             }
             case Origem::Flutuante:
