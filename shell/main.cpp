@@ -8,11 +8,13 @@
 #include "shell/MensagensJanela.h"
 #include "shell/PackForm.h"
 #include "shell/PrincipalPA8.h"
+#include "shell/SinaisTermino.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
@@ -88,6 +90,11 @@ int desktop(int argc, char **argv)
     QObject::connect(&janela, &TFrmPrincipalPA8::encerra, &app, [](int codigo) { QCoreApplication::exit(codigo); },
                      Qt::QueuedConnection);
     janela.show();
+    // After the show step has opened the accounting connection (and with it
+    // Firebird's engine and its own signal handlers).
+    SinaisTermino sinais;
+    QObject::connect(&sinais, &SinaisTermino::termino, &janela, &QWidget::close);
+    QTimer::singleShot(0, &sinais, [&sinais] { sinais.instala(); });
     return app.exec();
 }
 

@@ -1,0 +1,32 @@
+// A termination signal becomes a Qt signal on the main loop, so the program
+// closes its windows instead of dying mid-write or ignoring the request.
+#include "shell/SinaisTermino.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <csignal>
+
+class TstSinais : public QObject {
+    Q_OBJECT
+private slots:
+    void sinalChegaAoLaco_data()
+    {
+        QTest::addColumn<int>("sinal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void sinalChegaAoLaco()
+    {
+        QFETCH(int, sinal);
+        SinaisTermino s;
+        QVERIFY(s.instala());
+        QSignalSpy espiao(&s, &SinaisTermino::termino);
+        QCOMPARE(::raise(sinal), 0);
+        QTRY_COMPARE(espiao.count(), 1);
+    }
+};
+
+QTEST_MAIN(TstSinais)
+#include "tst_sinais.moc"
