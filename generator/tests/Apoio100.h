@@ -5,15 +5,11 @@
 // the signatories in a memory CdsRet, each source as a memory table in
 // CdsGeral, and the pending lines written to a file in the fixture's folder.
 
-#include "BancoTeste.h"
-#include "config/Mensagens.h"
-#include "data/BaseDados.h"
-#include "generator/Gerador.h"
+#include "GeradorTeste.h"
 #include "generator/Layout100.h"
 #include "generator/Registro100.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStringList>
 #include <memory>
 
@@ -89,25 +85,17 @@ public:
     }
 
     // Writes what the engine produces (`registro` true: the whole
-    // Registro_100, sources included) and returns the file's lines.
+    // Registro_100, sources included) and returns the file's lines
+    // (Windows-1252, each checked for its CR LF).
     QStringList grava(bool registro = false)
     {
         const QString arquivo = QDir(m_banco.pasta()).filePath(QStringLiteral("saida%1.txt").arg(++m_arquivos));
-        m_g->AbreArquivo(arquivo);
-        if (registro)
-            m_g->Registro_100();
-        else
-            m_g->GravaPendentes();
-        m_g->ConcluiArquivo();
-        QFile f(arquivo);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QString texto = QString::fromLatin1(f.readAll());
-        if (texto.isEmpty())
-            return {};
-        if (texto.endsWith(QLatin1String("\r\n")))
-            texto.chop(2);
-        return texto.split(QStringLiteral("\r\n"));
+        return linhasPeriodo(gravaArquivo(*m_g, arquivo, [&] {
+            if (registro)
+                m_g->Registro_100();
+            else
+                m_g->GravaPendentes();
+        }));
     }
 
     QStringList logs() const

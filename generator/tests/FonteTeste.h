@@ -1,17 +1,13 @@
 #pragma once
 
 // Helpers shared by the record-100 source tests: journal rows for the fixture
-// database, the rows a statement returns, a run observer and the period file.
+// database, the rows a statement returns and the record-100 lines of a file.
 
-#include "BancoTeste.h"
+#include "GeradorTeste.h"
 #include "config/Erro.h"
-#include "config/Mensagens.h"
-#include "data/BaseDados.h"
 #include "data/Dataset.h"
-#include "generator/Gerador.h"
 #include "generator/Layout100.h"
 
-#include <QFile>
 #include <QMap>
 #include <QPair>
 #include <QStringList>
@@ -95,36 +91,6 @@ inline QStringList nomesColunas(const Dataset &ds)
     for (int i = 0; i < ds.fieldCount(); ++i)
         r << ds.campo(i).nome.toUpper();
     return r;
-}
-
-// Progress lines of a run, as the window shows them.
-struct Observador : ObservadorGeracao {
-    QStringList abertas;
-    QVector<QPair<QString, int>> fechadas;
-    void linhaAberta(const QString &t) override { abertas << t; }
-    void linhaFechada(const QString &t, int n, const QDate &, EstadoLinha) override { fechadas << qMakePair(t, n); }
-    // Only the record-100 blocks.
-    QVector<QPair<QString, int>> blocos100() const
-    {
-        QVector<QPair<QString, int>> r;
-        for (const auto &f : fechadas)
-            if (f.first.startsWith(QLatin1String("100 - ")))
-                r << f;
-        return r;
-    }
-};
-
-// The lines of a period file (Windows-1252, CR LF); empty when unreadable.
-inline QStringList leArquivo(const QString &caminho)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray b = f.readAll();
-    QString texto = QString::fromLatin1(b);   // the lines here use only Latin-1 characters
-    if (texto.endsWith(QLatin1String("\r\n")))
-        texto.chop(2);
-    return texto.split(QStringLiteral("\r\n"));
 }
 
 // Field `numero` of a record-100 line, as the layout places it.

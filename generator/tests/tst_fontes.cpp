@@ -5,7 +5,6 @@
 
 #include "generator/Fontes.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -45,30 +44,24 @@ QVector<QMap<QString, QString>> doLado(const QVector<QMap<QString, QString>> &r,
 class TstFontes : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<BancoTeste> m_banco;
-    MensagensRoteiro m_msg;
-    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<GeradorTeste> m_t;
 
     // Runs `sql` through the data module as the source step does.
     QVector<QMap<QString, QString>> executa(const QString &sql)
     {
-        m_dm->consulta(m_dm->CdsGeral, sql);
-        return linhas(m_dm->CdsGeral);
+        m_t->dm.consulta(m_t->dm.CdsGeral, sql);
+        return linhas(m_t->dm.CdsGeral);
     }
 
 private slots:
     void init()
     {
-        m_banco = std::make_unique<BancoTeste>(2015);
-        QVERIFY2(m_banco->ok(), qPrintable(m_banco->erro()));
-        executaSql(*m_banco, entidade(1, 1, 1231, "D"));
-        m_dm = std::make_unique<TDM>(m_banco->ambiente(), m_msg);
-        m_dm->Conexao.abre();
+        m_t = std::make_unique<GeradorTeste>(2015, entidade(1, 1, 1231, "D"));
+        QVERIFY2(m_t->ok(), qPrintable(m_t->erro()));
     }
     void cleanup()
     {
-        m_dm.reset();
-        m_banco.reset();
+        m_t.reset();
     }
 
     // The names (and their order) are the processor's contract; Firebird
@@ -122,8 +115,8 @@ private slots:
         QFETCH(QString, nome);
         QFETCH(QStringList, esperadas);
         executa(fonte(nome)(FILTRO_ANO));
-        QCOMPARE(nomesColunas(m_dm->CdsGeral), esperadas);
-        QCOMPARE(m_dm->CdsGeral.recordCount(), 0);
+        QCOMPARE(nomesColunas(m_t->dm.CdsGeral), esperadas);
+        QCOMPARE(m_t->dm.CdsGeral.recordCount(), 0);
     }
 
     // Every source: a leg with a debit and a credit gives one row of each side
@@ -148,7 +141,7 @@ private slots:
         QFETCH(QString, nome);
         QFETCH(QString, seletor);
         const auto sel = seletor.split(QLatin1Char('='));
-        executaSql(*m_banco, entidade(2, 2, 1232, "I")
+        executaSql(m_t->banco, entidade(2, 2, 1232, "I")
                          + lanca({{sel[0], sel[1]}, {"DEBIT", "10.50"}, {"CREDI", "4.25"}})
                          + lanca({{sel[0], sel[1]}, {"BALCO", "'999'"}})
                          + lanca({{sel[0], sel[1]}, {"UG", "2"}, {"DEBIT", "7"}, {"CREDI", "7"}})
@@ -203,7 +196,7 @@ private slots:
             sql += insere("DESALD", {{"NLANC", "3"}, {"IE", ie}, {"DECRETO", "'15/2015'"}, {"DTLAN", "'2015-02-09'"}});
             leg << qMakePair(QStringLiteral("DESALD"), QStringLiteral("3"));
         }
-        executaSql(*m_banco, sql + lanca(leg));
+        executaSql(m_t->banco, sql + lanca(leg));
         const auto r = executa(SqlLoaAtualDespesa(FILTRO_ANO));
         QCOMPARE(r.size(), 2);
         for (const auto &l : r) {
@@ -249,7 +242,7 @@ private slots:
                                      {"FONCODIGO", "'00'"}});
             leg << qMakePair(QStringLiteral("FICHA_REC"), QStringLiteral("9"));
         }
-        executaSql(*m_banco, sql + lanca(leg));
+        executaSql(m_t->banco, sql + lanca(leg));
         const auto r = executa(fonte(nome)(FILTRO_ANO));
         QCOMPARE(r.size(), 2);
         for (const auto &l : r) {
@@ -269,7 +262,7 @@ private slots:
     // or an allocation; the budget change sums identical legs.
     void arrecadacaoSemReciboNemFicha()
     {
-        executaSql(*m_banco, lanca({{"EVENTO", "'005'"}, {"RECEIT", "999"}, {"DEBIT", "3"}})
+        executaSql(m_t->banco, lanca({{"EVENTO", "'005'"}, {"RECEIT", "999"}, {"DEBIT", "3"}})
                          + lanca({{"EVENTO", "'005'"}, {"RECEIT", "999"}, {"DEBIT", "4"}})
                          + lanca({{"EVENTO", "'002'"}, {"DEBIT", "3"}})
                          + lanca({{"EVENTO", "'002'"}, {"DEBIT", "4"}}));
@@ -304,7 +297,7 @@ private slots:
         QFETCH(QString, extra);
         QFETCH(QString, codre);
         QFETCH(QString, historico);
-        executaSql(*m_banco, 
+        executaSql(m_t->banco, 
             entidade(2, 2, 1232, "I")
             + insere("RECDIS", {{"FICHA", "9"}, {"EMPRESA", "2"}, {"CODRE", "'" + codre + "'"},
                                 {"EXTRA", "'" + extra + "'"}, {"FONINDUSO", "'1'"}, {"FONGRUPO", "'1'"},
@@ -365,7 +358,7 @@ private slots:
                                      {"PRODU", "'MATERIAL'"}, {"BALCO_TCE", "'333903000'"}});
         if (!derivado.isEmpty())
             sql += insere("DESPES", {{"PKEMP", "6"}, {"PKEMPA", "5"}, {"NEMPG", "13"}, {"TPEM", "'" + derivado + "'"}});
-        executaSql(*m_banco, sql + lanca({{"EVENTO", "'230'"}, {"PKEMP", "5"}, {"DEBIT", "8"}}));
+        executaSql(m_t->banco, sql + lanca({{"EVENTO", "'230'"}, {"PKEMP", "5"}, {"DEBIT", "8"}}));
         const auto r = executa(SqlEmpenho(FILTRO_ANO));
         QCOMPARE(r.size(), 1);
         QCOMPARE(r[0].value("EVENTO"), evento);
@@ -383,7 +376,7 @@ private slots:
     // allocation's otherwise; the source of funds defaults to 0100.
     void classificacao()
     {
-        executaSql(*m_banco, 
+        executaSql(m_t->banco, 
             insere("DESDIS", {{"FICHA", "7"}, {"ESFERA", "'10'"}, {"FUNCAO", "'04'"}, {"SUBFUNCAO", "'122'"},
                               {"PROGRAMA", "'0001'"}, {"PROJATIV", "'2001'"}, {"FONINDUSO", "'1'"},
                               {"FONGRUPO", "'02'"}, {"FONCODIGO", "'14'"}})
@@ -421,7 +414,7 @@ private slots:
     // invoice; the payment's document, bank account and history rule.
     void liquidacaoEPagamento()
     {
-        executaSql(*m_banco, 
+        executaSql(m_t->banco, 
             insere("DESDIS", {{"FICHA", "7"}, {"BALCO", "'3211000'"}, {"EXTRA", "'S'"}})
             + insere("DESDIS", {{"FICHA", "8"}, {"BALCO", "'2188101'"}, {"EXTRA", "'S'"}})
             + insere("DESFOR", {{"CODIF", "4"}, {"INSMF", "'12345678000195'"}, {"NOME", "'EMPRESA LTDA'"}})
@@ -490,7 +483,7 @@ private slots:
         QFETCH(int, debitos);
         QFETCH(int, creditos);
         const auto sel = seletor.split(QLatin1Char('='));
-        executaSql(*m_banco, lanca({{sel[0], sel[1]}, {"UG", "9"}, {"DEBIT", "1"}, {"CREDI", "1"}}));
+        executaSql(m_t->banco, lanca({{sel[0], sel[1]}, {"UG", "9"}, {"DEBIT", "1"}, {"CREDI", "1"}}));
         const auto r = executa(fonte(nome)(FILTRO_ANO));
         QCOMPARE(doLado(r, "D").size(), debitos);
         QCOMPARE(doLado(r, "C").size(), creditos);
@@ -529,7 +522,7 @@ private slots:
         QFETCH(int, ie);
         QFETCH(QString, debito);
         QFETCH(QString, credito);
-        executaSql(*m_banco, lanca({{"EVENTO", evento}, {"IE", QString::number(ie)}, {"DEBIT", "2"}, {"CREDI", "2"},
+        executaSql(m_t->banco, lanca({{"EVENTO", evento}, {"IE", QString::number(ie)}, {"DEBIT", "2"}, {"CREDI", "2"},
                                 {"DISCRI", "'TEXTO'"}, {"FORN_TIPO", "'02'"}, {"FORN_IDENT", "'12345678000195'"}}));
         const auto r = executa(SqlRegistrosContabeis(FILTRO_ANO));
         QCOMPARE(r.size(), 2);
@@ -548,7 +541,7 @@ private slots:
     // Revenue code and category of the other entries: the allocation's first.
     void registrosContabeisCodigos()
     {
-        executaSql(*m_banco, insere("RECDIS", {{"FICHA", "9"}, {"CODRE", "'1112.02.00'"}})
+        executaSql(m_t->banco, insere("RECDIS", {{"FICHA", "9"}, {"CODRE", "'1112.02.00'"}})
                          + insere("DESDIS", {{"FICHA", "7"}, {"CATEC", "'3.3.90.30'"}})
                          + lanca({{"EVENTO", "'237'"}, {"FICHA_REC", "9"}, {"CODRE", "'OUTRO'"}, {"DEBIT", "1"},
                                   {"DISCRI", "'A'"}})
@@ -596,7 +589,7 @@ private slots:
         QFETCH(int, ie);
         QFETCH(QString, evento);
         QFETCH(QString, esperado);
-        executaSql(*m_banco, lanca({{"EVENTO", evento}, {"IE", QString::number(ie)}, {"DEBIT", "1"}, {"CREDI", "1"},
+        executaSql(m_t->banco, lanca({{"EVENTO", evento}, {"IE", QString::number(ie)}, {"DEBIT", "1"}, {"CREDI", "1"},
                                 {"PKEMP", "5"}})
                          // A row of another kind is not selected.
                          + lanca({{"EVENTO", evento}, {"IE", "31"}, {"DEBIT", "1"}, {"PKEMP", "5"}}));
@@ -612,7 +605,7 @@ private slots:
     // carry-over takes the allocation through the commitment.
     void encerramentoCredor()
     {
-        executaSql(*m_banco, 
+        executaSql(m_t->banco, 
             insere("DESDIS", {{"FICHA", "7"}, {"FUNCAO", "'12'"}, {"FONINDUSO", "'1'"}, {"FONGRUPO", "'1'"},
                               {"FONCODIGO", "'01'"}})
             + insere("DESFOR", {{"CODIF", "4"}, {"INSMF", "'12345678000195'"}, {"NOME", "'CREDOR'"}})
@@ -636,7 +629,7 @@ private slots:
     // the database's event.
     void ordemLoaAtualDespesa()
     {
-        executaSql(*m_banco, lanca({{"EVENTO", "'228'"}, {"DEBIT", "1"}, {"CREDI", "1"}})
+        executaSql(m_t->banco, lanca({{"EVENTO", "'228'"}, {"DEBIT", "1"}, {"CREDI", "1"}})
                          + lanca({{"EVENTO", "'223'"}, {"DEBIT", "2"}, {"CREDI", "2"}}));
         QStringList ordem;
         for (const auto &l : executa(SqlLoaAtualDespesa(FILTRO_ANO)))
@@ -648,7 +641,7 @@ private slots:
     // sources; different commitments stay apart.
     void somaPorEmpenho()
     {
-        executaSql(*m_banco, lanca({{"EVENTO", "'229'"}, {"PKEMP", "5"}, {"DEBIT", "1.10"}})
+        executaSql(m_t->banco, lanca({{"EVENTO", "'229'"}, {"PKEMP", "5"}, {"DEBIT", "1.10"}})
                          + lanca({{"EVENTO", "'229'"}, {"PKEMP", "5"}, {"DEBIT", "2.20"}})
                          + lanca({{"EVENTO", "'229'"}, {"PKEMP", "6"}, {"DEBIT", "4"}}));
         QStringList valores;
@@ -679,18 +672,12 @@ private slots:
         QFETCH(QString, periodo);
         QFETCH(QStringList, titulos);
         // One budget change on 10 Feb and 10 Oct: a debit and a credit row each.
-        executaSql(*m_banco, lanca({{"EVENTO", "'223'"}, {"DEBIT", "1"}, {"CREDI", "1"}})
+        executaSql(m_t->banco, lanca({{"EVENTO", "'223'"}, {"DEBIT", "1"}, {"CREDI", "1"}})
                          + lanca({{"EVENTO", "'223'"}, {"DATAE", "'2015-10-10'"}, {"DEBIT", "1"}, {"CREDI", "1"}}));
-        QTemporaryDir saida;
-        Observador obs;
-        TFrmGerador g(*m_dm, obs);
-        OpcoesGeracao op;
-        op.periodo = periodo;
-        op.entidade = QStringLiteral("0000 - CONSOLIDADO");
-        op.caminho = saida.path() + QLatin1Char('/');
-        const auto resultado = g.Confirmar(op);
+        const auto resultado = m_t->g.Confirmar(m_t->opcoes(periodo, QStringLiteral("0000 - CONSOLIDADO")));
         QVERIFY2(resultado == TFrmGerador::Resultado::Sucesso || resultado == TFrmGerador::Resultado::ComErros,
-                 qPrintable(m_msg.textos().join(" | ")));
+                 qPrintable(m_t->msgs.textos().join(" | ")));
+        const ObservadorTeste &obs = m_t->obs;
         QStringList vistos;
         for (const auto &b : obs.blocos100())
             vistos << b.first;

@@ -1,11 +1,8 @@
 // The generation run: output file, period state, preconditions, carried
 // sequence, and what a failed or cancelled run leaves behind.
-#include "BancoTeste.h"
-#include "ObservadorTeste.h"
+#include "GeradorTeste.h"
 
 #include "config/Erro.h"
-#include "config/Mensagens.h"
-#include "data/BaseDados.h"
 #include "generator/ArquivoSaida.h"
 #include "generator/Gerador.h"
 #include "generator/Periodos.h"
@@ -14,12 +11,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray le(const QString &arquivo)
-{
-    QFile f(arquivo);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void escreve(const QString &arquivo, const QByteArray &bytes)
 {
@@ -73,12 +64,7 @@ private:
     qlonglong sequenciaGravada(const QString &quad, const QString &ug);
     int linhasParam(const QString &quad);
 
-    std::unique_ptr<BancoTeste> banco;
-    std::unique_ptr<MensagensRoteiro> msgs;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<ObservadorTeste> obs;
-    std::unique_ptr<TFrmGerador> g;
-    std::unique_ptr<QTemporaryDir> saida;
+    std::unique_ptr<GeradorTeste> t;
 };
 
 // --- output file -----------------------------------------------------------
@@ -115,10 +101,10 @@ void TstGerador::arquivoSubstituidoAoConcluir()
     a.escreveLinha(u"000 PRIMEIRA");
     a.escreveLinha(u"AÇÃO");
     a.descarrega();
-    QCOMPARE(le(destino), QByteArray("anterior\r\n"));   // untouched until the end
+    QCOMPARE(leBytes(destino), QByteArray("anterior\r\n"));   // untouched until the end
     a.conclui();
 
-    QCOMPARE(le(destino), QByteArray("000 PRIMEIRA\r\nA\xC7\xC3O\r\n"));
+    QCOMPARE(leBytes(destino), QByteArray("000 PRIMEIRA\r\nA\xC7\xC3O\r\n"));
     QCOMPARE(a.linhas(), qint64(2));
     QCOMPARE(arquivosDa(pasta.path()), QStringList{QStringLiteral("1QUADRIMESTRE.TXT")});
 }
@@ -151,7 +137,7 @@ void TstGerador::arquivoDescartado()
             a.descarta();
     }
     if (haviaAnterior) {
-        QCOMPARE(le(destino), anterior);
+        QCOMPARE(leBytes(destino), anterior);
         QCOMPARE(arquivosDa(pasta.path()), QStringList{QStringLiteral("LOA.TXT")});
     } else {
         QVERIFY(arquivosDa(pasta.path()).isEmpty());
@@ -173,7 +159,7 @@ void TstGerador::arquivoMaiorQueOBuffer()
         a.escreveLinha(linha(i));
     a.conclui();
 
-    const QByteArray bytes = le(destino);
+    const QByteArray bytes = leBytes(destino);
     QCOMPARE(bytes.size(), qsizetype(linhas) * 1202);
     for (int i : {1, 872, 873, 1744, 3000}) {
         const QByteArray esperado = ArquivoSaida::codifica(linha(i)) + "\r\n";
@@ -255,50 +241,35 @@ void TstGerador::init()
 {
     if (!precisaBanco())
         return;
-    banco = std::make_unique<BancoTeste>(2015);
-    QVERIFY2(banco->ok(), qPrintable(banco->erro()));
     // Client entity 1; a second entity so that the consolidated choice exists.
-    banco->executa(QStringLiteral("UPDATE CADCLI SET MEXER = '2015', EMPRESA = 1, COD_MUNIC = 123;\n"
-                                  "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (1, 'PREFEITURA', 2);\n"
-                                  "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (2, 'CAMARA', 1);\n"));
-    msgs = std::make_unique<MensagensRoteiro>();
-    dm = std::make_unique<TDM>(banco->ambiente(), *msgs);
-    dm->Conexao.abre();
-    obs = std::make_unique<ObservadorTeste>();
-    g = std::make_unique<TFrmGerador>(*dm, *obs);
-    saida = std::make_unique<QTemporaryDir>();
+    t = std::make_unique<GeradorTeste>(
+        2015, QStringLiteral("UPDATE CADCLI SET MEXER = '2015', EMPRESA = 1, COD_MUNIC = 123;\n"
+                             "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (1, 'PREFEITURA', 2);\n"
+                             "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (2, 'CAMARA', 1);\n"));
+    QVERIFY2(t->ok(), qPrintable(t->erro()));
 }
 
 void TstGerador::cleanup()
 {
-    g.reset();
-    obs.reset();
-    dm.reset();
-    msgs.reset();
-    banco.reset();
-    saida.reset();
+    t.reset();
 }
 
 OpcoesGeracao TstGerador::opcoes(const QString &periodo, const QString &entidade) const
 {
-    OpcoesGeracao o;
-    o.periodo = periodo;
-    o.entidade = entidade;
-    o.caminho = saida->path() + QLatin1Char('/');
-    return o;
+    return t->opcoes(periodo, entidade);
 }
 
 qlonglong TstGerador::sequenciaGravada(const QString &quad, const QString &ug)
 {
-    dm->consulta(dm->CdsAux, QStringLiteral("SELECT SEQUENCIA FROM TCMPA_PARAM WHERE QUAD = ? AND UG = ?"),
+    t->dm.consulta(t->dm.CdsAux, QStringLiteral("SELECT SEQUENCIA FROM TCMPA_PARAM WHERE QUAD = ? AND UG = ?"),
                  {quad, ug});
-    return dm->CdsAux.recordCount() == 1 ? dm->CdsAux.asInteger(QStringLiteral("SEQUENCIA")) : -1;
+    return t->dm.CdsAux.recordCount() == 1 ? t->dm.CdsAux.asInteger(QStringLiteral("SEQUENCIA")) : -1;
 }
 
 int TstGerador::linhasParam(const QString &quad)
 {
-    dm->consulta(dm->CdsAux, QStringLiteral("SELECT * FROM TCMPA_PARAM WHERE QUAD = ?"), {quad});
-    return dm->CdsAux.recordCount();
+    t->dm.consulta(t->dm.CdsAux, QStringLiteral("SELECT * FROM TCMPA_PARAM WHERE QUAD = ?"), {quad});
+    return t->dm.CdsAux.recordCount();
 }
 
 void TstGerador::listaEntidades_data()
@@ -323,8 +294,8 @@ void TstGerador::listaEntidades()
 {
     QFETCH(QString, sql);
     if (!sql.isEmpty())
-        banco->executa(sql);
-    QTEST(ListaEntidades(*dm), "lista");
+        t->banco.executa(sql);
+    QTEST(ListaEntidades(t->dm), "lista");
 }
 
 void TstGerador::preCondicoes_data()
@@ -372,61 +343,61 @@ void TstGerador::preCondicoes()
     QFETCH(QString, texto);
 
     if (semHisto)
-        QVERIFY(QFile::remove(banco->tabdef() + QStringLiteral("TCMPA_HISTO.XML")));
+        QVERIFY(QFile::remove(t->banco.tabdef() + QStringLiteral("TCMPA_HISTO.XML")));
     OpcoesGeracao o = opcoes(periodo, entidade);
     if (pasta == QLatin1String("inexistente"))
-        o.caminho = saida->filePath(QStringLiteral("nao-existe/"));
+        o.caminho = t->saida.filePath(QStringLiteral("nao-existe/"));
     else if (pasta == QLatin1String("vazia"))
         o.caminho.clear();
 
-    QCOMPARE(g->Confirmar(o), TFrmGerador::Resultado::NaoIniciado);
-    QCOMPARE(msgs->mostradas.size(), 1);
-    QCOMPARE(msgs->mostradas[0].texto, QString(texto).replace(QStringLiteral("%TD%"), banco->tabdef()));
-    QTEST(msgs->mostradas[0].titulo, "titulo");
-    QTEST(int(msgs->mostradas[0].icone), "icone");
-    QTEST(obs->pediuPasta, "pedePasta");
-    QCOMPARE(obs->eventos, QStringList{QStringLiteral("limpa")});   // no run started
-    QVERIFY(arquivosDa(saida->path()).isEmpty());
-    QVERIFY(!g->emExecucao());
+    QCOMPARE(t->g.Confirmar(o), TFrmGerador::Resultado::NaoIniciado);
+    QCOMPARE(t->msgs.mostradas.size(), 1);
+    QCOMPARE(t->msgs.mostradas[0].texto, QString(texto).replace(QStringLiteral("%TD%"), t->banco.tabdef()));
+    QTEST(t->msgs.mostradas[0].titulo, "titulo");
+    QTEST(int(t->msgs.mostradas[0].icone), "icone");
+    QTEST(t->obs.pediuPasta, "pedePasta");
+    QCOMPARE(t->obs.eventos, QStringList{QStringLiteral("limpa")});   // no run started
+    QVERIFY(arquivosDa(t->saida.path()).isEmpty());
+    QVERIFY(!t->g.emExecucao());
 }
 
 void TstGerador::execucaoCompleta()
 {
-    const QString arquivo = saida->filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
+    const QString arquivo = t->saida.filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
     escreve(arquivo, "arquivo anterior\r\n");
     const OpcoesGeracao o = opcoes(P401, QStringLiteral("0001 - PREFEITURA"));
     // "Confirmar" pressed again in the middle of the run is refused without a word.
     QList<TFrmGerador::Resultado> segundas;
-    obs->aoAbrir = [&](const QString &) {
-        QVERIFY(g->emExecucao());
-        segundas << g->Confirmar(o);
+    t->obs.aoAbrir = [&](const QString &) {
+        QVERIFY(t->g.emExecucao());
+        segundas << t->g.Confirmar(o);
     };
 
-    QCOMPARE(g->Confirmar(o), TFrmGerador::Resultado::Sucesso);
-    QVERIFY(!g->emExecucao());
+    QCOMPARE(t->g.Confirmar(o), TFrmGerador::Resultado::Sucesso);
+    QVERIFY(!t->g.emExecucao());
     QVERIFY(!segundas.isEmpty());
     for (auto r : segundas)
         QCOMPARE(r, TFrmGerador::Resultado::NaoIniciado);
-    QCOMPARE(msgs->mostradas.size(), 1);
-    QCOMPARE(msgs->mostradas[0].texto, QStringLiteral("Arquivos Gerados com Sucesso!"));
-    QCOMPARE(msgs->mostradas[0].titulo, QStringLiteral("OK"));
-    QCOMPARE(msgs->mostradas[0].icone, Icone::Informacao);
+    QCOMPARE(t->msgs.mostradas.size(), 1);
+    QCOMPARE(t->msgs.mostradas[0].texto, QStringLiteral("Arquivos Gerados com Sucesso!"));
+    QCOMPARE(t->msgs.mostradas[0].titulo, QStringLiteral("OK"));
+    QCOMPARE(t->msgs.mostradas[0].icone, Icone::Informacao);
 
-    QCOMPARE(g->Ano, QStringLiteral("2015"));
-    QCOMPARE(g->Entidade, QStringLiteral("1"));
-    QCOMPARE(obs->totalBlocos, 9);
-    QCOMPARE(obs->eventos.first(), QStringLiteral("limpa"));
-    QCOMPARE(obs->eventos.last(), QStringLiteral("fim"));
-    const QStringList abertas = obs->comPrefixo(QStringLiteral("aberta:"));
+    QCOMPARE(t->g.Ano, QStringLiteral("2015"));
+    QCOMPARE(t->g.Entidade, QStringLiteral("1"));
+    QCOMPARE(t->obs.totalBlocos, 9);
+    QCOMPARE(t->obs.eventos.first(), QStringLiteral("limpa"));
+    QCOMPARE(t->obs.eventos.last(), QStringLiteral("fim"));
+    const QStringList abertas = t->obs.comPrefixo(QStringLiteral("aberta:"));
     QCOMPARE(abertas.first(), QStringLiteral("aberta:000 - Identificação das Informações"));
     QCOMPARE(abertas.last(), QStringLiteral("aberta:999 - Indicador de Fim de Arquivo"));
-    QCOMPARE(obs->comPrefixo(QStringLiteral("fechada:")).size(), abertas.size());
-    QVERIFY(obs->comPrefixo(QStringLiteral("interrompida:")).isEmpty());
+    QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")).size(), abertas.size());
+    QVERIFY(t->obs.comPrefixo(QStringLiteral("interrompida:")).isEmpty());
 
     // The new file replaced the old one; every line is 1200 bytes + CR LF,
     // numbered from 1, and no temporary file is left.
-    QCOMPARE(arquivosDa(saida->path()), QStringList{QStringLiteral("1QUADRIMESTRE.TXT")});
-    const QByteArray bytes = le(arquivo);
+    QCOMPARE(arquivosDa(t->saida.path()), QStringList{QStringLiteral("1QUADRIMESTRE.TXT")});
+    const QByteArray bytes = leBytes(arquivo);
     QVERIFY(bytes.size() >= 2 * 1202);
     QCOMPARE(bytes.size() % 1202, 0);
     const int linhas = int(bytes.size() / 1202);
@@ -437,24 +408,24 @@ void TstGerador::execucaoCompleta()
     }
     QVERIFY(bytes.startsWith("000"));
     QVERIFY(bytes.mid(qsizetype(linhas - 1) * 1202).startsWith("999"));
-    QCOMPARE(g->Sequencia, linhas);
-    QCOMPARE(sequenciaGravada(QStringLiteral("401"), QStringLiteral("1")), qlonglong(g->SequenciaContabil));
+    QCOMPARE(t->g.Sequencia, linhas);
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), QStringLiteral("1")), qlonglong(t->g.SequenciaContabil));
 }
 
 void TstGerador::execucaoComProblemas()
 {
-    banco->executa(QStringLiteral("UPDATE CADCLI SET COD_MUNIC = NULL;\n"));
-    QCOMPARE(g->Confirmar(opcoes(P401, QStringLiteral("0000 - CONSOLIDADO"))), TFrmGerador::Resultado::ComErros);
-    QCOMPARE(msgs->mostradas.size(), 1);
-    QCOMPARE(msgs->mostradas[0].texto, QStringLiteral("Existem Arquivos Gerados com Erro!"));
-    QCOMPARE(msgs->mostradas[0].titulo, QStringLiteral("ERRO"));
-    QCOMPARE(msgs->mostradas[0].icone, Icone::Erro);
-    QVERIFY(!g->CdsLog().isEmpty());
-    QCOMPARE(g->CdsLog().first().REGISTRO, 1);
-    QVERIFY(obs->eventos.contains(QStringLiteral("fechada:000 - Identificação das Informações:1:0")));
+    t->banco.executa(QStringLiteral("UPDATE CADCLI SET COD_MUNIC = NULL;\n"));
+    QCOMPARE(t->g.Confirmar(opcoes(P401, QStringLiteral("0000 - CONSOLIDADO"))), TFrmGerador::Resultado::ComErros);
+    QCOMPARE(t->msgs.mostradas.size(), 1);
+    QCOMPARE(t->msgs.mostradas[0].texto, QStringLiteral("Existem Arquivos Gerados com Erro!"));
+    QCOMPARE(t->msgs.mostradas[0].titulo, QStringLiteral("ERRO"));
+    QCOMPARE(t->msgs.mostradas[0].icone, Icone::Erro);
+    QVERIFY(!t->g.CdsLog().isEmpty());
+    QCOMPARE(t->g.CdsLog().first().REGISTRO, 1);
+    QVERIFY(t->obs.eventos.contains(QStringLiteral("fechada:000 - Identificação das Informações:1:0")));
     // Logged problems do not stop the file nor the stored sequence.
-    QVERIFY(QFile::exists(saida->filePath(QStringLiteral("1QUADRIMESTRE.TXT"))));
-    QCOMPARE(sequenciaGravada(QStringLiteral("401"), QStringLiteral("0")), qlonglong(g->SequenciaContabil));
+    QVERIFY(QFile::exists(t->saida.filePath(QStringLiteral("1QUADRIMESTRE.TXT"))));
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), QStringLiteral("0")), qlonglong(t->g.SequenciaContabil));
 }
 
 void TstGerador::sequenciaCarregada_data()
@@ -474,43 +445,43 @@ void TstGerador::sequenciaCarregada()
     QFETCH(QString, outraUg);
 
     int inicial = -1;
-    obs->aoAbrir = [&](const QString &titulo) {
+    t->obs.aoAbrir = [&](const QString &titulo) {
         if (titulo.startsWith(QLatin1String("000")))
-            inicial = g->SequenciaContabil;
+            inicial = t->g.SequenciaContabil;
     };
     auto executa = [&](const QString &periodo) {
         inicial = -1;
-        msgs->mostradas.clear();
-        const auto r = g->Confirmar(opcoes(periodo, entidade));
+        t->msgs.mostradas.clear();
+        const auto r = t->g.Confirmar(opcoes(periodo, entidade));
         if (r != TFrmGerador::Resultado::Sucesso)
-            qWarning() << periodo << msgs->textos();
+            qWarning() << periodo << t->msgs.textos();
         return r;
     };
     // Rows of the other entity number must not be read.
-    banco->executa(QStringLiteral("INSERT INTO CONDIA_TCE (UG, EVENTO) VALUES (1, '0.I.0001');\n"
+    t->banco.executa(QStringLiteral("INSERT INTO CONDIA_TCE (UG, EVENTO) VALUES (1, '0.I.0001');\n"
                                   "INSERT INTO TCMPA_PARAM (QUAD, UG, SEQUENCIA) VALUES ('901', '%1', 900);\n"
                                   "INSERT INTO TCMPA_PARAM (QUAD, UG, SEQUENCIA) VALUES ('401', '%1', 400);\n")
                        .arg(outraUg));
 
     QCOMPARE(executa(QStringLiteral("901 - LOA")), TFrmGerador::Resultado::Sucesso);
     QCOMPARE(inicial, 0);
-    QCOMPARE(sequenciaGravada(QStringLiteral("901"), ug), qlonglong(g->SequenciaContabil));
+    QCOMPARE(sequenciaGravada(QStringLiteral("901"), ug), qlonglong(t->g.SequenciaContabil));
 
-    banco->executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 25 WHERE QUAD = '901' AND UG = '%1';\n").arg(ug));
+    t->banco.executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 25 WHERE QUAD = '901' AND UG = '%1';\n").arg(ug));
     QCOMPARE(executa(P401), TFrmGerador::Resultado::Sucesso);
     QCOMPARE(inicial, 25);
-    QCOMPARE(sequenciaGravada(QStringLiteral("401"), ug), qlonglong(g->SequenciaContabil));
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), ug), qlonglong(t->g.SequenciaContabil));
 
-    banco->executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 40 WHERE QUAD = '401' AND UG = '%1';\n").arg(ug));
+    t->banco.executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 40 WHERE QUAD = '401' AND UG = '%1';\n").arg(ug));
     QCOMPARE(executa(P402), TFrmGerador::Resultado::Sucesso);
     QCOMPARE(inicial, 40);
-    QCOMPARE(sequenciaGravada(QStringLiteral("402"), ug), qlonglong(g->SequenciaContabil));
+    QCOMPARE(sequenciaGravada(QStringLiteral("402"), ug), qlonglong(t->g.SequenciaContabil));
 
     // "401" again: from the "901" row, overwriting its own row.
-    banco->executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 31 WHERE QUAD = '901' AND UG = '%1';\n").arg(ug));
+    t->banco.executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 31 WHERE QUAD = '901' AND UG = '%1';\n").arg(ug));
     QCOMPARE(executa(P401), TFrmGerador::Resultado::Sucesso);
     QCOMPARE(inicial, 31);
-    QCOMPARE(sequenciaGravada(QStringLiteral("401"), ug), qlonglong(g->SequenciaContabil));
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), ug), qlonglong(t->g.SequenciaContabil));
     QCOMPARE(linhasParam(QStringLiteral("401")), 2);   // this entity's and the other's
     QCOMPARE(sequenciaGravada(QStringLiteral("401"), outraUg), qlonglong(400));
 
@@ -537,24 +508,24 @@ void TstGerador::falhaPreservaArquivoAnterior()
     QFETCH(QString, descricao);
 
     if (!sql.isEmpty())
-        banco->executa(sql);
-    const QString arquivo = saida->filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
+        t->banco.executa(sql);
+    const QString arquivo = t->saida.filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
     const QByteArray anterior = QByteArray("000 arquivo gerado antes\r\n") + QByteArray(5000, 'x');
     escreve(arquivo, anterior);
     QString cancelado;
     if (!cancelarEm.isEmpty())
-        obs->aoAbrir = [&](const QString &titulo) {
+        t->obs.aoAbrir = [&](const QString &titulo) {
             if (titulo.startsWith(cancelarEm)) {
                 cancelado = titulo;
-                g->Cancela();
+                t->g.Cancela();
             }
         };
 
     const OpcoesGeracao o = opcoes(P401, QStringLiteral("0001 - PREFEITURA"));
-    QCOMPARE(g->Confirmar(o), TFrmGerador::Resultado::Falhou);
-    QVERIFY(!g->emExecucao());
-    QCOMPARE(msgs->mostradas.size(), 1);
-    const Mensagem &m = msgs->mostradas[0];
+    QCOMPARE(t->g.Confirmar(o), TFrmGerador::Resultado::Falhou);
+    QVERIFY(!t->g.emExecucao());
+    QCOMPARE(t->msgs.mostradas.size(), 1);
+    const Mensagem &m = t->msgs.mostradas[0];
     QVERIFY2(m.texto.startsWith(QStringLiteral("Erro na Geração dos Arquivos!\r\rDescrição do Erro: ")),
              qPrintable(m.texto));
     if (!descricao.isEmpty())
@@ -562,19 +533,19 @@ void TstGerador::falhaPreservaArquivoAnterior()
     QCOMPARE(m.titulo, QStringLiteral("Erro"));
     QCOMPARE(m.icone, Icone::Erro);
 
-    QCOMPARE(le(arquivo), anterior);
-    QCOMPARE(arquivosDa(saida->path()), QStringList{QStringLiteral("1QUADRIMESTRE.TXT")});
+    QCOMPARE(leBytes(arquivo), anterior);
+    QCOMPARE(arquivosDa(t->saida.path()), QStringList{QStringLiteral("1QUADRIMESTRE.TXT")});
     QCOMPARE(linhasParam(QStringLiteral("401")), 0);
     if (!cancelarEm.isEmpty()) {
         QVERIFY(!cancelado.isEmpty());
-        QCOMPARE(obs->comPrefixo(QStringLiteral("interrompida:")), QStringList{QStringLiteral("interrompida:") + cancelado});
+        QCOMPARE(t->obs.comPrefixo(QStringLiteral("interrompida:")), QStringList{QStringLiteral("interrompida:") + cancelado});
         // The stop request belongs to that run only.
-        obs->aoAbrir = nullptr;
-        msgs->mostradas.clear();
-        QCOMPARE(g->Confirmar(o), TFrmGerador::Resultado::Sucesso);
-        QVERIFY(le(arquivo) != anterior);
+        t->obs.aoAbrir = nullptr;
+        t->msgs.mostradas.clear();
+        QCOMPARE(t->g.Confirmar(o), TFrmGerador::Resultado::Sucesso);
+        QVERIFY(leBytes(arquivo) != anterior);
     } else {
-        QVERIFY(obs->comPrefixo(QStringLiteral("interrompida:")).isEmpty());
+        QVERIFY(t->obs.comPrefixo(QStringLiteral("interrompida:")).isEmpty());
     }
 }
 

@@ -4,7 +4,6 @@
 #include "FonteTeste.h"
 
 
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -48,38 +47,29 @@ QString abertura(const QString &evento, const QString &eventoTce, Colunas mais)
 class TstLoaInicial : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<BancoTeste> m_banco;
-    MensagensRoteiro m_msg;
-    std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<QTemporaryDir> m_saida;
-    Observador m_obs;
-    std::unique_ptr<TFrmGerador> m_gerador;
+    std::unique_ptr<GeradorTeste> m_t;
 
+    // The installation of `ano` with two entities and the budget lines; the
+    // data module connects in gera(), after the test's own rows.
     void prepara(int ano)
     {
-        m_banco = std::make_unique<BancoTeste>(ano);
-        QVERIFY2(m_banco->ok(), qPrintable(m_banco->erro()));
-        executaSql(*m_banco, entidade(1, 1, 1231, "D") + entidade(2, 2, 1232, "I") + orcamento());
+        m_t = std::make_unique<GeradorTeste>(ano, entidade(1, 1, 1231, "D") + entidade(2, 2, 1232, "I") + orcamento(),
+                                             false);
+        QVERIFY2(m_t->ok(), qPrintable(m_t->erro()));
     }
 
     // A "901" run; the record-100 lines of the file.
     QStringList gera(const QString &entidadeEscolhida = QStringLiteral("0000 - CONSOLIDADO"))
     {
-        m_dm = std::make_unique<TDM>(m_banco->ambiente(), m_msg);
-        m_dm->Conexao.abre();
-        m_saida = std::make_unique<QTemporaryDir>();
-        m_obs = Observador();
-        m_gerador = std::make_unique<TFrmGerador>(*m_dm, m_obs);
-        OpcoesGeracao op;
-        op.periodo = QStringLiteral("901 - LOA");
-        op.entidade = entidadeEscolhida;
-        op.caminho = m_saida->path() + QLatin1Char('/');
-        const auto r = m_gerador->Confirmar(op);
+        m_t->dm.Conexao.abre();
+        const auto r = m_t->g.Confirmar(m_t->opcoes(QStringLiteral("901 - LOA"), entidadeEscolhida));
         if (r != TFrmGerador::Resultado::Sucesso && r != TFrmGerador::Resultado::ComErros) {
-            qWarning() << m_msg.textos();
+            qWarning() << m_t->msgs.textos();
             return {QStringLiteral("falhou")};
         }
-        const QStringList todas = leArquivo(m_saida->filePath(QStringLiteral("LOA.TXT")));
+        const QStringList todas = leLinhas(m_t->saida.filePath(QStringLiteral("LOA.TXT")));
+        if (todas.isEmpty())
+            return {QStringLiteral("arquivo vazio")};
         for (const QString &l : todas)
             if (l.size() != 1200 || !l.endsWith(QLatin1Char('*')))
                 return {QStringLiteral("linha fora do tamanho: ") + l};
@@ -89,7 +79,7 @@ class TstLoaInicial : public QObject {
     QStringList logDoBloco() const
     {
         QStringList r;
-        for (const EntradaLog &e : m_gerador->CdsLog())
+        for (const EntradaLog &e : m_t->g.CdsLog())
             if (e.ARQUIVO == QLatin1String("100 - LOA Inicial"))
                 r << QString::number(e.REGISTRO) + ": " + e.DESCRICAO;
         return r;
@@ -98,10 +88,7 @@ class TstLoaInicial : public QObject {
 private slots:
     void cleanup()
     {
-        m_gerador.reset();
-        m_dm.reset();
-        m_saida.reset();
-        m_banco.reset();
+        m_t.reset();
     }
 
     // From 2015 on: each row's court event, the history by event, revenue
@@ -109,7 +96,7 @@ private slots:
     void linhas2015()
     {
         prepara(2015);
-        executaSql(*m_banco, abertura("0.I.0004", "2001", {{"FICHA_DES", "30"}, {"SEQUENCIA", "7"}, {"DEBIT", "500.25"},
+        executaSql(m_t->banco, abertura("0.I.0004", "2001", {{"FICHA_DES", "30"}, {"SEQUENCIA", "7"}, {"DEBIT", "500.25"},
                                                        {"BALCO", "'52211000000'"}})
                          + abertura("0.I.0001", "1100", {{"FICHA_REC", "12"}, {"CREDI", "1000"},
                                                          {"BALCO", "'62110000000'"}}));
@@ -165,7 +152,7 @@ private slots:
         QCOMPARE(campo(des, 23).trimmed(), QStringLiteral("MANUTENÇÃO DO GABINETE"));
         QCOMPARE(campo(des, 24), QStringLiteral("1214000030"));
 
-        QCOMPARE(m_obs.blocos100(), (QVector<QPair<QString, int>>{{"100 - LOA Inicial", 2}}));
+        QCOMPARE(m_t->obs.blocos100(), (QVector<QPair<QString, int>>{{"100 - LOA Inicial", 2}}));
         QVERIFY(logDoBloco().isEmpty());
     }
 
@@ -187,7 +174,7 @@ private slots:
         QFETCH(QString, eventoTce);
         QFETCH(QString, historico);
         prepara(2015);
-        executaSql(*m_banco, abertura("0.I.0002", eventoTce, {{"FICHA_REC", "12"}, {"DEBIT", "10"}}));
+        executaSql(m_t->banco, abertura("0.I.0002", eventoTce, {{"FICHA_REC", "12"}, {"DEBIT", "10"}}));
         const QStringList l = gera();
         QCOMPARE(l.size(), 1);
         QCOMPARE(campo(l[0], 8), eventoTce);
@@ -204,7 +191,7 @@ private slots:
     void exercicio2014()
     {
         prepara(2014);
-        executaSql(*m_banco, abertura("001", "", {{"FICHA_REC", "12"}, {"DEBIT", "10"}, {"DATAE", "'2014-01-02'"}})
+        executaSql(m_t->banco, abertura("001", "", {{"FICHA_REC", "12"}, {"DEBIT", "10"}, {"DATAE", "'2014-01-02'"}})
                          + abertura("023", "", {{"FICHA_DES", "30"}, {"CREDI", "20"}, {"DATAE", "'2014-01-02'"}})
                          // Makes the run accept the file; not an event of 2014.
                          + abertura("0.I.0001", "1100", {{"FICHA_REC", "12"}, {"DEBIT", "99"}})
@@ -235,7 +222,7 @@ private slots:
         QFETCH(QString, lado);
         QFETCH(QString, esperado);
         prepara(2015);
-        executaSql(*m_banco, abertura("0.I.0001", "1100", {{"FICHA_REC", "12"}, {lado, "-150.50"}})
+        executaSql(m_t->banco, abertura("0.I.0001", "1100", {{"FICHA_REC", "12"}, {lado, "-150.50"}})
                          + abertura("0.I.0004", "2001", {{"FICHA_DES", "30"}, {lado, "-150.50"}}));
         const QStringList l = gera();
         QCOMPARE(l.size(), 2);
@@ -260,7 +247,7 @@ private slots:
         QFETCH(QString, escolhida);
         QFETCH(int, linhas);
         prepara(2015);
-        executaSql(*m_banco, entidade(3, 1, 1233)
+        executaSql(m_t->banco, entidade(3, 1, 1233)
                          + abertura("0.I.0001", "1100", {{"FICHA_REC", "12"}, {"DEBIT", "1"}})
                          + abertura("0.I.0004", "2001", {{"FICHA_DES", "30"}, {"DEBIT", "1"}})
                          + abertura("0.I.0001", "1100", {{"UG", "2"}, {"FICHA_REC", "12"}, {"DEBIT", "2"}})
@@ -273,7 +260,7 @@ private slots:
                 QCOMPARE(campo(x, 5), QStringLiteral("0000001232"));
                 QCOMPARE(campo(x, 16), QStringLiteral("2"));
             }
-        QCOMPARE(m_obs.blocos100(), (QVector<QPair<QString, int>>{{"100 - LOA Inicial", linhas}}));
+        QCOMPARE(m_t->obs.blocos100(), (QVector<QPair<QString, int>>{{"100 - LOA Inicial", linhas}}));
     }
 
     // The revenue lines come by budget line, then court event, debits first;
@@ -281,7 +268,7 @@ private slots:
     void ordemESomaDaReceita()
     {
         prepara(2015);
-        executaSql(*m_banco, abertura("0.I.0001", "1101", {{"FICHA_REC", "13"}, {"DEBIT", "1"}})
+        executaSql(m_t->banco, abertura("0.I.0001", "1101", {{"FICHA_REC", "13"}, {"DEBIT", "1"}})
                          + abertura("0.I.0001", "1101", {{"FICHA_REC", "12"}, {"CREDI", "3"}})
                          + abertura("0.I.0001", "1101", {{"FICHA_REC", "12"}, {"CREDI", "4"}})
                          + abertura("0.I.0002", "1100", {{"FICHA_REC", "12"}, {"DEBIT", "5"}}));
@@ -298,7 +285,7 @@ private slots:
     void semFicha()
     {
         prepara(2015);
-        executaSql(*m_banco, abertura("0.I.0001", "1100", {{"DEBIT", "1"}})
+        executaSql(m_t->banco, abertura("0.I.0001", "1100", {{"DEBIT", "1"}})
                          + abertura("0.I.0004", "2001", {{"DEBIT", "1"}}));
         const QStringList l = gera();
         QCOMPARE(l.size(), 2);

@@ -1,10 +1,5 @@
 // Records 000 and 999: the byte image of the line written to the file.
-#include "BancoTeste.h"
-#include "ObservadorTeste.h"
-
-#include "config/Mensagens.h"
-#include "data/BaseDados.h"
-#include "generator/Gerador.h"
+#include "GeradorTeste.h"
 
 #include <QtTest>
 #include <memory>
@@ -22,51 +17,21 @@ private slots:
     void registro999();
 
 private:
-    // Runs `escreve` with the output file open and returns the file's bytes.
-    QByteArray grava(const std::function<void()> &escreve);
     void preparaCliente(const QString &codMunic, const QString &tipoCliente);
 
-    std::unique_ptr<BancoTeste> banco;
-    std::unique_ptr<MensagensRoteiro> msgs;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<ObservadorTeste> obs;
-    std::unique_ptr<TFrmGerador> g;
-    std::unique_ptr<QTemporaryDir> saida;
+    std::unique_ptr<GeradorTeste> t;
 };
 
 void TstRegistro000::init()
 {
-    banco = std::make_unique<BancoTeste>(2015);
-    QVERIFY2(banco->ok(), qPrintable(banco->erro()));
-    msgs = std::make_unique<MensagensRoteiro>();
-    dm = std::make_unique<TDM>(banco->ambiente(), *msgs);
-    dm->Conexao.abre();
-    obs = std::make_unique<ObservadorTeste>();
-    g = std::make_unique<TFrmGerador>(*dm, *obs);
-    g->DefineHoje(QDate(2016, 1, 5));
-    saida = std::make_unique<QTemporaryDir>();
+    t = std::make_unique<GeradorTeste>(2015);
+    QVERIFY2(t->ok(), qPrintable(t->erro()));
+    t->g.DefineHoje(QDate(2016, 1, 5));
 }
 
 void TstRegistro000::cleanup()
 {
-    g.reset();
-    obs.reset();
-    dm.reset();
-    msgs.reset();
-    banco.reset();
-    saida.reset();
-}
-
-QByteArray TstRegistro000::grava(const std::function<void()> &escreve)
-{
-    const QString arquivo = saida->filePath(QStringLiteral("R.TXT"));
-    g->AbreArquivo(arquivo);
-    escreve();
-    g->ConcluiArquivo();
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
+    t.reset();
 }
 
 // The client (CADCLI) is entity 1; entity 7, of another kind, is the one the
@@ -79,7 +44,7 @@ void TstRegistro000::preparaCliente(const QString &codMunic, const QString &tipo
     if (!tipoCliente.isEmpty())
         sql += QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (1, 'PREFEITURA', %1);\n")
                    .arg(tipoCliente);
-    banco->executa(sql);
+    t->banco.executa(sql);
 }
 
 void TstRegistro000::registro000_data()
@@ -121,38 +86,38 @@ void TstRegistro000::registro000()
     QFETCH(QString, inicio);
 
     preparaCliente(codMunic, tipoCliente);
-    g->opcoes.periodo = periodo;
-    g->opcoes.retificadora = retificadora;
-    g->opcoes.declaracao = declaracao;
-    g->Entidade = QStringLiteral("7");
+    t->g.opcoes.periodo = periodo;
+    t->g.opcoes.retificadora = retificadora;
+    t->g.opcoes.declaracao = declaracao;
+    t->g.Entidade = QStringLiteral("7");
 
-    const QByteArray bytes = grava([&] { g->Registro_000(); });
+    const QByteArray bytes = t->grava([&] { t->g.Registro_000(); });
     const QByteArray esperado = inicio.toLatin1() + QByteArray(1136, ' ') + "*\r\n";
     QCOMPARE(bytes.size(), 1202);
     QCOMPARE(bytes, esperado);
-    QCOMPARE(g->Sequencia, 1);
-    QVERIFY(g->CdsLog().isEmpty());
-    QCOMPARE(obs->comPrefixo(QStringLiteral("fechada:")),
+    QCOMPARE(t->g.Sequencia, 1);
+    QVERIFY(t->g.CdsLog().isEmpty());
+    QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
              QStringList{QStringLiteral("fechada:000 - Identificação das Informações:1:1")});
 }
 
 void TstRegistro000::municipioAusente()
 {
     preparaCliente(QStringLiteral("NULL"), QStringLiteral("2"));
-    g->opcoes.periodo = QStringLiteral("401 - 1º QUADRIMESTRE");
+    t->g.opcoes.periodo = QStringLiteral("401 - 1º QUADRIMESTRE");
 
-    const QByteArray bytes = grava([&] { g->Registro_000(); });
+    const QByteArray bytes = t->grava([&] { t->g.Registro_000(); });
     QCOMPARE(bytes.size(), 1202);
     QCOMPARE(bytes.mid(18, 3), QByteArray("000"));   // positions 19-21, the line is written anyway
-    QCOMPARE(g->CdsLog().size(), 1);
-    const EntradaLog &e = g->CdsLog().first();
+    QCOMPARE(t->g.CdsLog().size(), 1);
+    const EntradaLog &e = t->g.CdsLog().first();
     QCOMPARE(e.ARQUIVO, QStringLiteral("000 - Identificação das Informações"));
     QCOMPARE(e.REGISTRO, 1);
     QCOMPARE(e.DESCRICAO, QStringLiteral("Codigo do Municipio não Encontrado"));
     QCOMPARE(e.RESOLVER, QStringLiteral("Módulo TCM/PA > Configurações > Gerais"));
     QCOMPARE(e.DATA, QDate(2016, 1, 5));
-    QCOMPARE(g->ErrorGeral, 1);
-    QCOMPARE(obs->comPrefixo(QStringLiteral("fechada:")),
+    QCOMPARE(t->g.ErrorGeral, 1);
+    QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
              QStringList{QStringLiteral("fechada:000 - Identificação das Informações:1:0")});
 }
 
@@ -169,10 +134,10 @@ void TstRegistro000::registro999()
 {
     QFETCH(int, linhasAntes);
     QFETCH(QByteArray, numero);
-    g->Sequencia = linhasAntes;
-    const QByteArray bytes = grava([&] { g->Registro_999(); });
+    t->g.Sequencia = linhasAntes;
+    const QByteArray bytes = t->grava([&] { t->g.Registro_999(); });
     QCOMPARE(bytes, "999" + numero + QByteArray(1186, ' ') + "*\r\n");
-    QCOMPARE(obs->comPrefixo(QStringLiteral("fechada:")),
+    QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
              QStringList{QStringLiteral("fechada:999 - Indicador de Fim de Arquivo:1:1")});
 }
 

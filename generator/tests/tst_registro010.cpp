@@ -1,13 +1,8 @@
 // Record 010: which relations become lines, and the line written for each.
-#include "BancoTeste.h"
-#include "ObservadorTeste.h"
+#include "GeradorTeste.h"
 
 #include "config/Erro.h"
-#include "config/Mensagens.h"
-#include "data/BaseDados.h"
-#include "generator/Gerador.h"
 
-#include <QStringDecoder>
 #include <QtTest>
 #include <memory>
 
@@ -71,61 +66,35 @@ private:
     // returns its lines (without line ends).
     QStringList gera(const QString &sql, const QString &periodo, const QString &entidade);
 
-    std::unique_ptr<BancoTeste> banco;
-    std::unique_ptr<MensagensRoteiro> msgs;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<ObservadorTeste> obs;
-    std::unique_ptr<TFrmGerador> g;
-    std::unique_ptr<QTemporaryDir> saida;
+    std::unique_ptr<GeradorTeste> t;
     QByteArray bytes;
 };
 
 void TstRegistro010::init()
 {
-    banco = std::make_unique<BancoTeste>(2015);
-    QVERIFY2(banco->ok(), qPrintable(banco->erro()));
-    banco->executa(QString::fromLatin1(Entidades));
-    msgs = std::make_unique<MensagensRoteiro>();
-    dm = std::make_unique<TDM>(banco->ambiente(), *msgs);
-    obs = std::make_unique<ObservadorTeste>();
-    g = std::make_unique<TFrmGerador>(*dm, *obs);
-    saida = std::make_unique<QTemporaryDir>();
+    // The data module connects in gera(), after the test's own rows.
+    t = std::make_unique<GeradorTeste>(2015, QString::fromLatin1(Entidades), false);
+    QVERIFY2(t->ok(), qPrintable(t->erro()));
 }
 
 void TstRegistro010::cleanup()
 {
-    g.reset();
-    obs.reset();
-    dm.reset();
-    msgs.reset();
-    banco.reset();
-    saida.reset();
+    t.reset();
 }
 
 QStringList TstRegistro010::gera(const QString &sql, const QString &periodo, const QString &entidade)
 {
     if (!sql.isEmpty())
-        banco->executa(sql);
-    dm->Conexao.abre();
-    g->opcoes.periodo = periodo;
-    g->Ano = QStringLiteral("2015");
-    g->Entidade = entidade;
-    g->DefinePeriodo();
-    g->Sequencia = 1;   // record 000 came first
+        t->banco.executa(sql);
+    t->dm.Conexao.abre();
+    t->g.opcoes.periodo = periodo;
+    t->g.Ano = QStringLiteral("2015");
+    t->g.Entidade = entidade;
+    t->g.DefinePeriodo();
+    t->g.Sequencia = 1;   // record 000 came first
 
-    const QString arquivo = saida->filePath(QStringLiteral("R.TXT"));
-    g->AbreArquivo(arquivo);
-    g->Registro_010();
-    g->ConcluiArquivo();
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    bytes = f.readAll();
-    QStringDecoder cp1252("windows-1252");
-    QStringList linhas = QString(cp1252.decode(bytes)).split(QStringLiteral("\r\n"));
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return linhas;
+    bytes = t->grava([&] { t->g.Registro_010(); });
+    return linhasPeriodo(bytes);
 }
 
 void TstRegistro010::linhaCompleta()
@@ -151,9 +120,9 @@ void TstRegistro010::linhaCompleta()
     QCOMPARE(esperada.size(), 1200);
     QCOMPARE(linhas[0], esperada);
     QCOMPARE(bytes.size(), 1202);   // one byte per character, CR LF
-    QVERIFY(g->CdsLog().isEmpty());
-    QCOMPARE(g->Sequencia, 2);
-    QCOMPARE(obs->comPrefixo(QStringLiteral("fechada:")), QStringList{"fechada:" + Titulo + ":1:1"});
+    QVERIFY(t->g.CdsLog().isEmpty());
+    QCOMPARE(t->g.Sequencia, 2);
+    QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")), QStringList{"fechada:" + Titulo + ":1:1"});
 }
 
 // Missing data is written as zeros or blanks; an empty state is logged and
@@ -178,16 +147,16 @@ void TstRegistro010::dadosAusentes()
     QCOMPARE(linhas[0].mid(279, 2), QStringLiteral("  "));
     QCOMPARE(linhas[0].size(), 1200);
 
-    QCOMPARE(g->CdsLog().size(), 2);
+    QCOMPARE(t->g.CdsLog().size(), 2);
     const QString descricao = QStringLiteral("UF do Endereço do Contador/Ordenador não pode ser vazia (Ordenador/Contador: ");
-    QCOMPARE(g->CdsLog()[0].ARQUIVO, QStringLiteral("Ordenador/Contador"));
-    QCOMPARE(g->CdsLog()[0].DESCRICAO, descricao + "ANA!!!");
-    QCOMPARE(g->CdsLog()[0].RESOLVER, QString());
-    QCOMPARE(g->CdsLog()[0].REGISTRO, 2);
-    QCOMPARE(g->CdsLog()[1].DESCRICAO, descricao + "JOAO SEM DADOS!!!");
-    QCOMPARE(g->CdsLog()[1].REGISTRO, 3);
+    QCOMPARE(t->g.CdsLog()[0].ARQUIVO, QStringLiteral("Ordenador/Contador"));
+    QCOMPARE(t->g.CdsLog()[0].DESCRICAO, descricao + "ANA!!!");
+    QCOMPARE(t->g.CdsLog()[0].RESOLVER, QString());
+    QCOMPARE(t->g.CdsLog()[0].REGISTRO, 2);
+    QCOMPARE(t->g.CdsLog()[1].DESCRICAO, descricao + "JOAO SEM DADOS!!!");
+    QCOMPARE(t->g.CdsLog()[1].REGISTRO, 3);
     // The count is the number of lines; the block is marked with errors.
-    QCOMPARE(obs->comPrefixo(QStringLiteral("fechada:")), QStringList{"fechada:" + Titulo + ":2:0"});
+    QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")), QStringList{"fechada:" + Titulo + ":2:0"});
 }
 
 // Which relations become lines. One signatory, one relation.
@@ -235,13 +204,13 @@ void TstRegistro010::selecao()
                                     periodo, entidade);
     if (datas.isEmpty()) {
         QVERIFY(linhas.isEmpty());
-        QCOMPARE(g->Sequencia, 1);
-        QCOMPARE(obs->comPrefixo(QStringLiteral("fechada:")),
+        QCOMPARE(t->g.Sequencia, 1);
+        QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
                  QStringList{"fechada:" + Titulo + ":0:" + QString::number(SemRegistros)});
     } else {
         QCOMPARE(linhas.size(), 1);
         QCOMPARE(linhas[0].mid(36, 16), datas);
-        QCOMPARE(g->Sequencia, 2);
+        QCOMPARE(t->g.Sequencia, 2);
     }
 }
 
@@ -263,8 +232,8 @@ void TstRegistro010::ordemERepeticoes()
     QCOMPARE(linhas[0].mid(52, 10), QStringLiteral("1ORDENADOR"));
     QCOMPARE(linhas[1].mid(13), linhas[0].mid(13));
     QCOMPARE(linhas[2].mid(52, 9), QStringLiteral("2CONTADOR"));
-    QCOMPARE(g->Sequencia, 4);
-    QCOMPARE(obs->comPrefixo(QStringLiteral("fechada:")), QStringList{"fechada:" + Titulo + ":3:1"});
+    QCOMPARE(t->g.Sequencia, 4);
+    QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")), QStringList{"fechada:" + Titulo + ":3:1"});
 }
 
 void TstRegistro010::esfera_data()
@@ -313,18 +282,18 @@ void TstRegistro010::estadoInvalido()
     QFETCH(QString, inicio);
     QFETCH(QString, periodo);
 
-    banco->executa(cargo(1, 1, QStringLiteral("ANA"))
+    t->banco.executa(cargo(1, 1, QStringLiteral("ANA"))
                    + relacao(1, QStringLiteral("2015-01-01"), QStringLiteral("2015-01-01"), 401, 1));
-    dm->Conexao.abre();
-    g->opcoes.periodo = periodo;
-    g->Ano = QStringLiteral("2015");
-    g->Entidade = entidade;
-    g->Inicio = inicio;
-    g->Fim = QStringLiteral("30.04.2015");
-    g->AbreArquivo(saida->filePath(QStringLiteral("R.TXT")));
-    QVERIFY_THROWS_EXCEPTION(Erro, g->Registro_010());
-    g->DescartaArquivo();
-    QCOMPARE(g->Sequencia, 0);
+    t->dm.Conexao.abre();
+    t->g.opcoes.periodo = periodo;
+    t->g.Ano = QStringLiteral("2015");
+    t->g.Entidade = entidade;
+    t->g.Inicio = inicio;
+    t->g.Fim = QStringLiteral("30.04.2015");
+    t->g.AbreArquivo(t->saida.filePath(QStringLiteral("R.TXT")));
+    QVERIFY_THROWS_EXCEPTION(Erro, t->g.Registro_010());
+    t->g.DescartaArquivo();
+    QCOMPARE(t->g.Sequencia, 0);
 }
 
 QTEST_GUILESS_MAIN(TstRegistro010)

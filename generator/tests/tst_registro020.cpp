@@ -1,14 +1,9 @@
 // Record 020: which allocation lines become lines, the joined source and
 // allocation number, and the entities without a court code.
-#include "BancoTeste.h"
-#include "ObservadorTeste.h"
+#include "GeradorTeste.h"
 
 #include "config/Erro.h"
-#include "config/Mensagens.h"
-#include "data/BaseDados.h"
-#include "generator/Gerador.h"
 
-#include <QStringDecoder>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -72,57 +67,28 @@ private slots:
 private:
     QStringList gera(const QString &entidade);
 
-    std::unique_ptr<BancoTeste> banco;
-    std::unique_ptr<MensagensRoteiro> msgs;
-    std::unique_ptr<TDM> dm;
-    std::unique_ptr<ObservadorTeste> obs;
-    std::unique_ptr<TFrmGerador> g;
-    std::unique_ptr<QTemporaryDir> saida;
+    std::unique_ptr<GeradorTeste> t;
 };
 
 void TstRegistro020::init()
 {
-    banco = std::make_unique<BancoTeste>(2015);
-    QVERIFY2(banco->ok(), qPrintable(banco->erro()));
-    banco->executa(fixture());
-    msgs = std::make_unique<MensagensRoteiro>();
-    dm = std::make_unique<TDM>(banco->ambiente(), *msgs);
-    dm->Conexao.abre();
-    obs = std::make_unique<ObservadorTeste>();
-    g = std::make_unique<TFrmGerador>(*dm, *obs);
-    saida = std::make_unique<QTemporaryDir>();
+    t = std::make_unique<GeradorTeste>(2015, fixture());
+    QVERIFY2(t->ok(), qPrintable(t->erro()));
 }
 
 void TstRegistro020::cleanup()
 {
-    g.reset();
-    obs.reset();
-    dm.reset();
-    msgs.reset();
-    banco.reset();
-    saida.reset();
+    t.reset();
 }
 
 QStringList TstRegistro020::gera(const QString &entidade)
 {
-    g->opcoes.periodo = QStringLiteral("401 - 1º QUADRIMESTRE");
-    g->Ano = QStringLiteral("2015");
-    g->Entidade = entidade;
-    g->Sequencia = 5;   // records 000 and 010 came first
+    t->g.opcoes.periodo = QStringLiteral("401 - 1º QUADRIMESTRE");
+    t->g.Ano = QStringLiteral("2015");
+    t->g.Entidade = entidade;
+    t->g.Sequencia = 5;   // records 000 and 010 came first
 
-    const QString arquivo = saida->filePath(QStringLiteral("R.TXT"));
-    g->AbreArquivo(arquivo);
-    g->Registro_020();
-    g->ConcluiArquivo();
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    QStringDecoder cp1252("windows-1252");
-    QStringList linhas = QString(cp1252.decode(bytes)).split(QStringLiteral("\r\n"));
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast();
-    return linhas;
+    return t->gravaLinhas([&] { t->g.Registro_020(); });
 }
 
 void TstRegistro020::linhas_data()
@@ -160,10 +126,10 @@ void TstRegistro020::linhas()
     std::sort(corpos.begin(), corpos.end());
     std::sort(esperadas.begin(), esperadas.end());
     QCOMPARE(corpos, esperadas);
-    QCOMPARE(g->Sequencia, 5 + int(esperadas.size()));
+    QCOMPARE(t->g.Sequencia, 5 + int(esperadas.size()));
 
     const int estado = esperadas.isEmpty() ? SemRegistros : (entidade == QLatin1String("0") ? ComErros : Sucesso);
-    QCOMPARE(obs->comPrefixo(QStringLiteral("fechada:")),
+    QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
              QStringList{QStringLiteral("fechada:%1:%2:%3").arg(Titulo).arg(esperadas.size()).arg(estado)});
 }
 
@@ -172,17 +138,17 @@ void TstRegistro020::entidadeSemCodigo()
 {
     const QStringList linhas = gera(QStringLiteral("2"));
     QCOMPARE(linhas.size(), 2);
-    QCOMPARE(g->CdsLog().size(), 2);
+    QCOMPARE(t->g.CdsLog().size(), 2);
     for (int i = 0; i < 2; ++i) {
-        const EntradaLog &e = g->CdsLog()[i];
+        const EntradaLog &e = t->g.CdsLog()[i];
         QCOMPARE(e.ARQUIVO, Titulo);
         QCOMPARE(e.DESCRICAO, QStringLiteral("Código do TCM para a Unidade Gestora não definido!!!"));
         QCOMPARE(e.RESOLVER, QStringLiteral("Entre no Módulo TCM/PA > Configurações > Entidades"));
         QCOMPARE(e.REGISTRO, 6 + i);
         QCOMPARE(linhas[i].mid(15, 10), QStringLiteral("0000000000"));
     }
-    QCOMPARE(g->ErrorGeral, 1);
-    QCOMPARE(obs->comPrefixo(QStringLiteral("fechada:")),
+    QCOMPARE(t->g.ErrorGeral, 1);
+    QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
              QStringList{QStringLiteral("fechada:%1:2:%2").arg(Titulo).arg(int(ComErros))});
 }
 
@@ -199,11 +165,11 @@ void TstRegistro020::entidadeInvalida_data()
 void TstRegistro020::entidadeInvalida()
 {
     QFETCH(QString, entidade);
-    g->Entidade = entidade;
-    g->AbreArquivo(saida->filePath(QStringLiteral("R.TXT")));
-    QVERIFY_THROWS_EXCEPTION(Erro, g->Registro_020());
-    g->DescartaArquivo();
-    QCOMPARE(g->Sequencia, 0);
+    t->g.Entidade = entidade;
+    t->g.AbreArquivo(t->saida.filePath(QStringLiteral("R.TXT")));
+    QVERIFY_THROWS_EXCEPTION(Erro, t->g.Registro_020());
+    t->g.DescartaArquivo();
+    QCOMPARE(t->g.Sequencia, 0);
 }
 
 QTEST_GUILESS_MAIN(TstRegistro020)

@@ -4,12 +4,15 @@
 // of text and lets a test act when a block opens (cancel, press "Confirmar").
 #include "generator/Gerador.h"
 
+#include <QPair>
 #include <QStringList>
+#include <QVector>
 #include <functional>
 
 class ObservadorTeste : public ObservadorGeracao {
 public:
     QStringList eventos;       // "aberta:T", "fechada:T:N:E", "interrompida:T", "log:T:N", ...
+    QVector<QPair<QString, int>> fechadas;   // title and count of each closed line
     int totalBlocos = -1;      // last total of the block bar
     int blocosFeitos = -1;
     bool pediuPasta = false;
@@ -24,6 +27,7 @@ public:
     void linhaFechada(const QString &t, int n, const QDate &, EstadoLinha e) override
     {
         eventos << QStringLiteral("fechada:%1:%2:%3").arg(t).arg(n).arg(int(e));
+        fechadas << qMakePair(t, n);
     }
     void linhaInterrompida(const QString &t) override { eventos << QStringLiteral("interrompida:") + t; }
     void logAdicionado(const EntradaLog &e) override
@@ -45,6 +49,16 @@ public:
         for (const QString &e : eventos)
             if (e.startsWith(prefixo))
                 r << e;
+        return r;
+    }
+
+    // The closed record-100 lines only.
+    QVector<QPair<QString, int>> blocos100() const
+    {
+        QVector<QPair<QString, int>> r;
+        for (const auto &f : fechadas)
+            if (f.first.startsWith(QLatin1String("100 - ")))
+                r << f;
         return r;
     }
 };

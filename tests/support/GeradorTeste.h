@@ -1,0 +1,75 @@
+#pragma once
+
+// A generator over the fixture installation, as the record and run tests
+// drive it: the fixture databases (with the rows a test needs first), the
+// scripted message service, the data module, a recording observer, the
+// generator and an empty output folder. Build one in init() and check ok()
+// there; tear it down by destroying it.
+//
+// Also the helpers every test of the written files needs: run a writer with
+// the output file open, read a period file back as lines (Windows-1252,
+// CR LF), and run a program of the project.
+
+#include "BancoTeste.h"
+#include "ObservadorTeste.h"
+
+#include "config/Mensagens.h"
+#include "data/BaseDados.h"
+#include "generator/Gerador.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+
+class GeradorTeste {
+public:
+    // `sql` runs on the accounting database of year `ano` before anything
+    // connects. With `abreConexao` false the data module stays unconnected,
+    // for a test that inserts its own rows first and opens dm.Conexao itself.
+    // A failure (databases not built, refused SQL, no connection) is kept in
+    // erro(); nothing here raises.
+    explicit GeradorTeste(int ano = 2015, const QString &sql = QString(), bool abreConexao = true);
+
+    bool ok() const { return m_erro.isEmpty(); }
+    QString erro() const { return m_erro; }
+
+    QTemporaryDir saida;   // the output folder
+    BancoTeste banco;
+    MensagensRoteiro msgs;
+    TDM dm;
+    ObservadorTeste obs;
+    TFrmGerador g;
+
+    // Options of a whole run (Confirmar) writing into the output folder.
+    OpcoesGeracao opcoes(const QString &periodo, const QString &entidade) const;
+
+    // Runs `escreve` with the output file R.TXT open and returns what the
+    // concluded file holds: its bytes, or its lines (see linhasPeriodo).
+    QByteArray grava(const std::function<void()> &escreve);
+    QStringList gravaLinhas(const std::function<void()> &escreve);
+
+private:
+    QString m_erro;
+};
+
+// Opens `arquivo` for `g`, runs `escreve`, concludes the file and returns its
+// bytes (empty when there is no file).
+QByteArray gravaArquivo(TFrmGerador &g, const QString &arquivo, const std::function<void()> &escreve);
+
+// The bytes of a file; empty when it cannot be read.
+QByteArray leBytes(const QString &arquivo);
+
+// The lines of a period file, decoded as Windows-1252, without their line
+// ends; no bytes, no lines. Every line must end in CR LF, the last one
+// included, and hold no other CR or LF: otherwise the running test fails
+// (the lines split at each CR LF are still returned).
+QStringList linhasPeriodo(const QByteArray &bytes);
+QStringList leLinhas(const QString &arquivo);
+
+// Runs `programa` with its output and errors merged into `*saida`. Returns
+// its exit code; -1 when it did not start, did not end within `limiteMs` or
+// crashed.
+int rodaPrograma(const QString &programa, const QStringList &argumentos, QByteArray *saida,
+                 int limiteMs = 300000);
