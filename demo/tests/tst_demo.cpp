@@ -3,11 +3,11 @@
 // schema holds what the program relies on and that the demo data is whole.
 
 #include "BancoTeste.h"
+#include "GeradorTeste.h"
 #include "config/Erro.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -107,13 +107,7 @@ PacoteXml lePacote(const QString &arquivo)
 
 int rodaScript(const QStringList &argumentos, QByteArray *saida)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), argumentos);
-    if (!p.waitForFinished(300000))
-        return -1;
-    *saida = p.readAll();
-    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return rodaPrograma(QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), argumentos, saida);
 }
 
 const QString kCliente = QStringLiteral("PREFEITURA MUNICIPAL DE SÃO JOÃO DO ARAGUAIA DO NORTE");

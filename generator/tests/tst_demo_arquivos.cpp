@@ -3,18 +3,19 @@
 // 1200-character lines ending in "*", CR LF, lines numbered without gaps,
 // records in kind order and the record-100 lines in the writer's order.
 
+#include "GeradorTeste.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
 // Record-100 positions (1-based) used here.
-QString trecho(const QByteArray &linha, int posicao, int tamanho)
+QString trecho(const QString &linha, int posicao, int tamanho)
 {
-    return QString::fromLatin1(linha.mid(posicao - 1, tamanho));
+    return linha.mid(posicao - 1, tamanho);
 }
 
 } // namespace
@@ -34,11 +35,10 @@ private slots:
         if (m_tcmpa.isEmpty() || !QFile::exists(m_tcmpa))
             QSKIP("TCMPA_TCMPA does not name the tcmpa program (run under ctest)");
         QVERIFY(m_dir.isValid());
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QStringLiteral("bash"), {QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), demo()});
-        QVERIFY(p.waitForFinished(300000));
-        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAll().constData());
+        QByteArray relato;
+        const int codigo = rodaPrograma(QStringLiteral("bash"),
+                                        {QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), demo()}, &relato);
+        QVERIFY2(codigo == 0, relato.constData());
     }
 
     // In the order a municipality sends them: the carried accounting sequence
@@ -59,34 +59,27 @@ private slots:
         QFETCH(QString, arquivo);
         const QString saida = m_dir.filePath(QStringLiteral("saida") + periodo);
         QVERIFY(QDir().mkpath(saida));
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(m_tcmpa, {QStringLiteral("--config"), demo(), QStringLiteral("generate"), QStringLiteral("--period"),
-                          periodo, QStringLiteral("--entity"), QStringLiteral("0"), QStringLiteral("--out"), saida});
-        QVERIFY(p.waitForFinished(300000));
-        const QByteArray relato = p.readAll();
+        QByteArray relato;
+        const int codigo = rodaPrograma(m_tcmpa, {QStringLiteral("--config"), demo(), QStringLiteral("generate"),
+                                                  QStringLiteral("--period"), periodo, QStringLiteral("--entity"),
+                                                  QStringLiteral("0"), QStringLiteral("--out"), saida},
+                                        &relato);
         // 0: written; 3: written with logged data problems.
-        QVERIFY2(p.exitStatus() == QProcess::NormalExit && (p.exitCode() == 0 || p.exitCode() == 3),
-                 relato.constData());
+        QVERIFY2(codigo == 0 || codigo == 3, relato.constData());
 
-        QFile f(QDir(saida).filePath(arquivo));
-        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
-        QByteArray conteudo = f.readAll();
-        QVERIFY(conteudo.endsWith("\r\n"));
-        conteudo.chop(2);
-        const QList<QByteArray> linhas = conteudo.split('\n');
+        const QString caminho = QDir(saida).filePath(arquivo);
+        QVERIFY2(QFile::exists(caminho), qPrintable(caminho));
+        // Every line ends in CR LF, with no other CR or LF (checked on reading).
+        const QStringList linhas = leLinhas(caminho);
+        QVERIFY(!QTest::currentTestFailed());
         QVERIFY(linhas.size() >= 2);
 
         QString tipoAnterior = QStringLiteral("000");
-        QList<QByteArray> r100;
+        QStringList r100;
         for (int i = 0; i < linhas.size(); ++i) {
-            QByteArray l = linhas[i];
-            QVERIFY2(i == linhas.size() - 1 || l.endsWith('\r'), qPrintable(QStringLiteral("linha %1 sem CR").arg(i + 1)));
-            if (l.endsWith('\r'))
-                l.chop(1);
-            QVERIFY2(!l.contains('\r'), qPrintable(QStringLiteral("CR solto na linha %1").arg(i + 1)));
+            const QString &l = linhas[i];
             QCOMPARE(l.size(), 1200);
-            QCOMPARE(l.at(1199), '*');
+            QCOMPARE(l.at(1199), QLatin1Char('*'));
             // Numbered from 1 without gaps.
             QCOMPARE(trecho(l, 4, 10), QStringLiteral("%1").arg(i + 1, 10, 10, QLatin1Char('0')));
             const QString tipo = trecho(l, 1, 3);
@@ -101,7 +94,7 @@ private slots:
         QVERIFY2(!r100.isEmpty(), "o demo deveria ter registros 100 em todo período");
 
         for (int i = 1; i < r100.size(); ++i) {
-            const QByteArray &a = r100[i - 1], &b = r100[i];
+            const QString &a = r100[i - 1], &b = r100[i];
             // The accounting sequence rises by one from line to line.
             QCOMPARE(trecho(b, 26, 10).toLongLong(), trecho(a, 26, 10).toLongLong() + 1);
             const QString eventoA = trecho(a, 44, 4), eventoB = trecho(b, 44, 4);
