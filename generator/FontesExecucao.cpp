@@ -302,8 +302,7 @@ ComandoFonte FonteEncerramento()
 void TFrmGerador::Executa_Fonte(const QString &title, const QString &sql)
 {
     CRIAR_ARQ(title);
-    dm.CdsGeral.close();
-    dm.consulta(dm.CdsGeral, sql);
+    dm.consulta(dm.CdsGeral, sql);   // closes, sets the text, opens
     Processa_Fonte();
     Fecha_arq(dm.CdsGeral.recordCount());
 }
