@@ -174,6 +174,7 @@ struct Dataset::Impl {
     bool aspas = false;
     QString tabela;
     QStringList chave;
+    QStringList gerados;
 
     bool aberto = false;
     QList<Campo> campos;
@@ -563,6 +564,7 @@ void Dataset::setCamposDeclarados(const QList<Campo> &campos) { d->declarados = 
 void Dataset::setNomesEntreAspas(bool b) { d->aspas = b; }
 void Dataset::setTabelaAtualizacao(const QString &tabela) { d->tabela = tabela; }
 void Dataset::setCamposChave(const QStringList &campos) { d->chave = campos; }
+void Dataset::setCamposGerados(const QStringList &campos) { d->gerados = campos; }
 
 void Dataset::Impl::leConsulta()
 {
@@ -1212,6 +1214,19 @@ int Dataset::Impl::aplica()
         c.sql += QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" AND "));
     };
 
+    QVector<int> idxGerados;
+    for (const QString &g : gerados) {
+        int i = posicaoCampo(g.trimmed());
+        if (i < 0)
+            erroCampo(g);
+        idxGerados.push_back(i);
+    }
+    QStringList colunasGeradas;
+    for (int i : idxGerados)
+        colunasGeradas << nomeColuna(campos[i].nome);
+    // Values the database gave to inserted rows, taken over once final.
+    std::vector<std::pair<Linha *, QVariantList>> devolvidos;
+
     const bool transacaoPropria = !cx->emTransacao();
     if (transacaoPropria)
         cx->iniciaTransacao();
@@ -1234,6 +1249,8 @@ int Dataset::Impl::aplica()
                 c.sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(nomeTabela)
                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                              .arg(nomeTabela, cols.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+                if (!colunasGeradas.isEmpty())
+                    c.sql += QStringLiteral(" RETURNING ") + colunasGeradas.join(QStringLiteral(", "));
             } else if (l->st == Linha::St::Alterada) {
                 QStringList sets;
                 for (int i = 0; i < campos.size(); ++i) {
@@ -1267,7 +1284,16 @@ int Dataset::Impl::aplica()
                     q.addBindValue(v);
                 ok = q.exec();
             }
-            if (ok && q.numRowsAffected() != 1) {
+            const bool devolve = ok && l->st == Linha::St::Inserida && !colunasGeradas.isEmpty();
+            if (devolve) {
+                // INSERT ... RETURNING yields one row with the stored values.
+                QVariantList vals;
+                if (q.next())
+                    for (int k = 0; k < idxGerados.size(); ++k)
+                        vals << q.value(k);
+                devolvidos.emplace_back(l, vals);
+            }
+            if (ok && !devolve && q.numRowsAffected() != 1) {
                 ok = false;
                 erroAplicacao = q.numRowsAffected() == 0
                                     ? QStringLiteral("O registro não foi encontrado ou foi alterado por outro usuário.")
@@ -1297,6 +1323,9 @@ int Dataset::Impl::aplica()
     // nothing written is final and every change stays in the log.
     if (!transacaoPropria && falhas > 0)
         return falhas;
+    for (auto &[l, vals] : devolvidos)
+        for (int k = 0; k < vals.size() && k < idxGerados.size(); ++k)
+            l->v[idxGerados[k]] = converte(idxGerados[k], vals[k]);
     for (Linha *l : gravadas) {
         if (l->st == Linha::St::Excluida)
             l->st = Linha::St::Descartada;

@@ -50,6 +50,10 @@ public:
     void setNomesEntreAspas(bool);                // quote column names in generated statements
     void setTabelaAtualizacao(const QString &tabela); // table written by applyUpdates (default: first FROM table)
     void setCamposChave(const QStringList &campos);   // locate updated rows by these alone (default: all read values)
+    // Columns the database fills on insert (a key given by a trigger): each
+    // INSERT returns them, and a row takes the stored values once it is
+    // written for good, so it can be changed or deleted at once.
+    void setCamposGerados(const QStringList &campos);
 
     // --- lifecycle
     void open();              // runs the command text on the connection; raises ErroBanco

@@ -274,6 +274,51 @@ private slots:
         QCOMPARE(banco(QStringLiteral("VALOR"), 1), QStringLiteral("7.00")); // untouched column
     }
 
+    // A row inserted with key 0 gets its key from the database's trigger; the
+    // table learns it only once the row is written for good, so the row can
+    // be changed and deleted at once, and a rolled-back save leaves it at 0.
+    void chaveDadaPeloBanco()
+    {
+        bt->executa(QStringLiteral("DELETE FROM TCMPA_LICITACAO;\n"
+                                   "INSERT INTO TCMPA_LICITACAO (CODIGO, NUMLIC) VALUES (500, '0001/15');\n"));
+        auto ds = abre(QStringLiteral("SELECT * FROM TCMPA_LICITACAO ORDER BY CODIGO DESC"));
+        ds->setNomesEntreAspas(true);
+        ds->setCamposGerados({QStringLiteral("CODIGO")});
+        auto inclui = [&](int codigo, const QString &num) {
+            ds->append();
+            ds->setValue(QStringLiteral("CODIGO"), codigo);
+            ds->setValue(QStringLiteral("NUMLIC"), num);
+            ds->post();
+        };
+
+        inclui(0, QStringLiteral("0002/15"));
+        inclui(500, QStringLiteral("0003/15")); // duplicate key: refused
+        cx->iniciaTransacao();
+        QCOMPARE(ds->applyUpdates(), 1);
+        cx->rollback();
+        QVERIFY(ds->locate(QStringLiteral("NUMLIC"), QStringLiteral("0002/15")));
+        QCOMPARE(ds->asInteger(QStringLiteral("CODIGO")), 0);
+
+        ds->locate(QStringLiteral("NUMLIC"), QStringLiteral("0003/15"));
+        ds->remove();
+        QCOMPARE(ds->applyUpdates(), 0);
+        QVERIFY(ds->locate(QStringLiteral("NUMLIC"), QStringLiteral("0002/15")));
+        const qlonglong codigo = ds->asInteger(QStringLiteral("CODIGO"));
+        QVERIFY(codigo > 0);
+        QCOMPARE(bt->valor(QStringLiteral("SELECT NUMLIC FROM TCMPA_LICITACAO WHERE CODIGO = %1").arg(codigo)).toString(),
+                 QStringLiteral("0002/15"));
+
+        ds->edit();
+        ds->setValue(QStringLiteral("NUMLIC"), QStringLiteral("0004/15"));
+        ds->post();
+        QCOMPARE(ds->applyUpdates(), 0);
+        QCOMPARE(bt->valor(QStringLiteral("SELECT NUMLIC FROM TCMPA_LICITACAO WHERE CODIGO = %1").arg(codigo)).toString(),
+                 QStringLiteral("0004/15"));
+        ds->remove();
+        QCOMPARE(ds->applyUpdates(), 0);
+        QCOMPARE(bt->valor(QStringLiteral("SELECT COUNT(*) FROM TCMPA_LICITACAO")).toInt(), 1);
+    }
+
     void tabelaDeConsultaComExpressoes()
     {
         // Written table: the first FROM at the outer level, not the one inside
