@@ -5,6 +5,8 @@
 
 #include "GeradorTeste.h"
 
+#include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,6 +18,19 @@ namespace {
 QString trecho(const QString &linha, int posicao, int tamanho)
 {
     return linha.mid(posicao - 1, tamanho);
+}
+
+// SHA-256 of a period file with the generation date of record 000 (positions
+// 36-43, ddmmyyyy) set to a fixed value, so that the sum stays the same from
+// day to day. The date itself must be today's (or yesterday's, for a run
+// that crosses midnight).
+QByteArray somaDoArquivo(QByteArray bytes)
+{
+    const QDate data = QDate::fromString(QString::fromLatin1(bytes.mid(35, 8)), QStringLiteral("ddMMyyyy"));
+    if (data != QDate::currentDate() && data != QDate::currentDate().addDays(-1))
+        return "data do registro 000 diferente de hoje: " + bytes.mid(35, 8);
+    bytes.replace(35, 8, "01012000");
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
 } // namespace
@@ -42,21 +57,30 @@ private slots:
     }
 
     // In the order a municipality sends them: the carried accounting sequence
-    // of each quadrimester comes from the one before.
+    // of each quadrimester comes from the one before. The SHA-256 sums pin
+    // every byte of the demo's files: a change of the generator's code must
+    // not move them; a change of the demo data (demo/sql) does.
     void arquivo_data()
     {
         QTest::addColumn<QString>("periodo");
         QTest::addColumn<QString>("arquivo");
-        QTest::newRow("401") << "401" << "1QUADRIMESTRE.TXT";
-        QTest::newRow("402") << "402" << "2QUADRIMESTRE.TXT";
-        QTest::newRow("403") << "403" << "3QUADRIMESTRE.TXT";
-        QTest::newRow("999") << "999" << "BALANCOGERAL.TXT";
-        QTest::newRow("901") << "901" << "LOA.TXT";
+        QTest::addColumn<QByteArray>("soma");
+        QTest::newRow("401") << "401" << "1QUADRIMESTRE.TXT" << 
+            QByteArray("affbbd5a1bcf03edbdb6b8c6e20b7d5cb04a841db3ae1490816bea177476e7a4");
+        QTest::newRow("402") << "402" << "2QUADRIMESTRE.TXT" << 
+            QByteArray("1bf3a0bb2ad2ebc04ab3f80c52a2e24e535376ca0ec56c4ebe3f454569e28ee0");
+        QTest::newRow("403") << "403" << "3QUADRIMESTRE.TXT" << 
+            QByteArray("c52b3b8d0aa736fa7781c07f477af2347a184cd33512fc643b9fd222ddb5ba4b");
+        QTest::newRow("999") << "999" << "BALANCOGERAL.TXT" << 
+            QByteArray("3656a8fc3c8f7f8509486bc61fd53d6f7b508492b6d6144194d365f117924715");
+        QTest::newRow("901") << "901" << "LOA.TXT" << 
+            QByteArray("db992751cd00eb6774b57259a31de6b50cf542a1e67f7229332a27b1dcc7f8b1");
     }
     void arquivo()
     {
         QFETCH(QString, periodo);
         QFETCH(QString, arquivo);
+        QFETCH(QByteArray, soma);
         const QString saida = m_dir.filePath(QStringLiteral("saida") + periodo);
         QVERIFY(QDir().mkpath(saida));
         QByteArray relato;
@@ -69,6 +93,7 @@ private slots:
 
         const QString caminho = QDir(saida).filePath(arquivo);
         QVERIFY2(QFile::exists(caminho), qPrintable(caminho));
+        QCOMPARE(somaDoArquivo(leBytes(caminho)), soma);
         // Every line ends in CR LF, with no other CR or LF (checked on reading).
         const QStringList linhas = leLinhas(caminho);
         QVERIFY(!QTest::currentTestFailed());
