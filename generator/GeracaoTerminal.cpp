@@ -4,6 +4,7 @@
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
+#include "generator/CabecalhoLog.h"
 #include "generator/Gerador.h"
 #include "generator/Periodos.h"
 
@@ -101,7 +102,14 @@ QByteArray LogCsv(const QVector<EntradaLog> &log)
     return texto.toUtf8();
 }
 
-int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos)
+// A file option names a file in an existing folder.
+bool arquivoValido(const QString &arquivo)
+{
+    const QFileInfo info(arquivo);
+    return !arquivo.trimmed().isEmpty() && !info.isDir() && info.absoluteDir().exists();
+}
+
+int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, const GravaLogPdf &gravaPdf)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Gera o arquivo do período para o e-Contas do TCM/PA."));
@@ -121,9 +129,12 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos)
                                         QStringLiteral("9000|tce"), QStringLiteral("9000"));
     const QCommandLineOption optLog(QStringLiteral("log"), QStringLiteral("Grava o log de erros em CSV."),
                                     QStringLiteral("FILE"));
+    const QCommandLineOption optLogPdf(QStringLiteral("log-pdf"),
+                                       QStringLiteral("Grava o relatório do log de erros em PDF."),
+                                       QStringLiteral("FILE"));
     const QCommandLineOption optAjuda({QStringLiteral("h"), QStringLiteral("help")},
                                       QStringLiteral("Mostra esta ajuda."));
-    parser.addOptions({optPeriodo, optEntidade, optSaida, optRetifica, optDeclara, optEventos, optLog, optAjuda});
+    parser.addOptions({optPeriodo, optEntidade, optSaida, optRetifica, optDeclara, optEventos, optLog, optLogPdf, optAjuda});
 
     // The parser takes the first element as the program's name.
     if (!parser.parse(QStringList{QStringLiteral("tcmpa generate")} + argumentos)) {
@@ -188,6 +199,17 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos)
         }
     }
 
+    const QString arquivoPdf = parser.value(optLogPdf);
+    if (parser.isSet(optLogPdf) && !arquivoValido(arquivoPdf)) {
+        erro(QStringLiteral("Arquivo do relatório do log inválido ou pasta inexistente: ")
+             + QDir::toNativeSeparators(arquivoPdf));
+        return SaidaArgumentos;
+    }
+    if (parser.isSet(optLogPdf) && !gravaPdf) {
+        erro(QStringLiteral("O relatório do log em PDF não está disponível neste programa."));
+        return SaidaArgumentos;
+    }
+
     MensagensTerminal mensagens;
     TDM dm(amb, mensagens);
     QString escolhaEntidade;
@@ -246,6 +268,19 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos)
     if (parser.isSet(optLog) && resultado != TFrmGerador::Resultado::NaoIniciado) {
         try {
             gravaLogCsv(arquivoLog, gerador.CdsLog());
+        } catch (const Erro &e) {
+            mensagens.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
+            return SaidaFalha;
+        }
+    }
+
+    if (parser.isSet(optLogPdf) && resultado != TFrmGerador::Resultado::NaoIniciado) {
+        QString falha;
+        try {
+            if (!gravaPdf(arquivoPdf, ColetaCabecalhoLog(dm, gerador), gerador.CdsLog(), &falha)) {
+                mensagens.mostra(falha, QStringLiteral("Erro"), Icone::Erro);
+                return SaidaFalha;
+            }
         } catch (const Erro &e) {
             mensagens.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
             return SaidaFalha;

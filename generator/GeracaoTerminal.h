@@ -3,17 +3,27 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 struct Ambiente;
+struct CabecalhoLog;
 struct EntradaLog;
 
+// Writes the printed error log of a run as a PDF; false with a message in
+// *erro. The program hands in the report library's writer, so this core
+// command links no painting.
+using GravaLogPdf = std::function<bool(const QString &arquivo, const CabecalhoLog &cabecalho,
+                                       const QVector<EntradaLog> &log, QString *erro)>;
+
 // `tcmpa [--config DIR] generate --period CODE --entity N --out DIR
-//        [--rectify] [--declaration TEXT] [--events 9000|tce] [--log FILE]`
+//        [--rectify] [--declaration TEXT] [--events 9000|tce] [--log FILE]
+//        [--log-pdf FILE]`
 // Runs a generation without widgets. `argumentos` are the arguments after
 // "generate". Progress lines go to stdout, messages to stderr.
 // Exit status: 0 file written, nothing logged; 3 file written with logged
 // problems; 1 the run failed or was refused; 2 bad arguments.
-int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos);
+// `--log-pdf` needs `gravaPdf`.
+int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, const GravaLogPdf &gravaPdf = {});
 
 // The error log as CSV: UTF-8, header ARQUIVO;REGISTRO;DESCRICAO;RESOLVER;DATA;HORA,
 // lines ended by CR LF, a field holding ';', '"' or a line break quoted

@@ -3,6 +3,8 @@
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
+#include "generator/CabecalhoLog.h"
+#include "report/RelatorioLog.h"
 #include "shell/ModeloLog.h"
 
 #include <QApplication>
@@ -19,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -187,13 +191,40 @@ void JanelaGerador::montaTela()
     grdLog->setColumnWidth(3, 380);
     grdLog->setColumnWidth(4, 110);
     grdLog->setColumnWidth(5, 80);
+    btImprimir = new QPushButton(QStringLiteral("Imprimir"));
     auto *lLog = new QVBoxLayout(abaLog);
     lLog->addWidget(grdLog);
+    auto *botoesLog = new QHBoxLayout;
+    botoesLog->addStretch(1);
+    botoesLog->addWidget(btImprimir);
+    lLog->addLayout(botoesLog);
 
     connect(CbMes, &QComboBox::currentIndexChanged, this, [this] { periodoMudou(); });
     connect(btPasta, &QToolButton::clicked, this, [this] { escolhePasta(); });
     connect(btConfirmar, &QPushButton::clicked, this, [this] { confirma(); });
     connect(btFechar, &QPushButton::clicked, this, [this] { fechaOuCancela(); });
+    connect(btImprimir, &QPushButton::clicked, this, [this] { imprimeLog(); });
+}
+
+void JanelaGerador::imprimeLog()
+{
+    CabecalhoLog cabecalho;
+    try {
+        cabecalho = ColetaCabecalhoLog(m_dm, *m_gerador);
+    } catch (const Erro &e) {
+        m_dm.mensagens().mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
+        return;
+    }
+    // The preview keeps its own copy of the log: a later run does not change
+    // a preview that is still open.
+    auto relatorio = std::make_shared<RelatorioLog>(cabecalho, m_gerador->CdsLog());
+    auto *previa = new QPrintPreviewDialog(this);
+    previa->setAttribute(Qt::WA_DeleteOnClose);
+    previa->setWindowTitle(QStringLiteral("Log de Erros - Visualização de Impressão"));
+    RelatorioLog::preparaPagina(*previa->printer());
+    connect(previa, &QPrintPreviewDialog::paintRequested, previa,
+            [relatorio](QPrinter *impressora) { relatorio->imprime(*impressora); });
+    previa->open();
 }
 
 void JanelaGerador::showEvent(QShowEvent *e)

@@ -50,6 +50,7 @@ public:
     void confirma();        // "Confirmar"
     void fechaOuCancela();  // "Fecha&r" / "Cancela&r"
     void escolhePasta();    // the folder button
+    void imprimeLog();      // "Imprimir": print preview of the error log
 
     // Controls (named as the users' manuals name them).
     QTabWidget *abas = nullptr;
@@ -70,6 +71,7 @@ public:
     QProgressBar *p1 = nullptr;
     QProgressBar *p2 = nullptr;
     QTableView *grdLog = nullptr;
+    QPushButton *btImprimir = nullptr;
     ModeloLog *modeloLog = nullptr;
 
 signals:

@@ -3,6 +3,7 @@
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 #include "generator/GeracaoTerminal.h"
+#include "report/RelatorioLog.h"
 #include "shell/Inicio.h"
 #include "shell/LinhaDeComando.h"
 #include "shell/MensagensJanela.h"
@@ -13,9 +14,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -49,12 +52,35 @@ int invalido(const LinhaDeComando &cmd)
     return 2;
 }
 
+bool gravaLogPdf(const QString &arquivo, const CabecalhoLog &cabecalho, const QVector<EntradaLog> &log,
+                 QString *erro)
+{
+    return RelatorioLog(cabecalho, log).gravaPdf(arquivo, erro);
+}
+
+bool pedeLogPdf(const QStringList &argumentos)
+{
+    for (const QString &a : argumentos)
+        if (a == QLatin1String("--log-pdf") || a.startsWith(QLatin1String("--log-pdf=")))
+            return true;
+    return false;
+}
+
 int geracaoTerminal(int argc, char **argv, const LinhaDeComando &cmd)
 {
-    QCoreApplication app(argc, argv);
+    // Painting the PDF needs fonts, which come with a Gui application; with
+    // no display chosen it paints off screen, so the command stays headless.
+    std::unique_ptr<QCoreApplication> app;
+    if (pedeLogPdf(cmd.argumentos)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("tcmpa"));
     QCoreApplication::setApplicationVersion(VersaoExe());
-    return ExecutaGeracaoTerminal(ambienteDe(cmd), cmd.argumentos);
+    return ExecutaGeracaoTerminal(ambienteDe(cmd), cmd.argumentos, gravaLogPdf);
 }
 
 int desktop(int argc, char **argv)
@@ -69,7 +95,7 @@ int desktop(int argc, char **argv)
         return 0;
     }
     if (cmd.modo == LinhaDeComando::Modo::Gerar)
-        return ExecutaGeracaoTerminal(ambienteDe(cmd), cmd.argumentos);
+        return ExecutaGeracaoTerminal(ambienteDe(cmd), cmd.argumentos, gravaLogPdf);
 
     QCoreApplication::setApplicationName(QStringLiteral("tcmpa"));
     QCoreApplication::setApplicationVersion(VersaoExe());
