@@ -2,6 +2,8 @@
 
 #include "config/Conexoes.h"
 #include "config/Erro.h"
+#include "data/TabelasEmpenho.h"
+#include "data/TabelasLicitacao.h"
 
 TDM::TDM(const Ambiente &ambiente, ServicoMensagens &mensagens) : m_ambiente(ambiente), m_mensagens(mensagens)
 {
@@ -28,13 +30,17 @@ TDM::TDM(const Ambiente &ambiente, ServicoMensagens &mensagens) : m_ambiente(amb
     CdsCorrelacao.setConexao(&cxPCASP);
     CdsEv.setConexao(&CxTce);
     // CdsXML is a memory table: no connection.
+
+    TabelasLicitacao::configuraLicitacao(CdsLicitacao, Conexao);
+    TabelasEmpenho::configuraDespes(CdsDespes, Conexao);
+    TabelasEmpenho::configuraLocHisto(CdsLocHisto, Conexao);
 }
 
 TDM::~TDM()
 {
     // Datasets first: they may hold results of the connections below.
     for (Dataset *ds : {&CdsAux, &CdsAux2, &CdsGeral, &CdsRet, &QrCliente, &CdsCliente, &CdsHisto, &CdsXML, &CdsEv,
-                        &CdsCorrelacao, &QRBalcoRec})
+                        &CdsCorrelacao, &QRBalcoRec, &CdsLicitacao, &CdsDespes, &CdsLocHisto})
         ds->close();
 }
 

@@ -34,6 +34,11 @@ public:
     Dataset CdsCliente{QStringLiteral("CdsCliente")};
     Dataset CdsHisto{QStringLiteral("CdsHisto")};
     Dataset CdsXML{QStringLiteral("CdsXML")};
+    // Bids and commitment classification (data/TabelasLicitacao.h,
+    // data/TabelasEmpenho.h): CdsLocHisto gives the commitments' description.
+    Dataset CdsLicitacao{QStringLiteral("CdsLicitacao")};
+    Dataset CdsDespes{QStringLiteral("CdsDespes")};
+    Dataset CdsLocHisto{QStringLiteral("CdsLocHisto")};
     // Lookup caches of the account and event mapping (kept for the process).
     Dataset CdsEv{QStringLiteral("CdsEv")};
     Dataset CdsCorrelacao{QStringLiteral("CdsCorrelacao")};
