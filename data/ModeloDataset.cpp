@@ -9,6 +9,12 @@
 ModeloDataset::ModeloDataset(Dataset &ds, QObject *parent) : QAbstractTableModel(parent), m_ds(ds)
 {
     m_observador = m_ds.adicionaObservador([this] {
+        // A cell typed in the grid is reported by setData itself, so that
+        // the grid's open editor is not torn down under it.
+        if (m_gravandoCelula) {
+            m_avisoPendente = true;
+            return;
+        }
         beginResetModel();
         endResetModel();
     });
@@ -90,6 +96,10 @@ bool ModeloDataset::setData(const QModelIndex &index, const QVariant &value, int
     if (!m_editavel || role != Qt::EditRole || !index.isValid())
         return false;
     m_erro.clear();
+    const int linhas = m_ds.recordCount();
+    m_gravandoCelula = true;
+    m_avisoPendente = false;
+    bool ok = true;
     try {
         m_ds.setRecNo(index.row());
         m_ds.edit();
@@ -98,7 +108,18 @@ bool ModeloDataset::setData(const QModelIndex &index, const QVariant &value, int
     } catch (const Erro &e) {
         m_erro = e.mensagem();
         m_ds.cancel();
-        return false;
+        ok = false;
     }
-    return true;
+    m_gravandoCelula = false;
+    if (m_avisoPendente) {
+        // The row stays where it was: only its cells changed. Otherwise
+        // (the index or a filter moved it) the view starts again.
+        if (m_ds.recordCount() == linhas && m_ds.recNo() == index.row()) {
+            emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+        } else {
+            beginResetModel();
+            endResetModel();
+        }
+    }
+    return ok;
 }

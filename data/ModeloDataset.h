@@ -35,5 +35,7 @@ private:
     int m_observador = 0;
     QHash<QString, QString> m_titulos; // upper-case field name -> title
     bool m_editavel = false;
+    bool m_gravandoCelula = false;
+    bool m_avisoPendente = false;
     QString m_erro;
 };

@@ -1,0 +1,14 @@
+#include "maintenance/DialogoManutencao.h"
+
+#include "maintenance/CicloEdicao.h"
+
+DialogoManutencao::DialogoManutencao(QWidget *parent) : QDialog(parent) {}
+
+void DialogoManutencao::reject()
+{
+    if (m_ciclo && m_ciclo->emEdicao()) {
+        m_ciclo->cancela();
+        return;
+    }
+    QDialog::reject();
+}

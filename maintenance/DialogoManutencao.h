@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class CicloEdicao;
+
+// Base of the modal maintenance forms: Esc and the window's close box act
+// as the close button, so in edit mode they cancel the pending changes
+// (and the form stays open) instead of leaving them behind.
+class DialogoManutencao : public QDialog {
+    Q_OBJECT
+public:
+    explicit DialogoManutencao(QWidget *parent = nullptr);
+    void setCiclo(CicloEdicao *ciclo) { m_ciclo = ciclo; }
+    CicloEdicao *ciclo() const { return m_ciclo; }
+
+    void reject() override;
+
+private:
+    QPointer<CicloEdicao> m_ciclo;
+};

@@ -1,0 +1,214 @@
+#include "maintenance/GradeDataset.h"
+
+#include "data/Dataset.h"
+#include "data/ModeloDataset.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Paints each cell over its row's colour and the selected or focused cell
+// in the selection colour, text always black; refuses editors in the
+// read-only columns.
+class DelegadoGrade : public QStyledItemDelegate {
+public:
+    explicit DelegadoGrade(GradeDataset *g) : QStyledItemDelegate(g), m_grade(g) {}
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const bool marcada = opt.state & (QStyle::State_Selected | QStyle::State_HasFocus);
+        p->fillRect(opt.rect, m_grade->corLinha(index.row(), marcada));
+        // The colour marks the cell; no highlight or focus frame over it.
+        opt.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+        opt.backgroundBrush = Qt::NoBrush;
+        opt.palette.setColor(QPalette::Text, Qt::black);
+        opt.palette.setColor(QPalette::HighlightedText, Qt::black);
+        // The text of the cell, drawn by the style over the colour above.
+        const QWidget *w = opt.widget;
+        if (QStyle *estilo = w ? w->style() : nullptr)
+            estilo->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+    }
+
+    QWidget *createEditor(QWidget *pai, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!m_grade->edicaoNaGrade())
+            return nullptr;
+        const QString campo = m_grade->campoDaColuna(index.column());
+        if (m_somenteLeitura.contains(campo.toUpper()))
+            return nullptr;
+        return QStyledItemDelegate::createEditor(pai, option, index);
+    }
+
+    QStringList m_somenteLeitura;
+
+private:
+    GradeDataset *m_grade;
+};
+
+} // namespace
+
+GradeDataset::GradeDataset(Dataset &ds, QWidget *parent)
+    : QTableView(parent), m_ds(ds), m_modelo(new ModeloDataset(ds, this))
+{
+    setModel(m_modelo);
+    setItemDelegate(new DelegadoGrade(this));
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    // After every reset (the table changed rows, order or filter) the
+    // columns are laid out again and the grid goes back to the table's row.
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] {
+        aplicaColunas();
+        voltaAoCursor();
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            [this](int coluna) { ordenaPor(campoDaColuna(coluna)); });
+    aplicaColunas();
+}
+
+GradeDataset::~GradeDataset() = default;
+
+void GradeDataset::setColunas(const QList<Coluna> &colunas)
+{
+    m_colunas = colunas;
+    QStringList leitura;
+    for (const Coluna &c : colunas) {
+        m_modelo->setTitulo(c.campo, c.titulo);
+        if (c.somenteLeitura)
+            leitura << c.campo.toUpper();
+    }
+    static_cast<DelegadoGrade *>(itemDelegate())->m_somenteLeitura = leitura;
+    aplicaColunas();
+}
+
+void GradeDataset::setCamposSemOrdenacao(const QStringList &campos) { m_semOrdenacao = campos; }
+
+void GradeDataset::setCorSelecao(const QColor &cor)
+{
+    m_corSelecao = cor;
+    viewport()->update();
+}
+
+void GradeDataset::setEdicaoNaGrade(bool ligada)
+{
+    m_edicao = ligada;
+    m_modelo->setEditavel(ligada);
+    setEditTriggers(ligada ? QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed
+                                 | QAbstractItemView::EditKeyPressed
+                           : QAbstractItemView::NoEditTriggers);
+}
+
+QColor GradeDataset::corLinha(int linha, bool selecionada) const
+{
+    if (selecionada)
+        return m_corSelecao;
+    // Record numbers count from 1: the first row is odd.
+    return (linha + 1) % 2 ? CorImpar : CorPar;
+}
+
+QString GradeDataset::campoDaColuna(int coluna) const
+{
+    if (coluna < 0 || !m_ds.isOpen() || coluna >= m_ds.fieldCount())
+        return {};
+    return m_ds.campo(coluna).nome;
+}
+
+int GradeDataset::colunaDoCampo(const QString &campo) const
+{
+    return m_ds.isOpen() ? m_ds.fieldIndex(campo) : -1;
+}
+
+void GradeDataset::aplicaColunas()
+{
+    if (!m_ds.isOpen() || m_colunas.isEmpty())
+        return;
+    QHeaderView *h = horizontalHeader();
+    for (int c = 0; c < m_ds.fieldCount(); ++c)
+        setColumnHidden(c, true);
+    int visual = 0;
+    for (const Coluna &col : m_colunas) {
+        const int c = m_ds.fieldIndex(col.campo);
+        if (c < 0)
+            continue;
+        setColumnHidden(c, false);
+        h->moveSection(h->visualIndex(c), visual++);
+        if (col.largura > 0)
+            setColumnWidth(c, col.largura);
+        else
+            resizeColumnToContents(c);
+    }
+    h->setStretchLastSection(true);
+}
+
+void GradeDataset::voltaAoCursor()
+{
+    if (!m_ds.isOpen() || m_ds.recNo() < 0)
+        return;
+    int coluna = m_colunaAtual;
+    if (coluna < 0 || isColumnHidden(coluna))
+        coluna = horizontalHeader()->logicalIndex(0);
+    m_sincronizando = true;
+    setCurrentIndex(m_modelo->index(m_ds.recNo(), coluna));
+    m_sincronizando = false;
+}
+
+void GradeDataset::currentChanged(const QModelIndex &atual, const QModelIndex &anterior)
+{
+    QTableView::currentChanged(atual, anterior);
+    if (!atual.isValid())
+        return;
+    m_colunaAtual = atual.column();
+    if (m_sincronizando || atual.row() == m_ds.recNo())
+        return;
+    // Moving to another row posts the row being edited; it stays pending.
+    m_ds.setRecNo(atual.row());
+    emit linhaMudou(atual.row());
+}
+
+void GradeDataset::keyPressEvent(QKeyEvent *e)
+{
+    if (e->key() == Qt::Key_F2 && e->modifiers() == Qt::NoModifier) {
+        emit teclaF2();
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+bool GradeDataset::ordenavel(const QString &campo) const
+{
+    if (campo.isEmpty() || m_semOrdenacao.contains(campo, Qt::CaseInsensitive))
+        return false;
+    const int i = m_ds.fieldIndex(campo);
+    if (i < 0)
+        return false;
+    const Dataset::Campo &c = m_ds.campo(i);
+    // A memo or blob reads as text without a width.
+    const bool memo = c.tipo == QMetaType::QString && c.tamanho == 0 && !c.decimal && m_ds.conexao();
+    return !memo && c.tipo != QMetaType::QByteArray;
+}
+
+bool GradeDataset::ordenaPor(const QString &campo)
+{
+    if (!m_ds.isOpen() || !ordenavel(campo))
+        return false;
+    bool descendente = false;
+    if (m_campoOrdem.isEmpty())
+        descendente = QString::compare(m_ds.indexFieldNames(), campo, Qt::CaseInsensitive) == 0;
+    else if (QString::compare(m_campoOrdem, campo, Qt::CaseInsensitive) == 0)
+        descendente = !m_descendente;
+    m_ds.setIndexFieldNames(campo, descendente);
+    m_campoOrdem = campo;
+    m_descendente = descendente;
+    m_ds.first();
+    voltaAoCursor();
+    return true;
+}
