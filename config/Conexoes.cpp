@@ -37,6 +37,12 @@ void finaliza(TDM &dm, const QString &texto)
     throw FimDaAplicacao(texto);
 }
 
+void credenciaisTce(const Ambiente &amb, ConexaoBanco &c)
+{
+    c.usuario = LeConfiguracao(amb, QLatin1String(kChaveUsuarioTce), QStringLiteral("sysdba"));
+    c.senha = LeConfiguracao(amb, QLatin1String(kChaveSenhaTce), QStringLiteral("plumbdoor"));
+}
+
 // Before-connect step of the accounting connection.
 void antesDeConectarContabil(TDM &dm, ConexaoBanco &c)
 {
@@ -63,8 +69,7 @@ void antesDeConectarTabdef(TDM &dm, ConexaoBanco &c, const QString &arquivo, boo
         finaliza(dm, QStringLiteral("Base de Dados com o plano de contas ECONTAS/PA não encontrada ") + arquivo
                          + QStringLiteral("!!! O Sistema será finalizado."));
     if (eventos) {
-        c.usuario = LeConfiguracao(amb, QLatin1String(kChaveUsuarioTce), QStringLiteral("sysdba"));
-        c.senha = LeConfiguracao(amb, QLatin1String(kChaveSenhaTce), QStringLiteral("plumbdoor"));
+        credenciaisTce(amb, c);
     } else {
         ParametrosPadrao(amb, c);
     }
@@ -124,6 +129,13 @@ void ParametrosPadrao(const Ambiente &amb, ConexaoBanco &c)
 {
     c.usuario = LeConfiguracao(amb, QLatin1String(kChaveUsuario), QStringLiteral("DBOZORB8"));
     c.senha = LeConfiguracao(amb, QLatin1String(kChaveSenha), QStringLiteral("vrtn"));
+}
+
+void ParametrosEventos(const Ambiente &amb, ConexaoBanco &c)
+{
+    credenciaisTce(amb, c);
+    c.charset = QStringLiteral("WIN1252");
+    c.banco = RetornaCaminho(amb, QStringLiteral("TB")) + QStringLiteral("TCE.FDB");
 }
 
 bool TestaBase(const Ambiente &amb, const QString &arquivo, const QString &chave)
