@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -138,19 +139,35 @@ void TFrmPrincipalPA8::montaNavegacao(QWidget *coluna)
     auto *l = new QVBoxLayout(coluna);
     l->setContentsMargins(2, 2, 2, 6);
 
-    // Groups open one at a time. The parameter forms get their own group
-    // when they join the program.
+    // Groups open one at a time: "eContas" at start, "Parâmetros" closed.
     m_grupos = new QToolBox;
-    auto *eContas = new QWidget;
-    auto *lEContas = new QVBoxLayout(eContas);
-    auto *btGerador = new QPushButton(QStringLiteral("Gerador TXT"));
-    btGerador->setObjectName(QStringLiteral("btGerador"));
-    lEContas->addWidget(btGerador);
-    lEContas->addStretch();
-    m_grupos->addItem(eContas, QStringLiteral("eContas"));
+    auto grupo = [this](const QString &titulo, const QList<std::pair<QString, void (TFrmPrincipalPA8::*)()>> &botoes) {
+        auto *g = new QWidget;
+        auto *lg = new QVBoxLayout(g);
+        for (const auto &[texto, acao] : botoes) {
+            auto *b = new QPushButton(texto);
+            lg->addWidget(b);
+            if (acao)
+                connect(b, &QPushButton::clicked, this, acao);
+        }
+        lg->addStretch();
+        m_grupos->addItem(g, titulo);
+    };
+    grupo(QStringLiteral("eContas"),
+          {{QStringLiteral("Gerador TXT"), &TFrmPrincipalPA8::abreGerador}, {QStringLiteral("Lanç. Manual"), nullptr}});
+    grupo(QStringLiteral("Parâmetros"), {{QStringLiteral("Cód.Municipio"), &TFrmPrincipalPA8::abreMunicipio},
+                                          {QStringLiteral("Entidades"), &TFrmPrincipalPA8::abreEntidades},
+                                          {QStringLiteral("Empenho"), &TFrmPrincipalPA8::abreEmpenho},
+                                          {QStringLiteral("Cargos"), &TFrmPrincipalPA8::abreCargos},
+                                          {QStringLiteral("Unidade Orçam."), &TFrmPrincipalPA8::abreUnidadeOrc}});
     m_grupos->setCurrentIndex(0);
     l->addWidget(m_grupos, 1);
-    connect(btGerador, &QPushButton::clicked, this, &TFrmPrincipalPA8::abreGerador);
+    botaoNavegacao(QStringLiteral("Gerador TXT"))->setObjectName(QStringLiteral("btGerador"));
+    botaoNavegacao(QStringLiteral("Unidade Orçam."))->setVisible(false);
+    // "Lanç. Manual" drops down its menu under the button.
+    auto *menuManual = new QMenu(this);
+    menuManual->addAction(QStringLiteral("1 - Licitações"), this, &TFrmPrincipalPA8::abreLicitacoes);
+    botaoNavegacao(QStringLiteral("Lanç. Manual"))->setMenu(menuManual);
 
     // The maker: logo and two labels, each opening the web site.
     auto *logo = new RotuloLink(QStringLiteral("Quorvane"));
@@ -257,6 +274,27 @@ void TFrmPrincipalPA8::abreGerador()
     sub->showMaximized();
     setUpdatesEnabled(true);
 }
+
+QPushButton *TFrmPrincipalPA8::botaoNavegacao(const QString &texto) const
+{
+    for (QPushButton *b : m_grupos->findChildren<QPushButton *>())
+        if (b->text() == texto)
+            return b;
+    return nullptr;
+}
+
+void TFrmPrincipalPA8::indisponivel()
+{
+    m_msg.mostra(QStringLiteral("Esta opção ainda não está disponível nesta versão do módulo."),
+                 QStringLiteral("Informação"), Icone::Informacao);
+}
+
+void TFrmPrincipalPA8::abreMunicipio() { indisponivel(); }
+void TFrmPrincipalPA8::abreEntidades() { indisponivel(); }
+void TFrmPrincipalPA8::abreUnidadeOrc() { indisponivel(); }
+void TFrmPrincipalPA8::abreEmpenho() { indisponivel(); }
+void TFrmPrincipalPA8::abreCargos() { indisponivel(); }
+void TFrmPrincipalPA8::abreLicitacoes() { indisponivel(); }
 
 void TFrmPrincipalPA8::sair()
 {

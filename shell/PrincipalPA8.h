@@ -7,6 +7,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
 class QToolBox;
+class QPushButton;
 class QToolButton;
 class ServicoMensagens;
 class TDM;
@@ -58,6 +59,15 @@ public:
     // Navigation.
     void abreGerador();   // "Gerador TXT"
     void sair();          // the exit button
+    void abreMunicipio(); // "Cód.Municipio"
+    void abreEntidades(); // "Entidades", after the checks of the organ file and the municipality code
+    void abreUnidadeOrc(); // "Unidade Orçam." (hidden), after the same checks
+    void abreEmpenho();   // "Empenho"
+    void abreCargos();    // "Cargos"
+    void abreLicitacoes(); // "Lanç. Manual" > "1 - Licitações"
+
+    // The navigation buttons by caption ("Entidades", "Lanç. Manual"...).
+    QPushButton *botaoNavegacao(const QString &texto) const;
 
     QMdiArea *areaMdi() const { return m_mdi; }
     QMdiSubWindow *filhoAtual() const;
@@ -82,6 +92,8 @@ private:
     void montaNavegacao(QWidget *coluna);
     void atualizaRelogio();
     void fechaFilhoAtual();
+    void indisponivel();
+    bool podeAbrirOrgaos();
 
     TDM &m_dm;
     ServicoMensagens &m_msg;
