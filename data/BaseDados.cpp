@@ -4,6 +4,7 @@
 #include "config/Erro.h"
 #include "data/TabelasEmpenho.h"
 #include "data/TabelasLicitacao.h"
+#include "data/TabelasParametros.h"
 
 TDM::TDM(const Ambiente &ambiente, ServicoMensagens &mensagens) : m_ambiente(ambiente), m_mensagens(mensagens)
 {
@@ -33,6 +34,8 @@ TDM::TDM(const Ambiente &ambiente, ServicoMensagens &mensagens) : m_ambiente(amb
 
     TabelasLicitacao::configuraLicitacao(CdsLicitacao, Conexao);
     TabelasEmpenho::configuraDespes(CdsDespes, Conexao);
+    TabelasParametros::configuraEntidade(CdsEntidade, Conexao);
+    TabelasParametros::configuraUnidOrc(CdsUnidOrc, Conexao);
     TabelasEmpenho::configuraLocHisto(CdsLocHisto, Conexao);
 }
 
@@ -42,6 +45,8 @@ TDM::~TDM()
     for (Dataset *ds : {&CdsAux, &CdsAux2, &CdsGeral, &CdsRet, &QrCliente, &CdsCliente, &CdsHisto, &CdsXML, &CdsEv,
                         &CdsCorrelacao, &QRBalcoRec, &CdsLicitacao, &CdsDespes, &CdsLocHisto})
         ds->close();
+    CdsEntidade.close();
+    CdsUnidOrc.close();
 }
 
 void TDM::consulta(Dataset &ds, const QString &sql, const QVariantList &parametros)

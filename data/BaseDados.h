@@ -38,6 +38,9 @@ public:
     // data/TabelasEmpenho.h): CdsLocHisto gives the commitments' description.
     Dataset CdsLicitacao{QStringLiteral("CdsLicitacao")};
     Dataset CdsDespes{QStringLiteral("CdsDespes")};
+    // Court codes of the entities and budget units (data/TabelasParametros.h).
+    Dataset CdsEntidade{QStringLiteral("CdsEntidade")};
+    Dataset CdsUnidOrc{QStringLiteral("CdsUnidOrc")};
     Dataset CdsLocHisto{QStringLiteral("CdsLocHisto")};
     // Lookup caches of the account and event mapping (kept for the process).
     Dataset CdsEv{QStringLiteral("CdsEv")};

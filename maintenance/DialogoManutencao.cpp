@@ -4,6 +4,10 @@
 
 DialogoManutencao::DialogoManutencao(QWidget *parent) : QDialog(parent) {}
 
+void DialogoManutencao::setCiclo(CicloEdicao *ciclo) { m_ciclo = ciclo; }
+
+CicloEdicao *DialogoManutencao::ciclo() const { return m_ciclo; }
+
 void DialogoManutencao::reject()
 {
     if (m_ciclo && m_ciclo->emEdicao()) {

@@ -12,8 +12,8 @@ class DialogoManutencao : public QDialog {
     Q_OBJECT
 public:
     explicit DialogoManutencao(QWidget *parent = nullptr);
-    void setCiclo(CicloEdicao *ciclo) { m_ciclo = ciclo; }
-    CicloEdicao *ciclo() const { return m_ciclo; }
+    void setCiclo(CicloEdicao *ciclo);
+    CicloEdicao *ciclo() const;
 
     void reject() override;
 

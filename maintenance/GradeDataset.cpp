@@ -67,7 +67,7 @@ GradeDataset::GradeDataset(Dataset &ds, QWidget *parent)
     // columns are laid out again and the grid goes back to the table's row.
     connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] {
         aplicaColunas();
-        voltaAoCursor();
+        acompanhaCursor();
     });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int coluna) { ordenaPor(campoDaColuna(coluna)); });
@@ -148,7 +148,7 @@ void GradeDataset::aplicaColunas()
     h->setStretchLastSection(true);
 }
 
-void GradeDataset::voltaAoCursor()
+void GradeDataset::acompanhaCursor()
 {
     if (!m_ds.isOpen() || m_ds.recNo() < 0)
         return;
@@ -209,6 +209,6 @@ bool GradeDataset::ordenaPor(const QString &campo)
     m_campoOrdem = campo;
     m_descendente = descendente;
     m_ds.first();
-    voltaAoCursor();
+    acompanhaCursor();
     return true;
 }

@@ -58,6 +58,9 @@ public:
     // The background the grid paints for a row (0-based), selected or not.
     QColor corLinha(int linha, bool selecionada) const;
 
+    // Puts the grid on the table's current row (after code moved the cursor).
+    void acompanhaCursor();
+
     // The field shown in a view column (model column), "" when none.
     QString campoDaColuna(int coluna) const;
     int colunaDoCampo(const QString &campo) const;
@@ -72,7 +75,6 @@ protected:
 
 private:
     void aplicaColunas();
-    void voltaAoCursor();
     bool ordenavel(const QString &campo) const;
 
     Dataset &m_ds;

@@ -1,7 +1,12 @@
 #include "shell/PrincipalPA8.h"
 
 #include "config/Mensagens.h"
+#include "config/Erro.h"
 #include "data/BaseDados.h"
+#include "data/TabelasParametros.h"
+#include "maintenance/FrmEntidade.h"
+#include "maintenance/FrmMunic.h"
+#include "maintenance/FrmUnidOrc.h"
 #include "shell/AguardeVista.h"
 #include "shell/Inicio.h"
 #include "shell/JanelaGerador.h"
@@ -9,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QMenu>
@@ -289,9 +295,53 @@ void TFrmPrincipalPA8::indisponivel()
                  QStringLiteral("Informação"), Icone::Informacao);
 }
 
-void TFrmPrincipalPA8::abreMunicipio() { indisponivel(); }
-void TFrmPrincipalPA8::abreEntidades() { indisponivel(); }
-void TFrmPrincipalPA8::abreUnidadeOrc() { indisponivel(); }
+void TFrmPrincipalPA8::abreMunicipio()
+{
+    TFrmMunic f(m_dm, m_msg, this);
+    f.exec();
+}
+
+// The checks before the forms that pick court organ codes: the organ file
+// must be there, and the municipality code set (else its form opens).
+bool TFrmPrincipalPA8::podeAbrirOrgaos()
+{
+    QString codigo;
+    try {
+        const QString pasta = RetornaCaminho(m_dm.ambiente(), QStringLiteral("TD"));
+        if (!QFileInfo::exists(pasta + QLatin1String(TabelasParametros::ArquivoOrgaos))) {
+            m_msg.mostra(QStringLiteral("Arquivo ") + pasta + QStringLiteral("TCMPA_ORGAO.XML")
+                         + QStringLiteral(" não encontrado!!!") + QStringLiteral("\r")
+                         + QStringLiteral("Efetue a atualização dos Arquivos Auxiliares do Tabdef!!!"));
+            return false;
+        }
+        codigo = TabelasParametros::codigoMunicipio(m_dm);
+    } catch (const Erro &e) {
+        m_msg.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
+        return false;
+    }
+    if (codigo.isEmpty()) {
+        m_msg.mostra(QStringLiteral("Informe Primeiro o Código do Municipio!!!"));
+        abreMunicipio();
+        return false;
+    }
+    return true;
+}
+
+void TFrmPrincipalPA8::abreEntidades()
+{
+    if (!podeAbrirOrgaos())
+        return;
+    TFrmEntidade f(m_dm, m_msg, this);
+    f.exec();
+}
+
+void TFrmPrincipalPA8::abreUnidadeOrc()
+{
+    if (!podeAbrirOrgaos())
+        return;
+    TFrmUnidOrc f(m_dm, m_msg, this);
+    f.exec();
+}
 void TFrmPrincipalPA8::abreEmpenho() { indisponivel(); }
 void TFrmPrincipalPA8::abreCargos() { indisponivel(); }
 void TFrmPrincipalPA8::abreLicitacoes() { indisponivel(); }
