@@ -36,14 +36,13 @@ TDM::TDM(const Ambiente &ambiente, ServicoMensagens &mensagens) : m_ambiente(amb
     TabelasEmpenho::configuraDespes(CdsDespes, Conexao);
     TabelasParametros::configuraEntidade(CdsEntidade, Conexao);
     TabelasParametros::configuraUnidOrc(CdsUnidOrc, Conexao);
-    TabelasEmpenho::configuraLocHisto(CdsLocHisto, Conexao);
 }
 
 TDM::~TDM()
 {
     // Datasets first: they may hold results of the connections below.
     for (Dataset *ds : {&CdsAux, &CdsAux2, &CdsGeral, &CdsRet, &QrCliente, &CdsCliente, &CdsHisto, &CdsXML, &CdsEv,
-                        &CdsCorrelacao, &QRBalcoRec, &CdsLicitacao, &CdsDespes, &CdsLocHisto})
+                        &CdsCorrelacao, &QRBalcoRec, &CdsLicitacao, &CdsDespes})
         ds->close();
     CdsEntidade.close();
     CdsUnidOrc.close();

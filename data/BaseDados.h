@@ -35,13 +35,12 @@ public:
     Dataset CdsHisto{QStringLiteral("CdsHisto")};
     Dataset CdsXML{QStringLiteral("CdsXML")};
     // Bids and commitment classification (data/TabelasLicitacao.h,
-    // data/TabelasEmpenho.h): CdsLocHisto gives the commitments' description.
+    // data/TabelasEmpenho.h).
     Dataset CdsLicitacao{QStringLiteral("CdsLicitacao")};
     Dataset CdsDespes{QStringLiteral("CdsDespes")};
     // Court codes of the entities and budget units (data/TabelasParametros.h).
     Dataset CdsEntidade{QStringLiteral("CdsEntidade")};
     Dataset CdsUnidOrc{QStringLiteral("CdsUnidOrc")};
-    Dataset CdsLocHisto{QStringLiteral("CdsLocHisto")};
     // Lookup caches of the account and event mapping (kept for the process).
     Dataset CdsEv{QStringLiteral("CdsEv")};
     Dataset CdsCorrelacao{QStringLiteral("CdsCorrelacao")};

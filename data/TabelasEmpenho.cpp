@@ -16,7 +16,9 @@ const QString kForaDaLista = QStringLiteral(
 void configuraDespes(Dataset &ds, ConexaoBanco &cx)
 {
     ds.setConexao(&cx);
-    ds.setCommandText(QStringLiteral("SELECT DESPES.* FROM DESPES WHERE ") + kForaDaLista
+    ds.setCommandText(QStringLiteral("SELECT DESPES.*, CAST(SUBSTRING(DESPES.PRODU FROM 1 FOR 255) AS VARCHAR(255)) "
+                                     "AS DISCRIHISTO FROM DESPES WHERE ")
+                      + kForaDaLista
                       + QStringLiteral(" ORDER BY DESPES.NEMPG"));
     ds.setNomesEntreAspas(true);
     ds.setTabelaAtualizacao(QStringLiteral("DESPES"));
@@ -35,19 +37,6 @@ void configuraDespes(Dataset &ds, ConexaoBanco &cx)
         {QStringLiteral("MODALIDADE"), QMetaType::QString, 2},
         {QStringLiteral("ELEMENTO"), QMetaType::QString, 2},
         {QStringLiteral("DESDOBRO"), QMetaType::QString, 2},
-    });
-}
-
-void configuraLocHisto(Dataset &ds, ConexaoBanco &cx)
-{
-    ds.setConexao(&cx);
-    ds.setCommandText(QStringLiteral("SELECT pkemp,CAST(substring(despes.produ from 1 for 255) AS VARCHAR(255))  as histo "
-                                     "FROM DESPES WHERE ")
-                      + kForaDaLista + QStringLiteral("\r\nORDER BY NEMPG, DATAE"));
-    ds.setNomesEntreAspas(true);
-    ds.setCamposDeclarados({
-        {QStringLiteral("PKEMP"), QMetaType::LongLong, 0, true},
-        {QStringLiteral("HISTO"), QMetaType::QString, 255},
     });
 }
 

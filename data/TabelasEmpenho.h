@@ -13,13 +13,12 @@ class Dataset;
 namespace TabelasEmpenho {
 
 // Every commitment except those of extra-budgetary allocations whose account
-// does not begin with 3211, by commitment number. Updates find a row by
-// PKEMP and NEMPG alone: the suite may change other columns of a commitment
-// meanwhile without making the save fail.
+// does not begin with 3211, by commitment number, with DISCRIHISTO: the first
+// 255 characters of the commitment's description ("Histórico Atual"), read
+// with the row and never written. Updates find a row by PKEMP and NEMPG
+// alone: the suite may change other columns of a commitment meanwhile
+// without making the save fail.
 void configuraDespes(Dataset &ds, ConexaoBanco &cx);
-// The first 255 characters of each listed commitment's description, by PKEMP
-// (the "Histórico Atual" column of the form).
-void configuraLocHisto(Dataset &ds, ConexaoBanco &cx);
 
 // A statement and the values bound to its "?".
 struct Consulta {

@@ -43,6 +43,14 @@ void VinculoCampos::liga(QCheckBox *c, const QString &campo, const QVariant &mar
     registra(c, campo, marcado, desmarcado);
 }
 
+void VinculoCampos::liga(QWidget *w, const QString &campo, std::function<void(const QVariant &)> mostra,
+                         std::function<QVariant()> valor)
+{
+    registra(w, campo);
+    m_ligacoes.last().mostraPropria = std::move(mostra);
+    m_ligacoes.last().valorProprio = std::move(valor);
+}
+
 void VinculoCampos::carrega()
 {
     for (const Ligacao &l : std::as_const(m_ligacoes))
@@ -67,6 +75,10 @@ void VinculoCampos::mostra(const Ligacao &l)
     if (i < 0)
         throw Erro(QStringLiteral("%1: Campo '%2' não encontrado.").arg(m_ds.nome(), l.campo));
     const Dataset::Campo &c = m_ds.campo(i);
+    if (l.mostraPropria) {
+        l.mostraPropria(m_ds.isEmpty() ? QVariant() : m_ds.value(l.campo));
+        return;
+    }
     if (auto *e = qobject_cast<QLineEdit *>(l.w)) {
         if (c.tipo == QMetaType::LongLong && !e->validator())
             e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,18}")), e));
@@ -92,6 +104,8 @@ void VinculoCampos::mostra(const Ligacao &l)
 QVariant VinculoCampos::valor(const Ligacao &l) const
 {
     const Dataset::Campo &c = m_ds.campo(m_ds.fieldIndex(l.campo));
+    if (l.valorProprio)
+        return l.valorProprio();
     if (auto *cb = qobject_cast<QComboBox *>(l.w)) {
         if (cb->currentIndex() < 0)
             return {};

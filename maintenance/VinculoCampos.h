@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class Dataset;
 class QCheckBox;
@@ -33,6 +34,11 @@ public:
     void liga(QComboBox *c, const QString &campo);
     void liga(QDateEdit *d, const QString &campo);
     void liga(QCheckBox *c, const QString &campo, const QVariant &marcado, const QVariant &desmarcado);
+    // An input with a conversion of its own (a masked or formatted text):
+    // `mostra` shows the field's value (null for none), `valor` gives the
+    // value to store and may raise ErroConversao.
+    void liga(QWidget *w, const QString &campo, std::function<void(const QVariant &)> mostra,
+              std::function<QVariant()> valor);
 
     void carrega();
     // Raises Erro (or ErroConversao) when an input holds a value its field cannot take.
@@ -45,6 +51,8 @@ private:
         QWidget *w;
         QString campo;
         QVariant marcado, desmarcado;
+        std::function<void(const QVariant &)> mostraPropria;
+        std::function<QVariant()> valorProprio;
     };
     void registra(QWidget *w, const QString &campo, const QVariant &marcado = {}, const QVariant &desmarcado = {});
     QString texto(const Ligacao &l) const;

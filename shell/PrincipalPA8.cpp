@@ -4,7 +4,9 @@
 #include "config/Erro.h"
 #include "data/BaseDados.h"
 #include "data/TabelasParametros.h"
+#include "maintenance/FrmEmpenho.h"
 #include "maintenance/FrmEntidade.h"
+#include "maintenance/FrmLicitacao.h"
 #include "maintenance/FrmMunic.h"
 #include "maintenance/FrmUnidOrc.h"
 #include "shell/AguardeVista.h"
@@ -342,9 +344,30 @@ void TFrmPrincipalPA8::abreUnidadeOrc()
     TFrmUnidOrc f(m_dm, m_msg, this);
     f.exec();
 }
-void TFrmPrincipalPA8::abreEmpenho() { indisponivel(); }
+void TFrmPrincipalPA8::abreEmpenho()
+{
+    if (JanelaGerador *g = geradorAtual(); g && g->emExecucao()) {
+        m_msg.mostra(QStringLiteral("Aguarde o fim da geração em andamento."), QStringLiteral("Atenção"),
+                     Icone::Informacao);
+        return;
+    }
+    // The wait dialog stays while the commitments are read, and goes also
+    // when that fails.
+    const auto aguarde = TfrmAguardeVista::exibe();
+    fechaFilhoAtual();
+    setUpdatesEnabled(false);
+    auto *janela = new TFrmEmpenho(m_dm, m_msg);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(janela);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
+    setUpdatesEnabled(true);
+}
 void TFrmPrincipalPA8::abreCargos() { indisponivel(); }
-void TFrmPrincipalPA8::abreLicitacoes() { indisponivel(); }
+void TFrmPrincipalPA8::abreLicitacoes()
+{
+    TFrmLicitacao licitacoes(m_dm, m_msg, this);
+    licitacoes.exec();
+}
 
 void TFrmPrincipalPA8::sair()
 {

@@ -67,12 +67,8 @@ private slots:
     {
         auto ds = despes();
         QCOMPARE(coluna(*ds, QStringLiteral("NEMPG")), QStringList({"1", "2", "3", "4", "5", "7"}));
-        Dataset loc(QStringLiteral("CdsLocHisto"));
-        TabelasEmpenho::configuraLocHisto(loc, *cx);
-        loc.open();
-        QCOMPARE(coluna(loc, QStringLiteral("PKEMP")), QStringList({"1", "2", "3", "4", "5", "7"}));
-        QVERIFY(loc.locate(QStringLiteral("PKEMP"), 2));
-        QCOMPARE(loc.asString(QStringLiteral("HISTO")), QStringLiteral("SERVIÇOS DE LIMPEZA"));
+        QVERIFY(ds->locate(QStringLiteral("PKEMP"), 2));
+        QCOMPARE(ds->asString(QStringLiteral("DISCRIHISTO")), QStringLiteral("SERVIÇOS DE LIMPEZA"));
     }
 
     void filtroHistoricos_data()
