@@ -175,7 +175,7 @@ void TFrmGerador::LOA_Inicial()
         l.limpa();
         l.valor(4, r.asString("ESFERA"));
         l.valor(5, r.asString("ORGAO"));
-        l.formatado(7, FormataCampo(QLatin1Char('D'), r.asString("DATA_LANCAMENTO"), 8));
+        l.valor(7, r.asString("DATA_LANCAMENTO"));
         const QString eventoTce = r.asString("EVENTO_TCE");
         if (eventosNovos(ano))
             l.valor(8, eventoTce);
@@ -220,9 +220,7 @@ void TFrmGerador::LOA_Inicial()
                                 + FormataCampo(QLatin1Char('I'), r.asString("NUMEROPROJ"), 3));
             l.valor(23, r.asString("NOMEPROJATIV"));
         }
-        l.valor(24, fonteEFicha(r));
-        for (int n : {27, 29, 38, 42, 47, 56})
-            l.formatado(n, QStringLiteral("00000000"));
+        l.valor(24, fonteEFicha(r));   // the other dates stay empty: zeros
         l.valor(62, Retorna(QStringLiteral("1")));
         l.valor(63, Retorna(QStringLiteral("2")));
 

@@ -36,50 +36,35 @@ constexpr const char *kNomes[NumCols] = {
     "CONTA_CORRENTE", "TIPO_TRANSACAO", "NUMERO_TRANSACAO", "EMPRESA", "CATEC", "CODRE",
 };
 
-// Columns copied into their field by one format ('V' = the amount's raw
-// text, formatted when the line is written). Grouped by the step of the row
-// in which they are filled.
+// Columns copied into their field, formatted by the field's format in the
+// record's layout (an amount keeps its raw text until the line is written).
+// Grouped by the step of the row in which they are filled.
 struct Simples {
     Col col;
     int campo;
-    char formato;
 };
 constexpr Simples kCabeca[] = {
-    {ESFERA, 4, 'I'}, {ORGAO, 5, 'I'}, {DATA_LANCAMENTO, 7, 'D'},
+    {ESFERA, 4}, {ORGAO, 5}, {DATA_LANCAMENTO, 7},
 };
 constexpr Simples kOrcamento[] = {
-    {VINCULO, 14, 'I'}, {TIPO_ORCAMENTO, 15, 'I'}, {ADM, 16, 'I'}, {FUNCAO, 17, 'I'},
-    {SUBFUNCAO, 18, 'I'}, {PROGRAMA, 19, 'I'}, {NOME_PROGRAMA, 20, 'S'}, {PROJATIV, 21, 'I'},
-    {NOME_PROJATIV, 23, 'S'},
+    {VINCULO, 14}, {TIPO_ORCAMENTO, 15}, {ADM, 16}, {FUNCAO, 17},
+    {SUBFUNCAO, 18}, {PROGRAMA, 19}, {NOME_PROGRAMA, 20}, {PROJATIV, 21},
+    {NOME_PROJATIV, 23},
 };
 constexpr Simples kDocumento[] = {
-    {TIPO_ALTERACAO, 25, 'I'}, {LEI, 26, 'S'}, {DATA_LEI, 27, 'D'}, {DECRETO, 28, 'S'},
-    {DATA_DECRETO, 29, 'D'}, {NUMERO_DOCUMENTO, 30, 'S'}, {TIPO_DOCUMENTO, 31, 'I'},
+    {TIPO_ALTERACAO, 25}, {LEI, 26}, {DATA_LEI, 27}, {DECRETO, 28},
+    {DATA_DECRETO, 29}, {NUMERO_DOCUMENTO, 30}, {TIPO_DOCUMENTO, 31},
 };
 constexpr Simples kCredor[] = {
-    {NOME_CREDOR, 33, 'S'}, {TIPO_EMPENHO, 34, 'I'}, {MODALIDADE_LICITACAO, 35, 'I'},
-    {TIPO_LICITACAO, 36, 'I'}, {NUMERO_LICITACAO, 37, 'S'}, {DATA_LICITACAO, 38, 'D'}, {OBJETO, 39, 'S'},
-    {APURACAO, 40, 'I'}, {PUBLICACAO, 41, 'I'}, {DATA_PUBLICACAO, 42, 'D'}, {VALOR_ADJUDICADO, 43, 'V'},
-    {TIPO_DOC_FISCAL, 44, 'I'}, {SERIE_NOTA, 45, 'S'}, {NUMERO_NOTA, 46, 'I'}, {DATA_NOTA, 47, 'D'},
-    {ICMS_NOTA, 48, 'V'}, {ICMS_RETIDO, 49, 'V'}, {SERIE_SELO, 50, 'S'}, {NUMERO_SELO, 51, 'I'},
-    {PERIODO_REFERENCIA, 52, 'I'}, {CFOP, 53, 'I'}, {ISS_NOTA, 54, 'V'}, {INSS_NOTA, 55, 'V'},
-    {VALIDADE_NOTA, 56, 'D'}, {BANCO, 57, 'I'}, {AGENCIA, 58, 'S'}, {CONTA_CORRENTE, 59, 'S'},
-    {TIPO_TRANSACAO, 60, 'I'}, {NUMERO_TRANSACAO, 61, 'S'},
+    {NOME_CREDOR, 33}, {TIPO_EMPENHO, 34}, {MODALIDADE_LICITACAO, 35},
+    {TIPO_LICITACAO, 36}, {NUMERO_LICITACAO, 37}, {DATA_LICITACAO, 38}, {OBJETO, 39},
+    {APURACAO, 40}, {PUBLICACAO, 41}, {DATA_PUBLICACAO, 42}, {VALOR_ADJUDICADO, 43},
+    {TIPO_DOC_FISCAL, 44}, {SERIE_NOTA, 45}, {NUMERO_NOTA, 46}, {DATA_NOTA, 47},
+    {ICMS_NOTA, 48}, {ICMS_RETIDO, 49}, {SERIE_SELO, 50}, {NUMERO_SELO, 51},
+    {PERIODO_REFERENCIA, 52}, {CFOP, 53}, {ISS_NOTA, 54}, {INSS_NOTA, 55},
+    {VALIDADE_NOTA, 56}, {BANCO, 57}, {AGENCIA, 58}, {CONTA_CORRENTE, 59},
+    {TIPO_TRANSACAO, 60}, {NUMERO_TRANSACAO, 61},
 };
-
-// Position of an amount field among the work table's values.
-int ordemValor(int campo)
-{
-    switch (campo) {
-    case 13: return 0;
-    case 43: return 1;
-    case 48: return 2;
-    case 49: return 3;
-    case 54: return 4;
-    case 55: return 5;
-    }
-    throw Erro(QStringLiteral("Campo %1 não é um valor.").arg(campo));
-}
 
 // One source row being turned into a line.
 class Montador {
@@ -94,23 +79,24 @@ public:
             v = QStringLiteral("0");
     }
 
-    // Formats `valor` with `formato` into the field's positions.
-    void poe(int campo, char formato, QStringView valor)
+    // Formats `valor` with the field's format into its positions; an
+    // amount keeps its raw text until the line is written.
+    void poe(int campo, QStringView valor)
     {
-        if (formato == 'V') {
-            m_valores[size_t(ordemValor(campo))] = valor.toString();
+        const CampoLayout100 &c = Layout100::campo(campo);
+        if (c.valor()) {
+            m_valores[size_t(Layout100::ordemValor(campo))] = valor.toString();
             return;
         }
-        const CampoLayout100 &c = Layout100::campo(campo);
         m_tmp.resize(0);   // keeps the buffer
-        FormataCampo(m_tmp, QChar::fromLatin1(formato), valor, c.tamanho);
+        FormataCampo(m_tmp, QChar::fromLatin1(c.formato), valor, c.tamanho);
         copia(c, m_tmp);
     }
     void poePronto(int campo, QStringView texto) { copia(Layout100::campo(campo), texto); }
     QStringView campo(int numero) const
     {
         const CampoLayout100 &c = Layout100::campo(numero);
-        return QStringView(m_linha).mid(c.posicao - 1, c.tamanho);
+        return QStringView(m_linha).mid(c.inicio - 1, c.tamanho);
     }
 
     const QString &linha() const { return m_linha; }
@@ -119,7 +105,7 @@ public:
 private:
     void copia(const CampoLayout100 &c, QStringView t)
     {
-        QChar *d = m_linha.data() + (c.posicao - 1);
+        QChar *d = m_linha.data() + (c.inicio - 1);
         const qsizetype n = std::min<qsizetype>(t.size(), c.tamanho);
         for (qsizetype k = 0; k < n; ++k)
             d[k] = t[k];
@@ -244,14 +230,14 @@ void TFrmGerador::Processa_Fonte()
     std::array<QString, NumCols> v;   // texts of the current row
     const auto poeSimples = [&](auto &tabela) {
         for (const Simples &s : tabela)
-            m.poe(s.campo, s.formato, v[s.col]);
+            m.poe(s.campo, v[s.col]);
     };
     const auto poeSimplesComPadrao = [&](auto &tabela) {
         for (const Simples &s : tabela) {
-            if (s.formato == 'V' && !tem(s.col))
-                m.poe(s.campo, 'V', u"0");
+            if (Layout100::campo(s.campo).valor() && !tem(s.col))
+                m.poe(s.campo, u"0");
             else
-                m.poe(s.campo, s.formato, v[s.col]);
+                m.poe(s.campo, v[s.col]);
         }
     };
     const QString titulo = TituloAtual();
@@ -269,12 +255,12 @@ void TFrmGerador::Processa_Fonte()
             if (eventos() == 0)
                 m.poePronto(8, u"9000");
             else
-                m.poe(8, 'I', Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("E")));
+                m.poe(8, Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("E")));
             const QStringView ev = m.campo(8);
             if (!cdsev->contem(ev))
                 cdsev->adiciona(ev.toString());
         } else {
-            m.poe(8, 'I', v[EVENTO]);
+            m.poe(8, v[EVENTO]);
         }
 
         // 4. account: the event's PCASP account in the balance of 2014,
@@ -282,11 +268,11 @@ void TFrmGerador::Processa_Fonte()
         if (tem(CONTA)) {
             const QString pcasp = Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("C"));
             if (!pcasp.isEmpty() && balanco2014)
-                m.poe(9, 'I', pcasp);
+                m.poe(9, pcasp);
             else
-                m.poe(9, 'I', Retorna_plano(QStringLiteral("C"), v[CONTA]));
+                m.poe(9, Retorna_plano(QStringLiteral("C"), v[CONTA]));
         } else {
-            m.poe(9, 'I', {});
+            m.poe(9, {});
         }
 
         // 5. side: a negative amount is written without its sign, so it goes
@@ -296,7 +282,7 @@ void TFrmGerador::Processa_Fonte()
             const bool neg = negativo(v[VALOR]);
             const bool debito = v[OPERACAO] == QLatin1String("D");
             if (!neg && !inv)
-                m.poe(10, 'S', v[OPERACAO]);
+                m.poe(10, v[OPERACAO]);
             else if (neg && inv)
                 m.poePronto(10, debito ? QStringView(u"D") : QStringView(u"C"));
             else
@@ -308,19 +294,19 @@ void TFrmGerador::Processa_Fonte()
             if (eventos() == 0)
                 m.poePronto(11, u"90001");
             else
-                m.poe(11, 'I', Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("H")));
+                m.poe(11, Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("H")));
         } else if (tem(HISTORICO)) {
             if (v[HISTORICO].isEmpty())
                 Log(QStringLiteral("Despesa Realizada"), QStringLiteral("Código do Histórico não pode ser vazio!!!"),
                     QString(), Sequencia);
-            m.poe(11, 'I', v[HISTORICO]);
+            m.poe(11, v[HISTORICO]);
         } else {
-            m.poe(11, 'I', {});
+            m.poe(11, {});
         }
 
         // 7-9. complement, amount, budget classification
-        m.poe(12, 'S', TiraEnter(v[COMPLEMENTO]));
-        m.poe(13, 'V', tem(VALOR) ? QStringView(v[VALOR]) : QStringView(u"0"));
+        m.poe(12, TiraEnter(v[COMPLEMENTO]));
+        m.poe(13, tem(VALOR) ? QStringView(v[VALOR]) : QStringView(u"0"));
         poeSimples(kOrcamento);
 
         // 10. source of funds and allocation
@@ -334,14 +320,14 @@ void TFrmGerador::Processa_Fonte()
             if (!Valida_Codigo_Fonte(codigo))
                 Log(QString(), QStringLiteral("Código da Fonte (") + codigo + QStringLiteral(") Inválido!!!"),
                     QString(), Sequencia);
-            m.poe(24, 'I', fonte + fichaSeisDigitos(v[FICHA]));
+            m.poe(24, fonte + fichaSeisDigitos(v[FICHA]));
         } else {
-            m.poe(24, 'I', {});
+            m.poe(24, {});
         }
 
         // 11-13. documents, creditor, bid, invoice, bank
         poeSimples(kDocumento);
-        m.poe(32, 'I', (tem(CPF_CNPJ) && !v[CPF_CNPJ].isEmpty()) ? v[CPF_CNPJ] : cgc);
+        m.poe(32, (tem(CPF_CNPJ) && !v[CPF_CNPJ].isEmpty()) ? v[CPF_CNPJ] : cgc);
         poeSimplesComPadrao(kCredor);
 
         // 14. signatories
@@ -356,18 +342,18 @@ void TFrmGerador::Processa_Fonte()
                 QStringLiteral("CONTADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
                     + QLatin1Char('"') + QLatin1Char(' '),
                 QString(), Sequencia);
-        m.poe(62, 'I', Retorna(QStringLiteral("1")));
-        m.poe(63, 'I', Retorna(QStringLiteral("2")));
+        m.poe(62, Retorna(QStringLiteral("1")));
+        m.poe(63, Retorna(QStringLiteral("2")));
 
         // 15. economic category of the expense, or revenue account
         if (tem(CATEC)) {
             if (!v[CATEC].isEmpty())
-                m.poe(64, 'S', SoNumeros(v[CATEC]) + QStringLiteral("00"));
+                m.poe(64, SoNumeros(v[CATEC]) + QStringLiteral("00"));
         }
         if (m.campo(64).trimmed().isEmpty() && tem(CODRE) && !v[CODRE].trimmed().isEmpty()) {
             QString x = v[CODRE];
             DEVOLVE_CODRE(x);
-            m.poe(64, 'S', x);
+            m.poe(64, x);
         }
 
         // 16. the pending line

@@ -2,12 +2,11 @@
 #include "generator/Gerador.h"
 
 #include "data/BaseDados.h"
-#include "generator/Funcoes.h"
+#include "generator/LayoutRegistro.h"
 
 namespace {
 const QString Titulo000 = QStringLiteral("000 - Identificação das Informações");
 const QString Titulo999 = QStringLiteral("999 - Indicador de Fim de Arquivo");
-const QString VersaoLayout = QStringLiteral("BAL200801");
 } // namespace
 
 void TFrmGerador::Registro_000()
@@ -16,16 +15,15 @@ void TFrmGerador::Registro_000()
     CRIAR_ARQ(Titulo000);
 
     ++Sequencia;
-    Str = QStringLiteral("000");
-    FormataCampo(Str, QLatin1Char('I'), QString::number(Sequencia), 10);
-    FormataCampo(Str, QLatin1Char('S'), u"", 1);
+    LinhaRegistro l(LayoutRegistro::r000());
+    l.valor(2, QString::number(Sequencia));
 
     dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM CADCLI "));
     const bool temCliente = dm.CdsAux.recordCount() > 0;
     const QString mexer = temCliente ? dm.CdsAux.asString(QStringLiteral("mexer")) : QString();
     const QString codMunic = temCliente ? dm.CdsAux.asString(QStringLiteral("cod_munic")) : QString();
-    FormataCampo(Str, QLatin1Char('I'), mexer, 4);
-    FormataCampo(Str, QLatin1Char('I'), codMunic, 3);
+    l.valor(4, mexer);
+    l.valor(5, codMunic);
     if (codMunic.trimmed().isEmpty())
         Log(Titulo000, QStringLiteral("Codigo do Municipio não Encontrado"),
             QStringLiteral("Módulo TCM/PA > Configurações > Gerais"), 1);
@@ -35,14 +33,11 @@ void TFrmGerador::Registro_000()
                 QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = (SELECT CADCLI.EMPRESA FROM CADCLI) "));
     const QString tipo = dm.CdsAux.recordCount() > 0 ? dm.CdsAux.asString(QStringLiteral("TIPO")).trimmed()
                                                      : QString();
-    FormataCampo(Str, QLatin1Char('I'), tipo == QLatin1String("2") ? u"2" : u"1", 1);
-    FormataCampo(Str, QLatin1Char('S'), u"", 1);
-    FormataCampo(Str, QLatin1Char('S'), VersaoLayout, 9);
-    FormataCampo(Str, QLatin1Char('I'), opcoes.retificadora ? QStringLiteral("998") : CodigoPeriodo(), 3);
-    FormataCampo(Str, QLatin1Char('D'), Hoje().toString(QStringLiteral("dd/MM/yyyy")), 8);
-    FormataCampo(Str, QLatin1Char('I'), opcoes.declaracao.left(20), 20);
-    FormataCampo(Str, QLatin1Char('S'), u"", 1136);
-    Str += QLatin1Char('*');
+    l.valor(6, tipo == QLatin1String("2") ? QStringLiteral("2") : QStringLiteral("1"));
+    l.valor(9, opcoes.retificadora ? QStringLiteral("998") : CodigoPeriodo());
+    l.valor(10, Hoje().toString(QStringLiteral("dd/MM/yyyy")));
+    l.valor(11, opcoes.declaracao.left(20));
+    Str = l.monta();
     Grava();
 
     avancaP2();
@@ -55,10 +50,9 @@ void TFrmGerador::Registro_999()
     CRIAR_ARQ(Titulo999);
 
     ++Sequencia;
-    Str = QStringLiteral("999");
-    FormataCampo(Str, QLatin1Char('I'), QString::number(Sequencia), 10);
-    FormataCampo(Str, QLatin1Char('S'), u"", 1186);
-    Str += QLatin1Char('*');
+    LinhaRegistro l(LayoutRegistro::r999());
+    l.valor(2, QString::number(Sequencia));
+    Str = l.monta();
     Grava();
 
     avancaP2();

@@ -4,7 +4,7 @@
 
 #include "config/Erro.h"
 #include "data/BaseDados.h"
-#include "generator/Funcoes.h"
+#include "generator/LayoutRegistro.h"
 #include "generator/Periodos.h"
 
 #include <QDate>
@@ -69,8 +69,8 @@ void TFrmGerador::Registro_010()
         inicio = dataDoPeriodo(Inicio);
         fim = dataDoPeriodo(Fim);
     }
-    const QString dataInicio = inicio.toString(QStringLiteral("ddMMyyyy"));
-    const QString dataFim = fim.toString(QStringLiteral("ddMMyyyy"));
+    const QString dataInicio = inicio.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString dataFim = fim.toString(QStringLiteral("dd/MM/yyyy"));
 
     // A relation qualifies when its start or its end lies in the period; the
     // LOA looks at the kind of period alone. With one entity chosen, the
@@ -109,43 +109,41 @@ void TFrmGerador::Registro_010()
             esfera = QStringLiteral("2");
     }
 
-    const QChar I = QLatin1Char('I');
-    const QChar S = QLatin1Char('S');
+    LinhaRegistro l(LayoutRegistro::r010());
+    const auto texto = [&ds](const char *coluna) { return ds.asString(QLatin1String(coluna)); };
     for (ds.first(); !ds.eof(); ds.next()) {
         ++Sequencia;
-        Str = QStringLiteral("010");
-        FormataCampo(Str, I, QString::number(Sequencia), 10);
-        FormataCampo(Str, S, u"", 1);
-        Str += esfera;
-        FormataCampo(Str, I, ds.asString(QStringLiteral("CODUOTCM")), 10);
-        FormataCampo(Str, I, ds.asString(QStringLiteral("CPF")), 11);
-        FormataCampo(Str, S, dataInicio, 8);
-        FormataCampo(Str, S, dataFim, 8);
-        Str += ds.asString(QStringLiteral("TIPO"));
-        FormataCampo(Str, S, ds.asString(QStringLiteral("NOME")), 50);
-        FormataCampo(Str, S, ds.asString(QStringLiteral("CARGO")), 30);
-        FormataCampo(Str, I, ds.asString(QStringLiteral("IDENTIDADE")), 20);
-        FormataCampo(Str, S, ds.asString(QStringLiteral("ORGAOEMISSOR")), 20);
+        l.limpa();
+        l.valor(2, QString::number(Sequencia));
+        l.valor(4, esfera);
+        l.valor(5, texto("CODUOTCM"));
+        l.valor(6, texto("CPF"));
+        l.valor(7, dataInicio);
+        l.valor(8, dataFim);
+        l.valor(9, texto("TIPO"));
+        l.valor(10, texto("NOME"));
+        l.valor(11, texto("CARGO"));
+        l.valor(12, texto("IDENTIDADE"));
+        l.valor(13, texto("ORGAOEMISSOR"));
         // A missing issue date reads as the zero date-time, 30/12/1899.
         const QDate emissao = ds.value(QStringLiteral("DATAEMISSAO")).toDate();
-        FormataCampo(Str, S, emissao.isValid() ? emissao.toString(QStringLiteral("ddMMyyyy")) : QStringLiteral("30121899"), 8);
-        FormataCampo(Str, S, ds.asString(QStringLiteral("ENDERECO")), 50);
-        FormataCampo(Str, S, ds.asString(QStringLiteral("BAIRRO")), 20);
-        FormataCampo(Str, S, ds.asString(QStringLiteral("CIDADE")), 20);
-        FormataCampo(Str, I, ds.asString(QStringLiteral("CEP")), 8);
-        const QString uf = ds.asString(QStringLiteral("UF"));
-        FormataCampo(Str, S, uf, 2);
+        l.valor(14, (emissao.isValid() ? emissao : QDate(1899, 12, 30)).toString(QStringLiteral("dd/MM/yyyy")));
+        l.valor(15, texto("ENDERECO"));
+        l.valor(16, texto("BAIRRO"));
+        l.valor(17, texto("CIDADE"));
+        l.valor(18, texto("CEP"));
+        const QString uf = texto("UF");
+        l.valor(19, uf);
         if (uf.trimmed().isEmpty())
             Log(QStringLiteral("Ordenador/Contador"),
                 QStringLiteral("UF do Endereço do Contador/Ordenador não pode ser vazia (Ordenador/Contador: ")
-                    + ds.asString(QStringLiteral("NOME")) + QStringLiteral("!!!"),
+                    + texto("NOME") + QStringLiteral("!!!"),
                 QString(), Sequencia);
-        FormataCampo(Str, I, ds.asString(QStringLiteral("FONERESIDENCIAL")), 10);
-        FormataCampo(Str, I, ds.asString(QStringLiteral("FONECOMERCIAL")), 10);
-        FormataCampo(Str, I, ds.asString(QStringLiteral("CELULAR")), 10);
-        FormataCampo(Str, S, ds.asString(QStringLiteral("EMAIL")), 100);
-        FormataCampo(Str, S, u"", 788);
-        Str += QLatin1Char('*');
+        l.valor(20, texto("FONERESIDENCIAL"));
+        l.valor(21, texto("FONECOMERCIAL"));
+        l.valor(22, texto("CELULAR"));
+        l.valor(23, texto("EMAIL"));
+        Str = l.monta();
         Grava();
         avancaP2();
     }

@@ -3,7 +3,7 @@
 
 #include "config/Erro.h"
 #include "data/BaseDados.h"
-#include "generator/Funcoes.h"
+#include "generator/LayoutRegistro.h"
 
 namespace {
 
@@ -38,16 +38,14 @@ void TFrmGerador::Registro_020()
     const int linhas = ds.recordCount();
     zeraP2(linhas);
 
-    const QChar I = QLatin1Char('I');
-    const QChar S = QLatin1Char('S');
+    LinhaRegistro l(LayoutRegistro::r020());
     for (ds.first(); !ds.eof(); ds.next()) {
         ++Sequencia;
-        Str = QStringLiteral("020");
-        FormataCampo(Str, I, QString::number(Sequencia), 10);
-        FormataCampo(Str, S, u"", 1);
-        FormataCampo(Str, I, ds.asString(QStringLiteral("esfera")), 1);
+        l.limpa();
+        l.valor(2, QString::number(Sequencia));
+        l.valor(4, ds.asString(QStringLiteral("esfera")));
         const QString codtcm = ds.asString(QStringLiteral("codtcm"));
-        FormataCampo(Str, I, codtcm, 10);
+        l.valor(5, codtcm);
         if (codtcm.trimmed().isEmpty())
             Log(Titulo020, QStringLiteral("Código do TCM para a Unidade Gestora não definido!!!"),
                 QStringLiteral("Entre no Módulo TCM/PA > Configurações > Entidades"), Sequencia);
@@ -55,13 +53,10 @@ void TFrmGerador::Registro_020()
         // least six; a seven-digit number loses its last digit to the width.
         const qlonglong fonte = ds.asInteger(QStringLiteral("fonte"));
         const qlonglong ficha = ds.asInteger(QStringLiteral("FICHA"));
-        FormataCampo(Str, I,
-                     QStringLiteral("%1").arg(fonte, 4, 10, QLatin1Char('0'))
-                         + QStringLiteral("%1").arg(ficha, 6, 10, QLatin1Char('0')),
-                     10);
-        FormataCampo(Str, S, ds.asString(QStringLiteral("descricao")), 60);
-        FormataCampo(Str, S, u"", 1104);
-        Str += QLatin1Char('*');
+        l.valor(6, QStringLiteral("%1").arg(fonte, 4, 10, QLatin1Char('0'))
+                       + QStringLiteral("%1").arg(ficha, 6, 10, QLatin1Char('0')));
+        l.valor(7, ds.asString(QStringLiteral("descricao")));
+        Str = l.monta();
         Grava();
         avancaP2();
     }

@@ -88,24 +88,10 @@ void pula(const char *&p)
     p += qsizetype(h >> 1) * ((h & 1u) ? 2 : 1);
 }
 
-bool armazenado(const CampoLayout100 &c) { return c.origem == OrigemCampo100::Coluna; }
+bool armazenado(const CampoLayout100 &c) { return Layout100::origem(c) == OrigemCampo100::Coluna; }
 
-// Position of each field among the values (amounts) or -1.
-int ordemValor(int indiceCampo)
-{
-    static const std::array<int, Layout100::NumeroCampos> ordem = [] {
-        std::array<int, Layout100::NumeroCampos> r{};
-        int k = 0;
-        const auto cs = Layout100::campos();
-        for (int i = 0; i < int(cs.size()); ++i)
-            r[i] = (armazenado(cs[i]) && cs[i].valor()) ? k++ : -1;
-        return r;
-    }();
-    return ordem[indiceCampo];
-}
-
-const int kPosEvento = Layout100::campo(8).posicao - 1;
-const int kPosLado = Layout100::campo(10).posicao - 1;
+const int kPosEvento = Layout100::campo(8).inicio - 1;
+const int kPosLado = Layout100::campo(10).inicio - 1;
 
 } // namespace
 
@@ -127,10 +113,10 @@ void TabelaTemp::adiciona(QStringView linha, const std::array<QString, NumeroVal
         if (!armazenado(c))
             continue;
         if (c.valor()) {
-            poeTexto(s, valores[size_t(ordemValor(i))]);
+            poeTexto(s, valores[size_t(Layout100::ordemValor(c.numero))]);
             continue;
         }
-        QStringView t = linha.mid(c.posicao - 1, c.tamanho);
+        QStringView t = linha.mid(c.inicio - 1, c.tamanho);
         if (c.formato == 'I') {
             qsizetype k = 0;
             while (k < t.size() && t[k] == QLatin1Char('0'))
@@ -230,7 +216,7 @@ void TabelaTemp::monta(qsizetype i, QString &destino, int sequencia, int sequenc
     destino.reserve(Layout100::TamanhoLinha);
     thread_local QString valor;
     for (const CampoLayout100 &c : Layout100::campos()) {
-        switch (c.origem) {
+        switch (Layout100::origem(c)) {
         case OrigemCampo100::Sequencia:
             Layout100::formata(destino, c, QString::number(sequencia));
             break;

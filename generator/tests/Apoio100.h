@@ -122,7 +122,7 @@ private:
 inline QString campo(const QString &linha, int numero)
 {
     const CampoLayout100 &c = Layout100::campo(numero);
-    return linha.mid(c.posicao - 1, c.tamanho);
+    return linha.mid(c.inicio - 1, c.tamanho);
 }
 
 } // namespace apoio100

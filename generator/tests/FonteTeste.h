@@ -97,7 +97,7 @@ inline QStringList nomesColunas(const Dataset &ds)
 inline QString campo(const QString &linha, int numero)
 {
     const CampoLayout100 &c = Layout100::campo(numero);
-    return linha.mid(c.posicao - 1, c.tamanho);
+    return linha.mid(c.inicio - 1, c.tamanho);
 }
 
 inline QStringList registros100(const QStringList &linhasArquivo)

@@ -2,6 +2,7 @@
 // and numbering.
 
 #include "Apoio100.h"
+#include "config/Erro.h"
 #include "generator/Funcoes.h"
 
 #include <QtTest>
@@ -43,26 +44,23 @@ void TstRegistro100::initTestCase()
                                 .arg(QLatin1String(ano)));
 }
 
+// The engine's view of the layout (the table itself is checked with the
+// other records' in tst_layouts).
 void TstRegistro100::layoutCobreALinha()
 {
-    // Positions 1 to 1200, each exactly once, in line order.
-    int proxima = 1;
-    QSet<int> numeros;
-    for (const CampoLayout100 &c : Layout100::campos()) {
-        QCOMPARE(c.posicao, proxima);
-        QVERIFY(c.tamanho > 0);
-        proxima += c.tamanho;
-        if (c.numero > 0)
-            QVERIFY2(!numeros.contains(c.numero), qPrintable(QString::number(c.numero)));
-        numeros.insert(c.numero);
-    }
-    QCOMPARE(proxima, Layout100::TamanhoLinha + 1);
     // Every field 1-64 reachable by number (22 shares 21's positions).
     for (int n = 1; n <= 64; ++n)
         QCOMPARE(Layout100::campo(n).numero, n == 22 ? 21 : n);
-    QCOMPARE(Layout100::campos().back().texto, "*");
+    QCOMPARE(int(Layout100::campos().size()), Layout100::NumeroCampos);
+    QCOMPARE(Layout100::origem(Layout100::campos().back()), OrigemCampo100::Fixo);
+    QCOMPARE(Layout100::origem(Layout100::campo(2)), OrigemCampo100::Sequencia);
+    QCOMPARE(Layout100::origem(Layout100::campo(6)), OrigemCampo100::SequenciaContabil);
     QCOMPARE(Layout100::indiceColuna(u"C21E22"), Layout100::indiceColuna(u"c21e22"));
+    QCOMPARE(Layout100::indiceColuna(u"c8"), 7);
     QVERIFY(Layout100::indiceColuna(u"c22") < 0);
+    QCOMPARE(Layout100::ordemValor(13), 0);
+    QCOMPARE(Layout100::ordemValor(55), 5);
+    QVERIFY_THROWS_EXCEPTION(Erro, Layout100::ordemValor(12));
 }
 
 void TstRegistro100::linhaMontadaPorCampo()

@@ -1,0 +1,186 @@
+#include "generator/LayoutRegistro.h"
+
+#include "config/Erro.h"
+#include "generator/Funcoes.h"
+
+#include <QDate>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+void copiaAjustado(QString &destino, QStringView valor, int tamanho)
+{
+    const QStringView parte = valor.left(tamanho);
+    destino.append(parte);
+    for (qsizetype k = parte.size(); k < tamanho; ++k)
+        destino.append(QLatin1Char(' '));
+}
+
+bool soDigitos(QStringView t)
+{
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+} // namespace
+
+QString CampoRegistro::rotulo() const
+{
+    const QString n = QString::fromUtf8(nome);
+    return numero > 0 ? QString::number(numero) + QStringLiteral(" - ") + n : n;
+}
+
+LayoutRegistro::LayoutRegistro(const char *tipo, std::span<const CampoRegistro> campos)
+    : m_tipo(tipo), m_campos(campos)
+{
+    int maior = 0;
+    for (const CampoRegistro &c : campos)
+        maior = std::max(maior, c.numero);
+    m_indices.assign(size_t(maior) + 1, -1);
+    for (int i = 0; i < int(campos.size()); ++i)
+        if (campos[size_t(i)].numero > 0 && m_indices[size_t(campos[size_t(i)].numero)] < 0)
+            m_indices[size_t(campos[size_t(i)].numero)] = i;
+}
+
+int LayoutRegistro::indice(int numero) const
+{
+    return (numero >= 1 && numero < int(m_indices.size())) ? m_indices[size_t(numero)] : -1;
+}
+
+const CampoRegistro &LayoutRegistro::campo(int numero) const
+{
+    const int i = indice(numero);
+    if (i < 0)
+        throw Erro(QStringLiteral("Campo %1 inexistente no registro %2.").arg(numero).arg(tipo()));
+    return m_campos[size_t(i)];
+}
+
+std::span<const LayoutRegistro *const> LayoutRegistro::todos()
+{
+    static const LayoutRegistro *const lista[] = {&r000(), &r010(), &r020(), &r100(), &r999()};
+    return lista;
+}
+
+const LayoutRegistro *LayoutRegistro::doTipo(QStringView tipo)
+{
+    for (const LayoutRegistro *l : todos())
+        if (tipo == QLatin1String(l->m_tipo))
+            return l;
+    return nullptr;
+}
+
+QStringView LayoutRegistro::corta(QStringView linha, const CampoRegistro &c)
+{
+    if (c.inicio - 1 >= linha.size())
+        return {};
+    return linha.mid(c.inicio - 1, c.tamanho);
+}
+
+bool LayoutRegistro::conforme(const CampoRegistro &c, QStringView texto)
+{
+    if (texto.size() != c.tamanho)
+        return false;
+    if (c.ehFixo()) {
+        QString esperado;
+        copiaAjustado(esperado, QString::fromUtf8(c.fixo), c.tamanho);
+        return texto == esperado;
+    }
+    switch (c.formato) {
+    case 'I':
+    case 'V':
+        return soDigitos(texto);
+    case 'D':
+        return soDigitos(texto)
+            && (texto == QLatin1String("00000000")
+                || QDate::fromString(texto.toString(), QStringLiteral("ddMMyyyy")).isValid());
+    default:
+        return true;
+    }
+}
+
+void LayoutRegistro::formata(QString &destino, const CampoRegistro &c, QStringView valor)
+{
+    if (c.ehFixo())
+        copiaAjustado(destino, QString::fromUtf8(c.fixo), c.tamanho);
+    else
+        FormataCampo(destino, QChar::fromLatin1(c.formato), valor, c.tamanho);
+}
+
+QStringList LayoutRegistro::problemas() const
+{
+    QStringList r;
+    const QString nome = QStringLiteral("Registro %1: ").arg(tipo());
+    int proxima = 1;
+    QList<int> numeros;
+    for (const CampoRegistro &c : m_campos) {
+        if (c.inicio != proxima)
+            r << nome + QStringLiteral("%1 começa em %2, esperado %3.").arg(c.rotulo()).arg(c.inicio).arg(proxima);
+        if (c.tamanho <= 0)
+            r << nome + QStringLiteral("%1 sem largura.").arg(c.rotulo());
+        if (!std::strchr("IVSD", c.formato) || c.formato == 0)
+            r << nome + QStringLiteral("%1 com formato desconhecido.").arg(c.rotulo());
+        if (c.ehFixo() && int(std::strlen(c.fixo)) > c.tamanho)
+            r << nome + QStringLiteral("%1: texto fixo maior que o campo.").arg(c.rotulo());
+        if (c.numero > 0 && numeros.contains(c.numero))
+            r << nome + QStringLiteral("campo %1 repetido.").arg(c.numero);
+        numeros << c.numero;
+        proxima = c.inicio + c.tamanho;
+    }
+    if (proxima != TamanhoLinha + 1)
+        r << nome + QStringLiteral("os campos terminam em %1, esperado %2.").arg(proxima - 1).arg(TamanhoLinha);
+    if (m_campos.empty() || !m_campos.back().ehFixo() || std::strcmp(m_campos.back().fixo, "*") != 0)
+        r << nome + QStringLiteral("a linha não termina em \"*\".");
+    if (m_campos.empty() || !m_campos.front().ehFixo() || std::strcmp(m_campos.front().fixo, m_tipo) != 0)
+        r << nome + QStringLiteral("a linha não começa pelo tipo do registro.");
+    return r;
+}
+
+// ============================================================================
+
+LinhaRegistro::LinhaRegistro(const LayoutRegistro &layout)
+    : m_layout(layout), m_valores(layout.campos().size()), m_pronto(layout.campos().size(), false)
+{
+}
+
+void LinhaRegistro::limpa()
+{
+    for (auto &v : m_valores)
+        v.clear();
+    std::fill(m_pronto.begin(), m_pronto.end(), false);
+}
+
+void LinhaRegistro::valor(int numero, const QString &v)
+{
+    m_layout.campo(numero);   // raises for a number the record lacks
+    const size_t i = size_t(m_layout.indice(numero));
+    m_valores[i] = v;
+    m_pronto[i] = false;
+}
+
+void LinhaRegistro::formatado(int numero, const QString &v)
+{
+    m_layout.campo(numero);
+    const size_t i = size_t(m_layout.indice(numero));
+    m_valores[i] = v;
+    m_pronto[i] = true;
+}
+
+QString LinhaRegistro::monta() const
+{
+    QString s;
+    monta(s);
+    return s;
+}
+
+void LinhaRegistro::monta(QString &destino) const
+{
+    destino.resize(0);
+    destino.reserve(LayoutRegistro::TamanhoLinha);
+    const auto campos = m_layout.campos();
+    for (size_t i = 0; i < campos.size(); ++i) {
+        if (m_pronto[i] && !campos[i].ehFixo())
+            copiaAjustado(destino, m_valores[i], campos[i].tamanho);
+        else
+            LayoutRegistro::formata(destino, campos[i], m_valores[i]);
+    }
+}
