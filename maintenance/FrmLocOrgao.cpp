@@ -37,6 +37,9 @@ TFrmLocOrgao::TFrmLocOrgao(TDM &dm, ServicoMensagens &msg, QWidget *parent)
     connect(m_grade, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
 }
 
+// The grid watches the organ table: it goes first, before the table it watches.
+TFrmLocOrgao::~TFrmLocOrgao() { delete m_grade; }
+
 bool TFrmLocOrgao::carrega()
 {
     QString arquivo = QLatin1String(TabelasParametros::ArquivoOrgaos);

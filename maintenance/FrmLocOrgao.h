@@ -19,6 +19,7 @@ class TFrmLocOrgao : public QDialog {
     Q_OBJECT
 public:
     TFrmLocOrgao(TDM &dm, ServicoMensagens &msg, QWidget *parent = nullptr);
+    ~TFrmLocOrgao() override;
 
     // Loads the organ file and keeps the organs of the municipality's
     // COD_MUNIC. False after one error message naming the file.
