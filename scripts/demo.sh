@@ -5,7 +5,8 @@
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 "$raiz/scripts/instala-dependencias.sh"
-"$raiz/scripts/compila.sh"
+# Only the program: the tests and benchmarks are built by scripts/testes.sh.
+"$raiz/scripts/compila.sh" tcmpa
 dados="$raiz/demo-data"
 "$raiz/demo/cria-demo.sh" "$dados"
 
