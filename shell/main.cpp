@@ -9,6 +9,7 @@
 #include "shell/MensagensJanela.h"
 #include "shell/PackForm.h"
 #include "shell/PrincipalPA8.h"
+#include "shell/TraducaoQt.h"
 #include "shell/SinaisTermino.h"
 
 #include <QApplication>
@@ -100,6 +101,7 @@ int desktop(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("tcmpa"));
     QCoreApplication::setApplicationVersion(VersaoExe());
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    CarregaTraducoesQt(app);
 
     MensagensJanela mensagens;
     // The data module comes first; nothing connects yet.
