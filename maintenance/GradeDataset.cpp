@@ -1,5 +1,6 @@
 #include "maintenance/GradeDataset.h"
 
+#include "config/Erro.h"
 #include "data/Dataset.h"
 #include "data/ModeloDataset.h"
 
@@ -67,7 +68,8 @@ GradeDataset::GradeDataset(Dataset &ds, QWidget *parent)
     // columns are laid out again and the grid goes back to the table's row.
     connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] {
         aplicaColunas();
-        acompanhaCursor();
+        if (!m_movendo)
+            acompanhaCursor();
     });
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int coluna) { ordenaPor(campoDaColuna(coluna)); });
@@ -168,9 +170,19 @@ void GradeDataset::currentChanged(const QModelIndex &atual, const QModelIndex &a
     m_colunaAtual = atual.column();
     if (m_sincronizando || atual.row() == m_ds.recNo())
         return;
-    // Moving to another row posts the row being edited; it stays pending.
-    m_ds.setRecNo(atual.row());
-    emit linhaMudou(atual.row());
+    // Moving to another row posts the row being edited (it stays pending);
+    // the reset that the post causes must not pull the grid back meanwhile.
+    m_movendo = true;
+    try {
+        m_ds.setRecNo(atual.row());
+    } catch (const Erro &) {
+        // The row being edited cannot be posted (a required field is
+        // empty): the table stays on it, and so does the grid.
+    }
+    m_movendo = false;
+    acompanhaCursor();
+    if (m_ds.recNo() == atual.row())
+        emit linhaMudou(atual.row());
 }
 
 void GradeDataset::keyPressEvent(QKeyEvent *e)

@@ -84,6 +84,7 @@ private:
     QColor m_corSelecao = CorSelecaoPadrao;
     bool m_edicao = false;
     bool m_sincronizando = false;
+    bool m_movendo = false;
     int m_colunaAtual = -1;
     QString m_campoOrdem;
     bool m_descendente = false;

@@ -373,8 +373,11 @@ private slots:
         g.show();
         g.setFocus();
         g.setCurrentIndex(g.model()->index(0, 0));
+        // Leaving a row that is being edited posts it; grid and table both move on.
+        b.tabela.edit();
         QTest::keyClick(&g, Qt::Key_Down);
         QCOMPARE(b.tabela.recNo(), 1);
+        QCOMPARE(g.currentIndex().row(), 1);
         QSignalSpy f2(&g, &GradeDataset::teclaF2);
         QTest::keyClick(&g, Qt::Key_F2);
         QCOMPARE(f2.count(), 1);
