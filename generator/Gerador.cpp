@@ -387,6 +387,7 @@ TFrmGerador::Resultado TFrmGerador::Confirmar(const OpcoesGeracao &op)
     }
 
     m_obs.execucao(false);
+    m_obs.arquivoConcluido(Caminho + BuscaPeriodo(CodigoPeriodo())->arquivo);
     if (ErrorGeral == 1) {
         msg.mostra(QStringLiteral("Existem Arquivos Gerados com Erro!"), QStringLiteral("ERRO"), Icone::Erro);
         return Resultado::ComErros;

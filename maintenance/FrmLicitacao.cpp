@@ -172,7 +172,6 @@ void TFrmLicitacao::montaBotoes(QWidget *pai)
         b->setObjectName(QLatin1String(nome));
         b->setAutoDefault(false);
         h->addWidget(b);
-        m_botoes << b;
         return b;
     };
     QPushButton *incluir = botao(QStringLiteral("Incluir"), "btnIncluir");
@@ -217,12 +216,9 @@ QWidget *TFrmLicitacao::entrada(const QString &campo) const
     return findChild<QWidget *>(QStringLiteral("edt") + campo.toUpper());
 }
 
-QPushButton *TFrmLicitacao::botao(const QString &texto) const
+QPushButton *TFrmLicitacao::botao(const QString &nome) const
 {
-    for (QPushButton *b : m_botoes)
-        if (QString(b->text()).remove(QLatin1Char('&')) == texto)
-            return b;
-    return nullptr;
+    return findChild<QPushButton *>(QStringLiteral("btn") + nome);
 }
 
 void TFrmLicitacao::showEvent(QShowEvent *e)

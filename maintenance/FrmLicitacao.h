@@ -39,7 +39,8 @@ public:
     GradeDataset *grade() const { return m_grade; }
     // The input bound to a field of TCMPA_LICITACAO ("NUMLIC", "MODALIDADE"...).
     QWidget *entrada(const QString &campo) const;
-    QPushButton *botao(const QString &texto) const; // "Incluir", "Alterar", "Excluir", "Confirmar", "Fechar"
+    // "Incluir", "Alterar", "Excluir", "Confirmar" or "Fechar" (also while captioned "Cancelar").
+    QPushButton *botao(const QString &nome) const;
 
     void inclui();
     void exclui();
@@ -63,7 +64,6 @@ private:
     GradeDataset *m_grade = nullptr;
     EntradaNumLic *m_numero = nullptr;
     EntradaDecimal *m_valor = nullptr;
-    QList<QPushButton *> m_botoes;
     // The number last warned about, so that leaving the input again (to
     // press "Confirmar") does not warn again and the warning never blocks.
     QString m_numeroAvisado;

@@ -11,11 +11,13 @@
 #include "maintenance/FrmUnidOrc.h"
 #include "shell/AguardeVista.h"
 #include "shell/Inicio.h"
+#include "shell/JanelaArquivo.h"
 #include "shell/JanelaGerador.h"
 
 #include <QCloseEvent>
 #include <QDate>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLocale>
@@ -32,6 +34,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 constexpr int LarguraNavegacao = 147;
@@ -162,7 +165,9 @@ void TFrmPrincipalPA8::montaNavegacao(QWidget *coluna)
         m_grupos->addItem(g, titulo);
     };
     grupo(QStringLiteral("eContas"),
-          {{QStringLiteral("Gerador TXT"), &TFrmPrincipalPA8::abreGerador}, {QStringLiteral("Lanç. Manual"), nullptr}});
+          {{QStringLiteral("Gerador TXT"), &TFrmPrincipalPA8::abreGerador},
+           {QStringLiteral("Abrir Arquivo"), &TFrmPrincipalPA8::escolheArquivo},
+           {QStringLiteral("Lanç. Manual"), nullptr}});
     grupo(QStringLiteral("Parâmetros"), {{QStringLiteral("Cód.Municipio"), &TFrmPrincipalPA8::abreMunicipio},
                                           {QStringLiteral("Entidades"), &TFrmPrincipalPA8::abreEntidades},
                                           {QStringLiteral("Empenho"), &TFrmPrincipalPA8::abreEmpenho},
@@ -171,6 +176,7 @@ void TFrmPrincipalPA8::montaNavegacao(QWidget *coluna)
     m_grupos->setCurrentIndex(0);
     l->addWidget(m_grupos, 1);
     botaoNavegacao(QStringLiteral("Gerador TXT"))->setObjectName(QStringLiteral("btGerador"));
+    botaoNavegacao(QStringLiteral("Abrir Arquivo"))->setObjectName(QStringLiteral("btAbrirArquivo"));
     botaoNavegacao(QStringLiteral("Unidade Orçam."))->setVisible(false);
     // "Lanç. Manual" drops down its menu under the button.
     auto *menuManual = new QMenu(this);
@@ -367,6 +373,41 @@ void TFrmPrincipalPA8::abreLicitacoes()
 {
     TFrmLicitacao licitacoes(m_dm, m_msg, this);
     licitacoes.exec();
+}
+
+JanelaArquivo *TFrmPrincipalPA8::arquivoAtual() const
+{
+    QMdiSubWindow *s = filhoAtual();
+    return s ? qobject_cast<JanelaArquivo *>(s->widget()) : nullptr;
+}
+
+void TFrmPrincipalPA8::escolheArquivo()
+{
+    const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir Arquivo do Período"), QString(),
+                                                         QStringLiteral("Arquivos do período (*.TXT *.txt);;"
+                                                                        "Todos os arquivos (*)"));
+    if (!arquivo.isEmpty())
+        abreArquivo(arquivo);
+}
+
+JanelaArquivo *TFrmPrincipalPA8::abreArquivo(const QString &arquivo)
+{
+    if (JanelaGerador *g = geradorAtual(); g && g->emExecucao()) {
+        m_msg.mostra(QStringLiteral("Aguarde o fim da geração em andamento."), QStringLiteral("Atenção"),
+                     Icone::Informacao);
+        return nullptr;
+    }
+    // Read first: a file that cannot be read leaves the current child as it is.
+    auto janela = std::make_unique<JanelaArquivo>(m_msg);
+    if (!janela->abre(arquivo))
+        return nullptr;
+    fechaFilhoAtual();
+    setUpdatesEnabled(false);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(janela.get());
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
+    setUpdatesEnabled(true);
+    return janela.release();
 }
 
 void TFrmPrincipalPA8::sair()

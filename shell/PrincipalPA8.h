@@ -12,6 +12,7 @@ class QToolButton;
 class ServicoMensagens;
 class TDM;
 class JanelaGerador;
+class JanelaArquivo;
 
 // The maker's web site, opened by the logo and the labels under the
 // navigation column.
@@ -58,6 +59,11 @@ public:
 
     // Navigation.
     void abreGerador();   // "Gerador TXT"
+    // "Abrir Arquivo": asks for a period file and opens it in the viewer.
+    void escolheArquivo();
+    // Opens a period file in the viewer as the MDI child; nullptr when it
+    // could not be read (a message has been shown) or a run is going on.
+    JanelaArquivo *abreArquivo(const QString &arquivo);
     void sair();          // the exit button
     void abreMunicipio(); // "Cód.Municipio"
     void abreEntidades(); // "Entidades", after the checks of the organ file and the municipality code
@@ -72,6 +78,7 @@ public:
     QMdiArea *areaMdi() const { return m_mdi; }
     QMdiSubWindow *filhoAtual() const;
     JanelaGerador *geradorAtual() const;
+    JanelaArquivo *arquivoAtual() const;
 
     // Status bar panes, left to right.
     enum Painel { Letreiro, Exercicio, Relogio, Data, Versao, Cliente, NumPaineis };
