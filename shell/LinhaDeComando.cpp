@@ -14,7 +14,7 @@ LinhaDeComando InterpretaLinhaDeComando(const QStringList &argumentos)
     p.addOption(config);
     const QCommandLineOption ajuda = p.addHelpOption();
     p.addPositionalArgument(QStringLiteral("comando"),
-                            QStringLiteral("desktop (padrão), design ou generate; \"design\" (ou \"desktop design\") "
+                            QStringLiteral("desktop (padrão), design, generate ou check; \"design\" (ou \"desktop design\") "
                                            "mostra os módulos carregados antes da janela principal."),
                             QStringLiteral("[comando [argumentos...]]"));
     r.ajuda = p.helpText();
@@ -52,9 +52,11 @@ LinhaDeComando InterpretaLinhaDeComando(const QStringList &argumentos)
         r.mostraPacotes = pos.value(1) == QLatin1String("design");
     } else if (comando == QLatin1String("generate")) {
         r.modo = LinhaDeComando::Modo::Gerar;
+    } else if (comando == QLatin1String("check")) {
+        r.modo = LinhaDeComando::Modo::Verificar;
     } else {
         r.modo = LinhaDeComando::Modo::Invalido;
-        r.erro = QStringLiteral("Comando desconhecido: \"%1\". Use \"desktop\" ou \"generate\".").arg(comando);
+        r.erro = QStringLiteral("Comando desconhecido: \"%1\". Use \"desktop\", \"generate\" ou \"check\".").arg(comando);
     }
     return r;
 }

@@ -7,12 +7,13 @@
 //   (no command) or "desktop"   the desktop program; "desktop design" shows
 //                               the package information first
 //   "generate" [arguments...]   the headless generation command
+//   "check" [arguments...]      checks a period file (headless)
 // --config DIR, given before any command, plays the program's own folder.
 struct LinhaDeComando {
-    enum class Modo { Desktop, Gerar, Ajuda, Invalido };
+    enum class Modo { Desktop, Gerar, Verificar, Ajuda, Invalido };
     Modo modo = Modo::Desktop;
     QString pastaConfig;          // empty = the executable's folder
-    QStringList argumentos;       // after the command ("generate" ones)
+    QStringList argumentos;       // after the command ("generate" and "check" ones)
     bool mostraPacotes = false;   // second argument exactly "design"
     QString erro;                 // for Invalido: what was wrong
     bool opcaoInvalida = false;   // Invalido because of an option (Qt's own options are read later)

@@ -3,6 +3,7 @@
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 #include "generator/GeracaoTerminal.h"
+#include "generator/VerificacaoTerminal.h"
 #include "report/RelatorioLog.h"
 #include "shell/Inicio.h"
 #include "shell/LinhaDeComando.h"
@@ -18,6 +19,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -97,6 +99,8 @@ int desktop(int argc, char **argv)
     }
     if (cmd.modo == LinhaDeComando::Modo::Gerar)
         return ExecutaGeracaoTerminal(ambienteDe(cmd), cmd.argumentos, gravaLogPdf);
+    if (cmd.modo == LinhaDeComando::Modo::Verificar)
+        return ExecutaVerificacaoTerminal(cmd.argumentos);
 
     QCoreApplication::setApplicationName(QStringLiteral("tcmpa"));
     QCoreApplication::setApplicationVersion(VersaoExe());
@@ -130,6 +134,12 @@ int desktop(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // Past a file size limit a write fails with EFBIG, which the run reports
+    // (the previous period file kept, the temporary one removed), instead of
+    // the process being killed in the middle of a write.
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     const LinhaDeComando cmd = InterpretaLinhaDeComando(argumentosBrutos(argc, argv));
     switch (cmd.modo) {
     case LinhaDeComando::Modo::Ajuda:
@@ -137,6 +147,10 @@ int main(int argc, char **argv)
         return 0;
     case LinhaDeComando::Modo::Gerar:
         return geracaoTerminal(argc, argv, cmd);
+    case LinhaDeComando::Modo::Verificar: {
+        QCoreApplication app(argc, argv);
+        return ExecutaVerificacaoTerminal(cmd.argumentos);
+    }
     case LinhaDeComando::Modo::Invalido:
         // An unknown option may be one of Qt's own: the desktop reads them.
         if (!cmd.opcaoInvalida)

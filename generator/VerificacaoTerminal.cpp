@@ -1,0 +1,138 @@
+#include "generator/VerificacaoTerminal.h"
+
+#include "generator/VerificaArquivo.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+enum Saida { SaidaLimpo = 0, SaidaIlegivel = 1, SaidaArgumentos = 2, SaidaDefeitos = 3 };
+
+void escreve(FILE *f, const QString &texto)
+{
+    std::fputs(texto.toUtf8().constData(), f);
+    std::fflush(f);
+}
+
+QString campoCsv(const QString &valor)
+{
+    if (!valor.contains(QLatin1Char(';')) && !valor.contains(QLatin1Char('"'))
+        && !valor.contains(QLatin1Char('\r')) && !valor.contains(QLatin1Char('\n')))
+        return valor;
+    QString v = valor;
+    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+QString nomeLado(const QString &lado)
+{
+    if (lado == QLatin1String("D"))
+        return QStringLiteral("débito (D)");
+    if (lado == QLatin1String("C"))
+        return QStringLiteral("crédito (C)");
+    return QStringLiteral("sem lado");
+}
+
+} // namespace
+
+QString TextoVerificacao(const QString &arquivo, const ResultadoVerificacao &r)
+{
+    QString t = QStringLiteral("Verificação do arquivo ") + QDir::toNativeSeparators(arquivo) + QLatin1Char('\n');
+    if (!r.legivel)
+        return t + r.erroLeitura + QLatin1Char('\n');
+    for (const Achado &a : r.achados)
+        t += a.texto() + QLatin1Char('\n');
+    const int omitidos = r.defeitos + r.avisos - int(r.achados.size());
+    if (omitidos > 0)
+        t += QStringLiteral("... e mais %1 achados não listados.\n").arg(omitidos);
+
+    t += QStringLiteral("\nResumo\n  Linhas: %1\n").arg(r.linhas);
+    for (auto it = r.linhasPorTipo.cbegin(); it != r.linhasPorTipo.cend(); ++it)
+        t += QStringLiteral("  Registro %1: %2 linha(s)\n").arg(it.key()).arg(it.value());
+    if (!r.totais.isEmpty())
+        t += QStringLiteral("  Totais de valores:\n");
+    for (const TotalValor &v : r.totais)
+        t += QStringLiteral("    Registro %1, campo %2, %3: %4 em %5 linha(s)\n")
+                 .arg(v.tipo, v.campo, nomeLado(v.lado), FormataValorBr(v.valor))
+                 .arg(v.linhas);
+    t += QStringLiteral("  Defeitos: %1; avisos: %2.\n").arg(r.defeitos).arg(r.avisos);
+    t += r.defeitos == 0 ? QStringLiteral("Arquivo sem defeitos.\n")
+                         : QStringLiteral("Arquivo com defeitos: corrija-os antes de enviá-lo.\n");
+    return t;
+}
+
+QByteArray VerificacaoCsv(const ResultadoVerificacao &r)
+{
+    QString texto = QStringLiteral("LINHA;POSICAO;TAMANHO;CAMPO;GRAVIDADE;DESCRICAO\r\n");
+    for (const Achado &a : r.achados)
+        texto += QString::number(a.linha) + QLatin1Char(';') + QString::number(a.posicao) + QLatin1Char(';')
+            + QString::number(a.tamanho) + QLatin1Char(';') + campoCsv(a.campo) + QLatin1Char(';')
+            + (a.gravidade == Gravidade::Aviso ? QStringLiteral("AVISO") : QStringLiteral("DEFEITO"))
+            + QLatin1Char(';') + campoCsv(a.descricao) + QStringLiteral("\r\n");
+    return texto.toUtf8();
+}
+
+int ExecutaVerificacaoTerminal(const QStringList &argumentos)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Verifica um arquivo do período antes do envio ao e-Contas."));
+    const QCommandLineOption optCsv(QStringLiteral("csv"), QStringLiteral("Grava também os achados em CSV."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption optAjuda({QStringLiteral("h"), QStringLiteral("help")},
+                                      QStringLiteral("Mostra esta ajuda."));
+    parser.addOptions({optCsv, optAjuda});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("O arquivo do período."));
+
+    if (!parser.parse(QStringList{QStringLiteral("tcmpa check")} + argumentos)) {
+        escreve(stderr, QStringLiteral("Argumentos inválidos: ") + parser.errorText() + QLatin1Char('\n'));
+        return SaidaArgumentos;
+    }
+    if (parser.isSet(optAjuda)) {
+        escreve(stdout, parser.helpText());
+        return SaidaLimpo;
+    }
+    const QStringList pos = parser.positionalArguments();
+    if (pos.size() != 1) {
+        escreve(stderr, pos.isEmpty() ? QStringLiteral("Informe o arquivo a verificar.\n")
+                                      : QStringLiteral("Informe um só arquivo a verificar.\n"));
+        return SaidaArgumentos;
+    }
+    const QString csv = parser.value(optCsv);
+    if (parser.isSet(optCsv)) {
+        const QFileInfo info(csv);
+        if (csv.trimmed().isEmpty() || info.isDir() || !info.absoluteDir().exists()) {
+            escreve(stderr, QStringLiteral("Arquivo CSV inválido ou pasta inexistente: ")
+                                + QDir::toNativeSeparators(csv) + QLatin1Char('\n'));
+            return SaidaArgumentos;
+        }
+    }
+
+    const QString arquivo = pos.first();
+    if (QFileInfo(arquivo).isDir()) {
+        escreve(stderr, QStringLiteral("Não foi possível ler o arquivo ") + QDir::toNativeSeparators(arquivo)
+                            + QStringLiteral(": é uma pasta.\n"));
+        return SaidaIlegivel;
+    }
+    VerificaArquivo verificador;
+    const ResultadoVerificacao r = verificador.verificaArquivo(arquivo);
+    if (!r.legivel) {
+        escreve(stderr, r.erroLeitura + QLatin1Char('\n'));
+        return SaidaIlegivel;
+    }
+    escreve(stdout, TextoVerificacao(arquivo, r));
+    if (parser.isSet(optCsv)) {
+        QSaveFile f(csv);
+        const QByteArray bytes = VerificacaoCsv(r);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+            escreve(stderr, QStringLiteral("Não foi possível gravar ") + QDir::toNativeSeparators(csv)
+                                + QStringLiteral(": ") + f.errorString() + QLatin1Char('\n'));
+            return SaidaIlegivel;
+        }
+    }
+    return r.defeitos > 0 ? SaidaDefeitos : SaidaLimpo;
+}
