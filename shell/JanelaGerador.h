@@ -93,6 +93,7 @@ protected:
     void listaLimpa() override;
     void execucao(bool executando) override;
     void linhaInterrompida(const QString &titulo) override;
+    void arquivoConcluido(const QString &arquivo) override;
 
 private:
     void montaTela();
