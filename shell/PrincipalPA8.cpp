@@ -9,6 +9,7 @@
 #include "maintenance/FrmLicitacao.h"
 #include "maintenance/FrmMunic.h"
 #include "maintenance/FrmUnidOrc.h"
+#include "maintenance/FrmCargos.h"
 #include "shell/AguardeVista.h"
 #include "shell/Inicio.h"
 #include "shell/JanelaArquivo.h"
@@ -368,7 +369,11 @@ void TFrmPrincipalPA8::abreEmpenho()
     sub->showMaximized();
     setUpdatesEnabled(true);
 }
-void TFrmPrincipalPA8::abreCargos() { indisponivel(); }
+void TFrmPrincipalPA8::abreCargos()
+{
+    TFrmCargos cargos(m_dm, m_msg, this);
+    cargos.exec();
+}
 void TFrmPrincipalPA8::abreLicitacoes()
 {
     TFrmLicitacao licitacoes(m_dm, m_msg, this);

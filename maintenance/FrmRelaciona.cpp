@@ -1,0 +1,329 @@
+#include "maintenance/FrmRelaciona.h"
+
+#include "config/Configuracao.h"
+#include "config/Erro.h"
+#include "config/Mensagens.h"
+#include "data/BaseDados.h"
+#include "data/TabelasCargos.h"
+#include "maintenance/EntradaData.h"
+#include "maintenance/FrmLocEmpresa.h"
+#include "maintenance/GradeDataset.h"
+
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString Atencao = QStringLiteral("Atenção");
+// Both grids of this form mark the selected row in their own colour.
+const QColor CorSelecaoRelacao(255, 204, 102);
+
+QToolButton *botaoGlifo(QWidget *pai, QStyle::StandardPixmap glifo, const QString &nome, const QString &dica)
+{
+    auto *b = new QToolButton(pai);
+    b->setObjectName(nome);
+    b->setIcon(pai->style()->standardIcon(glifo));
+    b->setIconSize(QSize(24, 24));
+    b->setToolTip(dica);
+    b->setAccessibleName(dica);
+    // Like a speed button it takes no focus, so pressing it does not count
+    // as leaving the entity input.
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+} // namespace
+
+TFrmRelaciona::TFrmRelaciona(TDM &dm, ServicoMensagens &msg, QWidget *parent)
+    : QDialog(parent), m_dm(dm), m_msg(msg)
+{
+    setWindowTitle(QStringLiteral("Relacionamento Unid. Gestora x Ordenadores e Contadores"));
+    TabelasCargos::configuraListaCargos(CdsListaCargos, dm.Conexao);
+    TabelasCargos::configuraRelacoes(CdsRelacoes, dm.Conexao);
+    TabelasCargos::configuraInsercaoRelacoes(CdsInsereRelacao, dm.Conexao);
+    montaTela();
+    resize(900, 600);
+}
+
+// The grids watch the tables, which are members: they go first.
+TFrmRelaciona::~TFrmRelaciona()
+{
+    delete m_grdCargos;
+    delete m_grdRelacoes;
+}
+
+void TFrmRelaciona::montaTela()
+{
+    m_grdCargos = new GradeDataset(CdsListaCargos, this);
+    m_grdCargos->setObjectName(QStringLiteral("grdCargos"));
+    m_grdCargos->setColunas({{QStringLiteral("CODIGO"), QStringLiteral("Código"), 60},
+                             {QStringLiteral("NOME"), QStringLiteral("Nome"), 260},
+                             {QStringLiteral("CARGO"), QStringLiteral("Cargo")}});
+
+    auto *grupoTipo = new QGroupBox(QStringLiteral("Tipo de Balancete"), this);
+    auto *layoutTipo = new QVBoxLayout(grupoTipo);
+    m_tipo = new QButtonGroup(this);
+    for (const TabelasCargos::TipoBalancete &t : TabelasCargos::TiposBalancete()) {
+        auto *r = new QRadioButton(t.texto, grupoTipo);
+        r->setObjectName(QStringLiteral("rb%1").arg(t.quadr));
+        m_tipo->addButton(r, t.quadr);
+        layoutTipo->addWidget(r);
+    }
+    connect(m_tipo, &QButtonGroup::idClicked, this, &TFrmRelaciona::escolheTipo);
+
+    m_entidade = new QLineEdit(this);
+    m_entidade->setObjectName(QStringLiteral("edtEntidade"));
+    m_entidade->installEventFilter(this);
+    m_locEntidade = botaoGlifo(this, QStyle::SP_FileDialogContentsView, QStringLiteral("btnLocEntidade"),
+                               QStringLiteral("Pesquisar Entidade"));
+    connect(m_locEntidade, &QToolButton::clicked, this, &TFrmRelaciona::localizaEntidade);
+    auto *linhaEntidade = new QHBoxLayout;
+    linhaEntidade->addWidget(m_entidade);
+    linhaEntidade->addWidget(m_locEntidade);
+
+    m_inicio = new EntradaData(this);
+    m_inicio->setObjectName(QStringLiteral("edtDataInicial"));
+    m_fim = new EntradaData(this);
+    m_fim->setObjectName(QStringLiteral("edtDataFinal"));
+
+    m_incluir = botaoGlifo(this, QStyle::SP_DialogApplyButton, QStringLiteral("btnIncluir"),
+                           QStringLiteral("Incluir Relacionamento"));
+    m_excluir = botaoGlifo(this, QStyle::SP_DialogDiscardButton, QStringLiteral("btnExcluir"),
+                           QStringLiteral("Excluir Relacionamento"));
+    connect(m_incluir, &QToolButton::clicked, this, &TFrmRelaciona::incluiRelacao);
+    connect(m_excluir, &QToolButton::clicked, this, &TFrmRelaciona::excluiRelacao);
+    auto *linhaBotoes = new QHBoxLayout;
+    linhaBotoes->addWidget(m_incluir);
+    linhaBotoes->addWidget(m_excluir);
+    linhaBotoes->addStretch();
+
+    auto *campos = new QFormLayout;
+    campos->addRow(QStringLiteral("Entidade"), linhaEntidade);
+    campos->addRow(QStringLiteral("Data Inicial"), m_inicio);
+    campos->addRow(QStringLiteral("Data Final"), m_fim);
+    auto *direita = new QVBoxLayout;
+    direita->addWidget(grupoTipo);
+    direita->addLayout(campos);
+    direita->addLayout(linhaBotoes);
+    direita->addStretch();
+
+    auto *topo = new QHBoxLayout;
+    topo->addWidget(m_grdCargos, 1);
+    topo->addLayout(direita);
+
+    m_grdRelacoes = new GradeDataset(CdsRelacoes, this);
+    m_grdRelacoes->setObjectName(QStringLiteral("grdRelacoes"));
+    m_grdRelacoes->setColunas({{QStringLiteral("NOMECARGO"), QStringLiteral("Responsável"), 220},
+                               {QStringLiteral("CARGO"), QStringLiteral("Cargo"), 90},
+                               {QStringLiteral("TIPO"), QStringLiteral("Balancete"), 120},
+                               {QStringLiteral("NOMEEMPRESA"), QStringLiteral("Unidade Gestora"), 220},
+                               {QStringLiteral("DATAINICIO"), QStringLiteral("Data Inicial"), 85},
+                               {QStringLiteral("DATAFIM"), QStringLiteral("Data Final"), 85}});
+    for (GradeDataset *g : {m_grdCargos, m_grdRelacoes}) {
+        g->setCorSelecao(CorSelecaoRelacao);
+        g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    }
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(topo, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Relacionamentos"), this));
+    layout->addWidget(m_grdRelacoes, 1);
+}
+
+void TFrmRelaciona::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        abreTabelas();
+}
+
+bool TFrmRelaciona::abreTabelas()
+{
+    try {
+        if (!m_dm.Conexao.conectada())
+            m_dm.Conexao.abre();
+        for (Dataset *ds : {&CdsListaCargos, &CdsRelacoes, &CdsInsereRelacao}) {
+            ds->close();
+            ds->open();
+        }
+        return true;
+    } catch (const Erro &e) {
+        erroBanco(e.mensagem());
+        return false;
+    }
+}
+
+void TFrmRelaciona::escolheTipo(int quadr)
+{
+    try {
+        const int ano = TabelasCargos::anoExercicio(m_dm);
+        for (const TabelasCargos::TipoBalancete &t : TabelasCargos::TiposBalancete())
+            if (t.quadr == quadr) {
+                m_inicio->setValor(t.inicio(ano));
+                m_fim->setValor(t.fim(ano));
+            }
+    } catch (const Erro &e) {
+        erroBanco(e.mensagem());
+    }
+}
+
+bool TFrmRelaciona::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == m_entidade && e->type() == QEvent::FocusOut) {
+        // Only a move to another input of this form counts as leaving; the
+        // check runs once the focus has settled, so its message and the
+        // lookup do not open in the middle of the focus change.
+        const Qt::FocusReason motivo = static_cast<QFocusEvent *>(e)->reason();
+        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+            QTimer::singleShot(0, this, &TFrmRelaciona::verificaEntidade);
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TFrmRelaciona::verificaEntidade()
+{
+    const QString texto = m_entidade->text().trimmed();
+    if (texto.isEmpty())
+        return;
+    try {
+        if (TabelasCargos::entidadeCadastrada(m_dm, texto))
+            return;
+    } catch (const Erro &e) {
+        erroBanco(e.mensagem());
+        return;
+    }
+    m_msg.mostra(QStringLiteral("Entidade não Cadastrada!"), Atencao, Icone::Aviso);
+    localizaEntidade();
+}
+
+void TFrmRelaciona::localizaEntidade()
+{
+    TFrmLocEmpresa loc(m_dm.Conexao, this);
+    try {
+        loc.consulta(QStringLiteral("SELECT * FROM TABEMPRESA ORDER BY EMPRESA"));
+    } catch (const Erro &e) {
+        erroBanco(e.mensagem());
+        return;
+    }
+    if (loc.exec() == QDialog::Accepted && !loc.empresa().isNull())
+        m_entidade->setText(loc.empresa().toString());
+    if (m_entidade->isEnabled())
+        m_entidade->setFocus();
+}
+
+void TFrmRelaciona::aviso(const QString &texto, QWidget *foco)
+{
+    m_msg.mostra(texto, Atencao, Icone::Aviso);
+    if (foco)
+        foco->setFocus();
+}
+
+void TFrmRelaciona::erroBanco(const QString &mensagem) { TrataErroBanco(m_dm.ambiente(), m_msg, mensagem); }
+
+bool TFrmRelaciona::validaInclusao()
+{
+    if (!CdsListaCargos.isOpen() || CdsListaCargos.isEmpty()) {
+        m_msg.mostra(QStringLiteral("Não existe cargos cadastrados para efetuar a Inclusão!"), Atencao,
+                     Icone::Informacao);
+        return false;
+    }
+    if (m_tipo->checkedId() < 0) {
+        aviso(QStringLiteral("Selecione o Tipo de Balancete!"));
+        return false;
+    }
+    if (m_entidade->text().trimmed().isEmpty()) {
+        aviso(QStringLiteral("Selecione a Entidade!"), m_entidade);
+        return false;
+    }
+    if (m_inicio->vazia()) {
+        aviso(QStringLiteral("Selecione a Data Inicial!"), m_inicio);
+        return false;
+    }
+    if (m_fim->vazia()) {
+        aviso(QStringLiteral("Selecione a Data Final!"), m_fim);
+        return false;
+    }
+    if (m_inicio->date() > m_fim->date()) {
+        aviso(QStringLiteral("A Data Final não pode ser menor que a Data Inicial!"), m_fim);
+        return false;
+    }
+    // An entity left unknown after the lookup is stored as typed, but the
+    // column holds whole numbers only.
+    if (!TabelasCargos::numeroEntidade(m_entidade->text(), nullptr)) {
+        aviso(QStringLiteral("Entidade não Cadastrada!"), m_entidade);
+        return false;
+    }
+    return true;
+}
+
+void TFrmRelaciona::incluiRelacao()
+{
+    if (!validaInclusao())
+        return;
+    int empresa = 0;
+    TabelasCargos::numeroEntidade(m_entidade->text(), &empresa);
+    bool gravou = false;
+    try {
+        CdsInsereRelacao.append();
+        CdsInsereRelacao.setValue(QStringLiteral("EMPRESA"), empresa);
+        CdsInsereRelacao.setValue(QStringLiteral("DATAINICIO"), m_inicio->date());
+        CdsInsereRelacao.setValue(QStringLiteral("DATAFIM"), m_fim->date());
+        CdsInsereRelacao.setValue(QStringLiteral("QUADR"), m_tipo->checkedId());
+        CdsInsereRelacao.setValue(QStringLiteral("CODIGO"), CdsListaCargos.value(QStringLiteral("CODIGO")));
+        gravou = m_dm.salva(CdsInsereRelacao);
+        if (!gravou)
+            erroBanco(CdsInsereRelacao.erroAplicacao());
+    } catch (const Erro &e) {
+        erroBanco(e.mensagem());
+    }
+    if (!gravou) {
+        // The refused row is dropped: the inputs still hold it for another try.
+        CdsInsereRelacao.cancelUpdates();
+        m_msg.mostra(QStringLiteral("Erro ao Gravar os Dados!"), QStringLiteral("Erro"), Icone::Erro);
+        return;
+    }
+    try {
+        CdsRelacoes.close();
+        CdsRelacoes.open();
+    } catch (const Erro &e) {
+        erroBanco(e.mensagem());
+    }
+}
+
+void TFrmRelaciona::excluiRelacao()
+{
+    if (!CdsRelacoes.isOpen() || CdsRelacoes.isEmpty()) {
+        m_msg.mostra(QStringLiteral("Não existem registros para Excluir!"), Atencao, Icone::Informacao);
+        return;
+    }
+    ConexaoBanco &cx = m_dm.Conexao;
+    try {
+        if (!cx.emTransacao())
+            cx.iniciaTransacao();
+        // All five values: a relation stored twice goes with both its copies.
+        TabelasCargos::excluiRelacao(m_dm, CdsRelacoes.asInteger(QStringLiteral("CODIGO")),
+                                     int(CdsRelacoes.asInteger(QStringLiteral("QUADR"))),
+                                     CdsRelacoes.asInteger(QStringLiteral("EMPRESA")),
+                                     CdsRelacoes.value(QStringLiteral("DATAINICIO")).toDate(),
+                                     CdsRelacoes.value(QStringLiteral("DATAFIM")).toDate());
+        cx.commit();
+        for (Dataset *ds : {&CdsRelacoes, &CdsInsereRelacao}) {
+            ds->close();
+            ds->open();
+        }
+    } catch (const Erro &e) {
+        if (cx.emTransacao())
+            cx.rollback();
+        erroBanco(e.mensagem());
+        m_msg.mostra(QStringLiteral("Erro ao Excluir o Registro!"), QStringLiteral("Erro"), Icone::Erro);
+    }
+}

@@ -1,0 +1,249 @@
+// The signatories form, headless with real widgets over a fixture database:
+// the three checks of "&Confirmar" in order, the inputs that take digits
+// only, insert/change/delete reaching the database (a new row changed and
+// deleted at once), a delete the database refuses, cancelling a new row,
+// and the kind radio group locked outside edit mode.
+#include "BancoTeste.h"
+#include "config/Erro.h"
+#include "config/Mensagens.h"
+#include "data/BaseDados.h"
+#include "maintenance/CicloEdicao.h"
+#include "maintenance/EntradaData.h"
+#include "maintenance/FrmCargos.h"
+#include "maintenance/GradeDataset.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Two signatories; the second one signs for entity 1, so the database
+// refuses to delete it (foreign key of TCMPA_RELCARGO).
+const QString Fixture = QStringLiteral(
+    "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (1, 'PREFEITURA', 1);\n"
+    "INSERT INTO TCMPA_CARGOS (CODIGO, TIPO, CPF, NOME, DATAEMISSAO) "
+    "VALUES (0, 1, '52998224725', 'ANA PREFEITA', '2001-02-03');\n"
+    "INSERT INTO TCMPA_CARGOS (CODIGO, TIPO, CPF, NOME) VALUES (0, 2, '11144477735', 'BRUNO CONTADOR');\n"
+    "INSERT INTO TCMPA_RELCARGO (CODIGO, DATAINICIO, DATAFIM, QUADR, EMPRESA) "
+    "SELECT CODIGO, '2015-01-01', '2015-04-30', 401, 1 FROM TCMPA_CARGOS WHERE NOME = 'BRUNO CONTADOR';\n");
+
+} // namespace
+
+class TstCargos : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<BancoTeste> banco;
+    MensagensRoteiro msg;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TFrmCargos> form;
+
+    QLineEdit *edt(const char *campo) { return qobject_cast<QLineEdit *>(form->entrada(QString::fromLatin1(campo))); }
+    QPushButton *botao(const char *nome) { return form->findChild<QPushButton *>(QString::fromLatin1(nome)); }
+    void clica(const char *nome) { QTest::mouseClick(botao(nome), Qt::LeftButton); }
+
+    void digita(const char *campo, const QString &texto)
+    {
+        QLineEdit *e = edt(campo);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        QTest::keyClicks(e, texto);
+    }
+
+    // On the round mark: a radio button takes clicks on its mark and text only.
+    void marcaTipo(int tipo)
+    {
+        QAbstractButton *b = form->tipoFuncao()->button(tipo);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+    }
+
+    QList<QVariantList> linhas(const QString &sql) { return banco->consulta(sql); }
+    int cargos() { return banco->valor(QStringLiteral("SELECT COUNT(*) FROM TCMPA_CARGOS")).toInt(); }
+
+private slots:
+    void init()
+    {
+        banco = std::make_unique<BancoTeste>();
+        QVERIFY2(banco->ok(), qPrintable(banco->erro()));
+        banco->executa(Fixture);
+        msg.mostradas.clear();
+        msg.respostas.clear();
+        dm = std::make_unique<TDM>(banco->ambiente(), msg);
+        dm->Conexao.abre();
+        form = std::make_unique<TFrmCargos>(*dm, msg);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        dm.reset();
+        banco.reset();
+    }
+
+    void verificacoesDoConfirmar_data()
+    {
+        QTest::addColumn<QString>("cpf");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<QString>("foco");
+        QTest::newRow("CPF vazio") << "" << "CARLA" << "CPF não pode ser vazio!!!" << "CPF";
+        QTest::newRow("CPF vazio antes do nome") << "" << "" << "CPF não pode ser vazio!!!" << "CPF";
+        QTest::newRow("dígito verificador errado") << "52998224715" << "CARLA" << "CPF Inválido!!!" << "CPF";
+        QTest::newRow("dígitos repetidos") << "11111111111" << "CARLA" << "CPF Inválido!!!" << "CPF";
+        QTest::newRow("CPF curto") << "5299822472" << "CARLA" << "CPF Inválido!!!" << "CPF";
+        QTest::newRow("CPF inválido antes do nome") << "00000000000" << "" << "CPF Inválido!!!" << "CPF";
+        QTest::newRow("nome vazio") << "39053344705" << "" << "Nome não pode ser vazio!!!" << "NOME";
+        QTest::newRow("nome em branco") << "39053344705" << "   " << "Nome não pode ser vazio!!!" << "NOME";
+    }
+
+    // Each check shows its message (caption "OK", warning), focuses the input
+    // to correct and stops: still in edit mode, nothing written.
+    void verificacoesDoConfirmar()
+    {
+        QFETCH(QString, cpf);
+        QFETCH(QString, nome);
+        QFETCH(QString, mensagem);
+        QFETCH(QString, foco);
+        clica("btnIncluir");
+        QCOMPARE(QApplication::focusWidget(), form->entrada(QStringLiteral("CPF")));
+        digita("CPF", cpf);
+        digita("NOME", nome);
+        clica("btnConfirmar");
+        QCOMPARE(msg.textos(), QStringList{mensagem});
+        QCOMPARE(msg.mostradas.first().titulo, QStringLiteral("OK"));
+        QCOMPARE(msg.mostradas.first().icone, Icone::Aviso);
+        QCOMPARE(QApplication::focusWidget(), form->entrada(foco));
+        QVERIFY(form->cicloEdicao()->emEdicao());
+        QCOMPARE(cargos(), 2);
+    }
+
+    // CPF and Cep take digits only (punctuation cannot be typed); UF is
+    // typed in capitals; Enter and Down go to the next input, Up back.
+    void entradasDigitadas()
+    {
+        clica("btnIncluir");
+        digita("CPF", QStringLiteral("529.982.247-25x"));
+        QCOMPARE(edt("CPF")->text(), QStringLiteral("52998224725"));
+        digita("CEP", QStringLiteral("68.518-000"));
+        QCOMPARE(edt("CEP")->text(), QStringLiteral("68518000"));
+        digita("UF", QStringLiteral("pa"));
+        QCOMPARE(edt("UF")->text(), QStringLiteral("PA"));
+
+        edt("CPF")->setFocus();
+        QTest::keyClick(edt("CPF"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), edt("NOME"));
+        QTest::keyClick(edt("NOME"), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), edt("CARGO"));
+        QTest::keyClick(edt("CARGO"), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), edt("NOME"));
+    }
+
+    // A new signatory reaches the database with the key the trigger gave it
+    // and no issue date; the same row is then changed and deleted without
+    // reopening the form.
+    void incluiAlteraExclui()
+    {
+        const int antes = form->grade()->model()->rowCount();
+        QVERIFY(!form->grupoTipo()->isEnabled());
+        clica("btnIncluir");
+        QVERIFY(form->grupoTipo()->isEnabled());
+        QCOMPARE(botao("btnFechar")->text(), QStringLiteral("Cancelar&"));
+        QCOMPARE(form->tipoFuncao()->checkedId(), 1);
+        digita("CPF", QStringLiteral("39053344705"));
+        digita("NOME", QStringLiteral("CARLA TESOUREIRA"));
+        digita("CARGO", QStringLiteral("CONTADORA"));
+        marcaTipo(2);
+        QVERIFY(qobject_cast<EntradaData *>(form->entrada(QStringLiteral("DATAEMISSAO")))->vazia());
+        clica("btnConfirmar");
+        QVERIFY2(msg.mostradas.isEmpty(), qPrintable(msg.textos().join(QLatin1Char('|'))));
+        QVERIFY(!form->cicloEdicao()->emEdicao());
+        QVERIFY(!form->grupoTipo()->isEnabled());
+        QCOMPARE(form->grade()->model()->rowCount(), antes + 1);
+
+        const QList<QVariantList> gravada = linhas(QStringLiteral(
+            "SELECT CODIGO, TIPO, CPF, NOME, CARGO, DATAEMISSAO FROM TCMPA_CARGOS WHERE CPF = '39053344705'"));
+        QCOMPARE(gravada.size(), 1);
+        const qlonglong codigo = gravada[0][0].toLongLong();
+        QVERIFY(codigo > 2);
+        QCOMPARE(gravada[0].mid(1, 4), (QVariantList{2, QStringLiteral("39053344705"),
+                                                      QStringLiteral("CARLA TESOUREIRA"), QStringLiteral("CONTADORA")}));
+        QVERIFY(gravada[0][5].isNull());
+        QCOMPARE(form->tabela().asInteger(QStringLiteral("CODIGO")), codigo);
+
+        clica("btnAlterar");
+        QCOMPARE(form->tipoFuncao()->checkedId(), 2);
+        digita("NOME", QStringLiteral("CARLA SOUZA"));
+        qobject_cast<EntradaData *>(form->entrada(QStringLiteral("DATAEMISSAO")))->setDate(QDate(2010, 5, 6));
+        marcaTipo(1);
+        clica("btnConfirmar");
+        QVERIFY2(msg.mostradas.isEmpty(), qPrintable(msg.textos().join(QLatin1Char('|'))));
+        QCOMPARE(linhas(QStringLiteral("SELECT CODIGO, TIPO, NOME, DATAEMISSAO FROM TCMPA_CARGOS WHERE CPF = "
+                                       "'39053344705'")),
+                 (QList<QVariantList>{{codigo, 1, QStringLiteral("CARLA SOUZA"), QDate(2010, 5, 6)}}));
+
+        // "Não" keeps it; "Sim" deletes it.
+        msg.respostas = {Resposta::Nao, Resposta::Sim};
+        clica("btnExcluir");
+        QCOMPARE(cargos(), 3);
+        clica("btnExcluir");
+        QCOMPARE(msg.textos(), QStringList(2, QStringLiteral("Deseja realmente excluir o registro?")));
+        QCOMPARE(msg.mostradas.first().botoes, Botoes::SimNao);
+        QCOMPARE(cargos(), 2);
+        QCOMPARE(banco->valor(QStringLiteral("SELECT COUNT(*) FROM TCMPA_CARGOS WHERE CODIGO = %1").arg(codigo)).toInt(), 0);
+        QCOMPARE(form->grade()->model()->rowCount(), antes);
+    }
+
+    // A signatory with relations: the database refuses the delete, the form
+    // says "Erro ao Excluir!!!" and shows the row as before.
+    void exclusaoRecusada()
+    {
+        QVERIFY(form->tabela().locate(QStringLiteral("NOME"), QStringLiteral("BRUNO CONTADOR")));
+        form->grade()->setCurrentIndex(form->grade()->model()->index(form->tabela().recNo(), 0));
+        msg.respostas = {Resposta::Sim};
+        clica("btnExcluir");
+        QCOMPARE(msg.textos(), (QStringList{QStringLiteral("Deseja realmente excluir o registro?"),
+                                            QStringLiteral("Erro ao Excluir!!!")}));
+        QCOMPARE(msg.mostradas.last().titulo, QStringLiteral("OK"));
+        QCOMPARE(msg.mostradas.last().icone, Icone::Erro);
+        QCOMPARE(cargos(), 2);
+        QCOMPARE(form->grade()->model()->rowCount(), 2);
+        QCOMPARE(form->tabela().changeCount(), 0);
+        QCOMPARE(edt("NOME")->text(), QStringLiteral("BRUNO CONTADOR"));
+        QVERIFY(!dm->Conexao.emTransacao());
+        // The form goes on working: the other row can be changed.
+        clica("btnAlterar");
+        digita("NOME", QStringLiteral("BRUNO C. ALVES"));
+        clica("btnConfirmar");
+        QCOMPARE(banco->valor(QStringLiteral("SELECT COUNT(*) FROM TCMPA_CARGOS WHERE NOME = 'BRUNO C. ALVES'")).toInt(), 1);
+    }
+
+    // Cancelling a new row drops it and goes back to browse mode.
+    void cancelaInclusao()
+    {
+        clica("btnIncluir");
+        digita("CPF", QStringLiteral("39053344705"));
+        digita("NOME", QStringLiteral("DESISTENTE"));
+        clica("btnFechar");
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->cicloEdicao()->emEdicao());
+        QVERIFY(!form->grupoTipo()->isEnabled());
+        QCOMPARE(form->grade()->model()->rowCount(), 2);
+        QCOMPARE(cargos(), 2);
+        QVERIFY(!botao("btnConfirmar")->isEnabled());
+        QVERIFY(botao("btnIncluir")->isEnabled());
+        // In browse mode the same button closes the form.
+        clica("btnFechar");
+        QVERIFY(!form->isVisible());
+    }
+};
+
+QTEST_MAIN(TstCargos)
+#include "tst_cargos.moc"

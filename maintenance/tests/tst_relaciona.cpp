@@ -1,0 +1,332 @@
+// The relation form (signatory x entity x period kind) and its entity lookup,
+// headless with real widgets over a fixture database: the six checks of the
+// add button, the dates a period kind proposes, the typed entity check with
+// the lookup, and the relation stored twice that one delete removes.
+#include "BancoTeste.h"
+#include "config/Erro.h"
+#include "config/Mensagens.h"
+#include "data/BaseDados.h"
+#include "maintenance/EntradaData.h"
+#include "maintenance/FrmLocEmpresa.h"
+#include "maintenance/FrmRelaciona.h"
+#include "maintenance/GradeDataset.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString Entidades = QStringLiteral(
+    "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (1, 'PREFEITURA', 1);\n"
+    "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (2, 'FUNDO DE SAUDE', 2);\n"
+    "INSERT INTO TCMPA_CARGOS (CODIGO, TIPO, CPF, NOME) VALUES (0, 1, '52998224725', 'ZULMIRA PREFEITA');\n"
+    "INSERT INTO TCMPA_CARGOS (CODIGO, TIPO, CPF, NOME) VALUES (0, 2, '11144477735', 'ANTONIO CONTADOR');\n");
+
+// Runs `acao` on the entity lookup as soon as it is shown (it is modal).
+void quandoAbrirPesquisa(const std::function<void(TFrmLocEmpresa *)> &acao)
+{
+    auto *t = new QTimer;
+    t->setInterval(10);
+    QObject::connect(t, &QTimer::timeout, t, [t, acao] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *loc = qobject_cast<TFrmLocEmpresa *>(w); loc && loc->isVisible()) {
+                t->stop();
+                t->deleteLater();
+                acao(loc);
+                return;
+            }
+    });
+    t->start();
+}
+
+} // namespace
+
+class TstRelaciona : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<BancoTeste> banco;
+    MensagensRoteiro msg;
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TFrmRelaciona> form;
+
+    void abreForm()
+    {
+        form = std::make_unique<TFrmRelaciona>(*dm, msg);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    int relacoes() { return banco->valor(QStringLiteral("SELECT COUNT(*) FROM TCMPA_RELCARGO")).toInt(); }
+
+    void escolheTipo(int quadr)
+    {
+        // On the round mark: a radio button takes clicks on its mark and text only.
+        if (QAbstractButton *b = quadr > 0 ? form->tipoBalancete()->button(quadr) : nullptr)
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+    }
+
+    void digitaEntidade(const QString &texto)
+    {
+        form->edtEntidade()->setFocus();
+        form->edtEntidade()->selectAll();
+        QTest::keyClick(form->edtEntidade(), Qt::Key_Delete);
+        QTest::keyClicks(form->edtEntidade(), texto);
+    }
+
+    // Empties a date input as a user does: everything selected, then Delete.
+    void apagaData(EntradaData *d)
+    {
+        d->setFocus();
+        d->selectAll();
+        QTest::keyClick(d, Qt::Key_Delete);
+    }
+
+private slots:
+    void init()
+    {
+        banco = std::make_unique<BancoTeste>();
+        QVERIFY2(banco->ok(), qPrintable(banco->erro()));
+        banco->executa(Entidades);
+        msg.mostradas.clear();
+        msg.respostas.clear();
+        dm = std::make_unique<TDM>(banco->ambiente(), msg);
+        dm->Conexao.abre();
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        dm.reset();
+        banco.reset();
+    }
+
+    void verificacoesDaInclusao_data()
+    {
+        QTest::addColumn<bool>("semCargos");
+        QTest::addColumn<int>("quadr");
+        QTest::addColumn<QString>("entidade");
+        QTest::addColumn<QString>("datas");   // "" as proposed, "I"/"F" start/end emptied, "T" swapped
+        QTest::addColumn<QString>("mensagem");
+        QTest::addColumn<int>("icone");
+        QTest::addColumn<QString>("foco");
+
+        const int aviso = int(Icone::Aviso);
+        QTest::newRow("sem cargos") << true << 0 << "" << "" << "Não existe cargos cadastrados para efetuar a Inclusão!"
+                                    << int(Icone::Informacao) << "";
+        QTest::newRow("sem tipo") << false << 0 << "1" << "" << "Selecione o Tipo de Balancete!" << aviso << "";
+        QTest::newRow("sem entidade") << false << 401 << "  " << "" << "Selecione a Entidade!" << aviso
+                                      << "edtEntidade";
+        QTest::newRow("sem data inicial") << false << 401 << "1" << "I" << "Selecione a Data Inicial!" << aviso
+                                          << "edtDataInicial";
+        QTest::newRow("sem as duas datas") << false << 401 << "1" << "IF" << "Selecione a Data Inicial!" << aviso
+                                           << "edtDataInicial";
+        QTest::newRow("sem data final") << false << 401 << "1" << "F" << "Selecione a Data Final!" << aviso
+                                        << "edtDataFinal";
+        QTest::newRow("final antes da inicial")
+            << false << 402 << "1" << "T" << "A Data Final não pode ser menor que a Data Inicial!" << aviso
+            << "edtDataFinal";
+    }
+
+    // Each check shows its message (caption "Atenção"), puts the focus where
+    // the user must act, and stops before anything is written.
+    void verificacoesDaInclusao()
+    {
+        QFETCH(bool, semCargos);
+        QFETCH(int, quadr);
+        QFETCH(QString, entidade);
+        QFETCH(QString, datas);
+        QFETCH(QString, mensagem);
+        QFETCH(int, icone);
+        QFETCH(QString, foco);
+
+        if (semCargos)
+            banco->executa(QStringLiteral("DELETE FROM TCMPA_CARGOS"));
+        abreForm();
+        escolheTipo(quadr);
+        digitaEntidade(entidade);
+        if (datas.contains(QLatin1Char('I')))
+            apagaData(form->edtInicio());
+        if (datas.contains(QLatin1Char('F')))
+            apagaData(form->edtFim());
+        if (datas == QLatin1String("T")) {
+            form->edtInicio()->setDate(QDate(2015, 8, 31));
+            form->edtFim()->setDate(QDate(2015, 8, 30));
+        }
+        QCoreApplication::processEvents();   // the entity check on leaving, if any
+        msg.mostradas.clear();
+
+        QTest::mouseClick(form->btnIncluir(), Qt::LeftButton);
+        QCOMPARE(msg.textos(), QStringList{mensagem});
+        QCOMPARE(msg.mostradas.first().titulo, QStringLiteral("Atenção"));
+        QCOMPARE(int(msg.mostradas.first().icone), icone);
+        if (!foco.isEmpty())
+            QCOMPARE(QApplication::focusWidget()->objectName(), foco);
+        QCOMPARE(relacoes(), 0);
+    }
+
+    void datasPropostas_data()
+    {
+        QTest::addColumn<int>("quadr");
+        QTest::addColumn<QString>("inicio");
+        QTest::addColumn<QString>("fim");
+        QTest::newRow("LOA") << 901 << "01/01/2015" << "01/01/2015";
+        QTest::newRow("2º quadrimestre") << 402 << "01/05/2015" << "31/08/2015";
+        QTest::newRow("balanço") << 999 << "01/01/2015" << "31/12/2015";
+    }
+
+    // The period kind fills both dates from the exercise year; the user may
+    // change them afterwards and the relation keeps what was typed.
+    void datasPropostas()
+    {
+        QFETCH(int, quadr);
+        QFETCH(QString, inicio);
+        QFETCH(QString, fim);
+        abreForm();
+        escolheTipo(quadr);
+        QVERIFY2(msg.mostradas.isEmpty(), qPrintable(msg.textos().join(QLatin1Char('|'))));
+        QCOMPARE(form->tipoBalancete()->checkedId(), quadr);
+        QCOMPARE(form->edtInicio()->text(), inicio);
+        QCOMPARE(form->edtFim()->text(), fim);
+
+        form->edtFim()->setDate(QDate(2015, 12, 30));
+        digitaEntidade(QStringLiteral("1"));
+        QTest::mouseClick(form->btnIncluir(), Qt::LeftButton);
+        QVERIFY2(msg.mostradas.isEmpty(), qPrintable(msg.textos().join(QLatin1Char('|'))));
+        const QVariantList linha = banco->consulta(
+            QStringLiteral("SELECT QUADR, EMPRESA, DATAINICIO, DATAFIM FROM TCMPA_RELCARGO")).value(0);
+        QCOMPARE(linha, (QVariantList{quadr, 1, QDate::fromString(inicio, QStringLiteral("dd/MM/yyyy")),
+                                      QDate(2015, 12, 30)}));
+    }
+
+    void entidadeDigitada_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("avisa");
+        QTest::addColumn<int>("escolha");     // row chosen in the lookup; -1 cancels
+        QTest::addColumn<QString>("resultado");
+        QTest::newRow("cadastrada") << "2" << false << -1 << "2";
+        QTest::newRow("desconhecida, pesquisa cancelada") << "9" << true << -1 << "9";
+        QTest::newRow("desconhecida, pesquisa escolhe") << "9" << true << 1 << "2";
+        QTest::newRow("texto, pesquisa cancelada") << "ABC" << true << -1 << "ABC";
+        QTest::newRow("aspas, pesquisa escolhe") << "1' OR '1'='1" << true << 0 << "1";
+    }
+
+    // Leaving the input checks the typed entity; an unknown one (also any
+    // text that is not a number) warns and opens the lookup, whose choice
+    // replaces the text; after it the focus is back on the input.
+    void entidadeDigitada()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, avisa);
+        QFETCH(int, escolha);
+        QFETCH(QString, resultado);
+        abreForm();
+        bool pesquisou = false;
+        if (avisa)
+            quandoAbrirPesquisa([&](TFrmLocEmpresa *loc) {
+                pesquisou = true;
+                QCOMPARE(loc->windowTitle(), QStringLiteral("Pesquisa Entidades"));
+                QCOMPARE(loc->grade()->model()->rowCount(), 2);
+                if (escolha < 0) {
+                    QTest::mouseClick(loc->btnCancelar(), Qt::LeftButton);
+                    return;
+                }
+                loc->grade()->setCurrentIndex(loc->grade()->model()->index(escolha, 0));
+                QTest::mouseClick(loc->btnConfirmar(), Qt::LeftButton);
+            });
+        digitaEntidade(texto);
+        QTest::keyClick(form->edtEntidade(), Qt::Key_Tab);
+        if (avisa)
+            QTRY_VERIFY(pesquisou);
+        QTest::qWait(20);
+        if (avisa) {
+            QCOMPARE(msg.textos(), QStringList{QStringLiteral("Entidade não Cadastrada!")});
+            QCOMPARE(msg.mostradas.first().titulo, QStringLiteral("Atenção"));
+            QCOMPARE(msg.mostradas.first().icone, Icone::Aviso);
+            QTRY_COMPARE(form->focusWidget(), form->edtEntidade());
+        } else {
+            QVERIFY(msg.mostradas.isEmpty());
+        }
+        QCOMPARE(form->edtEntidade()->text(), resultado);
+    }
+
+    // An unknown entity left in the input after the lookup was cancelled is
+    // stored as typed.
+    void entidadeDesconhecidaEhGravada()
+    {
+        abreForm();
+        quandoAbrirPesquisa([](TFrmLocEmpresa *loc) { QTest::mouseClick(loc->btnCancelar(), Qt::LeftButton); });
+        escolheTipo(403);
+        digitaEntidade(QStringLiteral("9"));
+        QTest::keyClick(form->edtEntidade(), Qt::Key_Tab);
+        QTRY_COMPARE(msg.mostradas.size(), 1);
+        QTRY_COMPARE(form->focusWidget(), form->edtEntidade());
+        QTest::mouseClick(form->btnIncluir(), Qt::LeftButton);
+        QCOMPARE(msg.mostradas.size(), 1);
+        QCOMPARE(banco->valor(QStringLiteral("SELECT EMPRESA FROM TCMPA_RELCARGO")).toInt(), 9);
+        // The list shows it without an entity name.
+        QCOMPARE(form->grdRelacoes()->model()->rowCount(), 1);
+    }
+
+    // The same relation may be added twice (the inputs keep their values);
+    // the delete matches all five values, so one delete removes both, and
+    // leaves a relation of the other signatory alone.
+    void relacaoRepetidaEExclusao()
+    {
+        abreForm();
+        QTest::mouseClick(form->btnExcluir(), Qt::LeftButton);
+        QCOMPARE(msg.textos(), QStringList{QStringLiteral("Não existem registros para Excluir!")});
+        QCOMPARE(msg.mostradas.first().icone, Icone::Informacao);
+        msg.mostradas.clear();
+
+        escolheTipo(401);
+        digitaEntidade(QStringLiteral("1"));
+        // The list is in CODIGO order: ZULMIRA first, then ANTONIO.
+        form->grdCargos()->setCurrentIndex(form->grdCargos()->model()->index(0, 0));
+        QTest::mouseClick(form->btnIncluir(), Qt::LeftButton);
+        QTest::mouseClick(form->btnIncluir(), Qt::LeftButton);
+        form->grdCargos()->setCurrentIndex(form->grdCargos()->model()->index(1, 0));
+        QTest::mouseClick(form->btnIncluir(), Qt::LeftButton);
+        QVERIFY2(msg.mostradas.isEmpty(), qPrintable(msg.textos().join(QLatin1Char('|'))));
+        QCOMPARE(relacoes(), 3);
+        QCOMPARE(form->grdRelacoes()->model()->rowCount(), 3);
+
+        // Sorted by the signatory's name: the two copies of ZULMIRA come last.
+        GradeDataset *g = form->grdRelacoes();
+        QTest::mouseClick(g->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(g->columnViewportPosition(g->colunaDoCampo(QStringLiteral("NOMECARGO"))) + 5, 5));
+        QCOMPARE(g->campoOrdem(), QStringLiteral("NOMECARGO"));
+        g->setCurrentIndex(g->model()->index(2, 0));
+        QCOMPARE(g->dataset().asString(QStringLiteral("NOMECARGO")), QStringLiteral("ZULMIRA PREFEITA"));
+
+        QTest::mouseClick(form->btnExcluir(), Qt::LeftButton);
+        QVERIFY2(msg.mostradas.isEmpty(), qPrintable(msg.textos().join(QLatin1Char('|'))));
+        QCOMPARE(relacoes(), 1);
+        QCOMPARE(banco->valor(QStringLiteral("SELECT C.NOME FROM TCMPA_RELCARGO R JOIN TCMPA_CARGOS C "
+                                             "ON C.CODIGO = R.CODIGO")).toString(),
+                 QStringLiteral("ANTONIO CONTADOR"));
+        QCOMPARE(form->grdRelacoes()->model()->rowCount(), 1);
+    }
+
+    // Both grids of this form mark the selected row in (255,204,102).
+    void corDeSelecao()
+    {
+        abreForm();
+        for (GradeDataset *g : {form->grdCargos(), form->grdRelacoes()}) {
+            QCOMPARE(g->corSelecao(), QColor(255, 204, 102));
+            QCOMPARE(g->corLinha(0, true), QColor(255, 204, 102));
+        }
+    }
+};
+
+QTEST_MAIN(TstRelaciona)
+#include "tst_relaciona.moc"
