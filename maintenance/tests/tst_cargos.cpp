@@ -4,6 +4,7 @@
 // deleted at once), a delete the database refuses, cancelling a new row,
 // and the kind radio group locked outside edit mode.
 #include "BancoTeste.h"
+#include "GeradorTeste.h"
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
@@ -13,6 +14,7 @@
 #include "maintenance/GradeDataset.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -242,6 +244,46 @@ private slots:
         // In browse mode the same button closes the form.
         clica("btnFechar");
         QVERIFY(!form->isVisible());
+    }
+
+    // A signatory saved by the form without an issue date reaches record 010
+    // of a period file as 30121899, through the headless generate command.
+    void semDataEmissaoNoRegistro010()
+    {
+        const QString tcmpa = qEnvironmentVariable("TCMPA_TCMPA");
+        if (tcmpa.isEmpty())
+            QSKIP("TCMPA_TCMPA não indica o programa tcmpa (rode pelo ctest)");
+        clica("btnIncluir");
+        digita("CPF", QStringLiteral("39053344705"));
+        digita("NOME", QStringLiteral("CARLA TESOUREIRA"));
+        digita("UF", QStringLiteral("PA"));
+        clica("btnConfirmar");
+        QVERIFY2(msg.mostradas.isEmpty(), qPrintable(msg.textos().join(QLatin1Char('|'))));
+        const qlonglong codigo = form->tabela().asInteger(QStringLiteral("CODIGO"));
+        // The command opens the database itself: this process lets go of it.
+        form.reset();
+        dm.reset();
+        // Entity 1 has an allocation, which makes its relations count.
+        banco->executa(QStringLiteral("INSERT INTO TCMPA_RELCARGO (CODIGO, DATAINICIO, DATAFIM, QUADR, EMPRESA) "
+                                      "VALUES (%1, '2015-01-01', '2015-04-30', 401, 1);\n"
+                                      "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA) VALUES (1, 1, 'N');\n")
+                           .arg(codigo));
+
+        QTemporaryDir saida;
+        QByteArray relato;
+        const int rc = rodaPrograma(tcmpa, {QStringLiteral("--config"), banco->pasta(), QStringLiteral("generate"),
+                                            QStringLiteral("--period"), QStringLiteral("401"),
+                                            QStringLiteral("--entity"), QStringLiteral("1"),
+                                            QStringLiteral("--out"), saida.path()},
+                                    &relato);
+        QVERIFY2(rc == 0 || rc == 3, relato.constData());
+        QStringList linhas010;
+        for (const QString &l : leLinhas(QDir(saida.path()).filePath(QStringLiteral("1QUADRIMESTRE.TXT"))))
+            if (l.startsWith(QLatin1String("010")) && l.mid(25, 11) == QLatin1String("39053344705"))
+                linhas010 << l;
+        QCOMPARE(linhas010.size(), 1);
+        QCOMPARE(linhas010[0].mid(53, 16).trimmed(), QStringLiteral("CARLA TESOUREIRA"));
+        QCOMPARE(linhas010[0].mid(173, 8), QStringLiteral("30121899"));
     }
 };
 
