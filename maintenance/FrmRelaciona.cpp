@@ -51,7 +51,7 @@ TFrmRelaciona::TFrmRelaciona(TDM &dm, ServicoMensagens &msg, QWidget *parent)
     TabelasCargos::configuraRelacoes(CdsRelacoes, dm.Conexao);
     TabelasCargos::configuraInsercaoRelacoes(CdsInsereRelacao, dm.Conexao);
     montaTela();
-    resize(900, 600);
+    resize(1060, 620);
 }
 
 // The grids watch the tables, which are members: they go first.
@@ -124,8 +124,8 @@ void TFrmRelaciona::montaTela()
     m_grdRelacoes->setObjectName(QStringLiteral("grdRelacoes"));
     m_grdRelacoes->setColunas({{QStringLiteral("NOMECARGO"), QStringLiteral("Responsável"), 220},
                                {QStringLiteral("CARGO"), QStringLiteral("Cargo"), 90},
-                               {QStringLiteral("TIPO"), QStringLiteral("Balancete"), 120},
-                               {QStringLiteral("NOMEEMPRESA"), QStringLiteral("Unidade Gestora"), 220},
+                               {QStringLiteral("TIPO"), QStringLiteral("Balancete"), 140},
+                               {QStringLiteral("NOMEEMPRESA"), QStringLiteral("Unidade Gestora"), 260},
                                {QStringLiteral("DATAINICIO"), QStringLiteral("Data Inicial"), 85},
                                {QStringLiteral("DATAFIM"), QStringLiteral("Data Final"), 85}});
     for (GradeDataset *g : {m_grdCargos, m_grdRelacoes}) {
