@@ -24,7 +24,7 @@ void EntradaData::keyPressEvent(QKeyEvent *e)
     // Typing into an empty input starts from today's date rather than 1900.
     if (vazia() && !e->text().isEmpty() && e->text().at(0).isDigit()) {
         setDate(QDate::currentDate());
-        lineEdit()->selectAll();
+        setSelectedSection(QDateTimeEdit::DaySection);
     }
     QDateEdit::keyPressEvent(e);
 }

@@ -317,6 +317,20 @@ private slots:
         QCOMPARE(form->grdRelacoes()->model()->rowCount(), 1);
     }
 
+    // A date typed into an empty input, then emptied again.
+    void dataDigitadaEApagada()
+    {
+        abreForm();
+        EntradaData *d = form->edtInicio();
+        QVERIFY(d->vazia());
+        d->setFocus();
+        QTest::keyClicks(d, QStringLiteral("15032015"));
+        QCOMPARE(d->valor(), QDate(2015, 3, 15));
+        apagaData(d);
+        QVERIFY(d->vazia());
+        QVERIFY(!d->valor().isValid());
+    }
+
     // Both grids of this form mark the selected row in (255,204,102).
     void corDeSelecao()
     {
