@@ -1,6 +1,7 @@
 #include "data/ConexaoBanco.h"
 
 #include "config/Erro.h"
+#include "data/ErroAbertura.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,7 +42,7 @@ void ConexaoBanco::abre()
     // its own character set (WIN1252).
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_ROLE_NAME=RoleName"));
     if (!db.open())
-        throw ErroBanco(mensagemDe(db.lastError()));
+        throw ErroBanco(ExplicaErroAbertura(banco, mensagemDe(db.lastError())));
     m_transacao = false;
 }
 

@@ -14,6 +14,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -34,6 +35,14 @@ QString legenda(EstadoLinha e)
 // One line on stdout for every progress line that closes (or is cut short).
 class ObservadorTerminal : public ObservadorGeracao {
 public:
+    // Polled wherever the run lets pending work run.
+    std::function<void()> aoProcessar;
+    void processaEventos() override
+    {
+        if (aoProcessar)
+            aoProcessar();
+    }
+
     void linhaFechada(const QString &titulo, int registros, const QDate &, EstadoLinha estado) override
     {
         escreve(titulo + QStringLiteral(": ") + QString::number(registros) + QStringLiteral(" - ")
@@ -109,7 +118,18 @@ bool arquivoValido(const QString &arquivo)
     return !arquivo.trimmed().isEmpty() && !info.isDir() && info.absoluteDir().exists();
 }
 
-int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, const GravaLogPdf &gravaPdf)
+static QString nomeSinal(int sinal)
+{
+    switch (sinal) {
+    case SIGTERM: return QStringLiteral("SIGTERM");
+    case SIGINT: return QStringLiteral("SIGINT");
+    case SIGHUP: return QStringLiteral("SIGHUP");
+    }
+    return QString::number(sinal);
+}
+
+int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, const GravaLogPdf &gravaPdf,
+                           const SinaisGeracao &sinais)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Gera o arquivo do período para o e-Contas do TCM/PA."));
@@ -232,6 +252,8 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
             dm.Conexao.fecha();
             return SaidaFalha;
         }
+        if (sinais.instala && !sinais.instala())
+            erro(QStringLiteral("Aviso: não foi possível tratar os sinais de término; um sinal encerra o programa."));
         const QStringList entidades = ListaEntidades(dm);
         const QString numero = QStringLiteral("%1").arg(entidade, 4, 10, QLatin1Char('0'));
         for (const QString &e : entidades)
@@ -263,7 +285,18 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
 
     ObservadorTerminal observador;
     TFrmGerador gerador(dm, observador);
+    const auto sinalRecebido = [&sinais] { return sinais.recebido ? sinais.recebido() : 0; };
+    observador.aoProcessar = [&] {
+        if (sinalRecebido() != 0)
+            gerador.Cancela();
+    };
     const TFrmGerador::Resultado resultado = gerador.Confirmar(opcoes);
+    if (const int sinal = sinalRecebido(); sinal != 0 && resultado == TFrmGerador::Resultado::Falhou) {
+        erro(QStringLiteral("Geração interrompida pelo sinal %1: o arquivo anterior do período foi mantido e a "
+                            "sequência contábil não foi alterada.")
+                 .arg(nomeSinal(sinal)));
+        return SaidaFalha;
+    }
 
     if (parser.isSet(optLog) && resultado != TFrmGerador::Resultado::NaoIniciado) {
         try {

@@ -15,6 +15,18 @@ struct EntradaLog;
 using GravaLogPdf = std::function<bool(const QString &arquivo, const CabecalhoLog &cabecalho,
                                        const QVector<EntradaLog> &log, QString *erro)>;
 
+// Termination signals of the headless command. The program hands them in
+// (the core installs no handlers of its own): `instala` runs once the
+// accounting connection has opened, since Firebird's embedded engine installs
+// its own handlers when it loads; `recebido` names the signal received (0:
+// none) and is polled while the run goes on. A signal stops the run between
+// two lines: the previous period file is kept, the temporary one removed,
+// and the command exits with status 1.
+struct SinaisGeracao {
+    std::function<bool()> instala;
+    std::function<int()> recebido;
+};
+
 // `tcmpa [--config DIR] generate --period CODE --entity N --out DIR
 //        [--rectify] [--declaration TEXT] [--events 9000|tce] [--log FILE]
 //        [--log-pdf FILE]`
@@ -23,7 +35,8 @@ using GravaLogPdf = std::function<bool(const QString &arquivo, const CabecalhoLo
 // Exit status: 0 file written, nothing logged; 3 file written with logged
 // problems; 1 the run failed or was refused; 2 bad arguments.
 // `--log-pdf` needs `gravaPdf`.
-int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, const GravaLogPdf &gravaPdf = {});
+int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, const GravaLogPdf &gravaPdf = {},
+                           const SinaisGeracao &sinais = {});
 
 // The error log as CSV: UTF-8, header ARQUIVO;REGISTRO;DESCRICAO;RESOLVER;DATA;HORA,
 // lines ended by CR LF, a field holding ';', '"' or a line break quoted

@@ -7,6 +7,7 @@
 #include "generator/ArquivoSaida.h"
 #include "generator/Periodos.h"
 #include "generator/Registro100.h"
+#include "generator/VerificaBase.h"
 
 #include <QDir>
 #include <QFile>
@@ -265,6 +266,9 @@ bool TFrmGerador::verificaPreCondicoes()
 void TFrmGerador::executa()
 {
     const QString codigo = CodigoPeriodo();
+    // The sequence table is written at the very end: a database without it
+    // fails the run now, before the whole file has been written for nothing.
+    VerificaTabelaSequencia(dm);
     p1.feitos = 0;
     p1.total = codigo == QLatin1String("901") ? 5 : 9;
     m_obs.barraBlocos(p1.feitos, p1.total);
@@ -376,6 +380,12 @@ TFrmGerador::Resultado TFrmGerador::Confirmar(const OpcoesGeracao &op)
 
     if (falhou) {
         DescartaArquivo();
+        // A bare "conversion error" does not say which entry to fix.
+        if (ErroDeConversao(falha)) {
+            const QString causa = DiagnosticaFonteInvalida(dm, CodigoPeriodo());
+            if (!causa.isEmpty())
+                falha = causa + QStringLiteral("\r\rDetalhe: ") + falha;
+        }
         m_obs.execucao(false);
         if (m_linhaAberta) {
             m_linhaAberta = false;

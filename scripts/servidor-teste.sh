@@ -63,6 +63,9 @@ inicia() {
   local amb="$1" senha_banco senha_tce pid
   instala
   [ -e "$amb" ] && para "$amb"
+  # One test server per machine: a port already taken would make another
+  # server look like ours.
+  escuta && falha "a porta $porta de 127.0.0.1 já está em uso (outro servidor Firebird?)"
   configura
   senha_banco="$(senha)"
   senha_tce="$(senha)"
@@ -75,6 +78,7 @@ inicia() {
     sleep 0.2
   done
   escuta || { kill "$pid" 2>/dev/null || true; falha "o servidor Firebird não aceitou conexões em 127.0.0.1:$porta"; }
+  kill -0 "$pid" 2>/dev/null || falha "o servidor Firebird terminou ao iniciar"
   ( umask 077
     printf 'export TCMPA_SERVIDOR_TESTE=localhost\n'
     printf 'export TCMPA_SERVIDOR_TESTE_PID=%s\n' "$pid"

@@ -71,6 +71,11 @@ bool ConectaBase(TDM &dm, ServicoMensagens &msg)
     } catch (const FimDaAplicacao &) {
         // The connection step has already told the user.
         return false;
+    } catch (const Erro &e) {
+        // The reason goes with it: a missing file and a file in use by
+        // another program are fixed in different ways.
+        msg.mostra(TextoErroConexao + QStringLiteral("\r\r") + e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
+        return false;
     } catch (const std::exception &) {
         msg.mostra(TextoErroConexao, QStringLiteral("Erro"), Icone::Erro);
         return false;

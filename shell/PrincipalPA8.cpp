@@ -144,7 +144,14 @@ TFrmPrincipalPA8::TFrmPrincipalPA8(TDM &dm, ServicoMensagens &msg, QWidget *pare
     connect(m_btSair, &QToolButton::clicked, this, &TFrmPrincipalPA8::sair);
 }
 
-TFrmPrincipalPA8::~TFrmPrincipalPA8() = default;
+TFrmPrincipalPA8::~TFrmPrincipalPA8()
+{
+    // The child windows outlive this destructor (QWidget deletes them later,
+    // when this object is no longer a TFrmPrincipalPA8): their destroyed
+    // handlers must not run then.
+    for (QMdiSubWindow *s : m_mdi->subWindowList())
+        disconnect(s, nullptr, this, nullptr);
+}
 
 void TFrmPrincipalPA8::montaNavegacao(QWidget *coluna)
 {

@@ -2,6 +2,7 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -10,12 +11,17 @@
 namespace {
 
 int g_par[2] = {-1, -1};
+volatile std::sig_atomic_t g_recebido = 0;
 
-extern "C" void aoSinal(int)
+extern "C" void aoSinal(int sinal)
 {
+    // Only async-signal-safe work here: the main loop does the rest. The
+    // interrupted code may be about to read errno, which write() can change.
+    const int errnoSalvo = errno;
+    g_recebido = sinal;
     const char c = 1;
-    // Only async-signal-safe work here: the main loop does the rest.
     [[maybe_unused]] const ssize_t n = ::write(g_par[0], &c, 1);
+    errno = errnoSalvo;
 }
 
 } // namespace
@@ -60,4 +66,9 @@ void SinaisTermino::leSinal()
     while (::read(g_par[1], c, sizeof c) > 0) {
     }
     emit termino();
+}
+
+int SinaisTermino::recebido()
+{
+    return g_recebido;
 }

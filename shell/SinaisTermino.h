@@ -19,6 +19,10 @@ public:
     // Installs (again) the handlers; false when the platform refused.
     bool instala();
 
+    // The last termination signal received (0: none). Safe to read from any
+    // thread, also where no event loop runs.
+    static int recebido();
+
 signals:
     void termino();
 

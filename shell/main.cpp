@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <csignal>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -69,6 +70,13 @@ bool pedeLogPdf(const QStringList &argumentos)
     return false;
 }
 
+// SIGTERM, SIGINT and SIGHUP stop a headless run cleanly (see SinaisGeracao).
+SinaisGeracao sinaisGeracao()
+{
+    auto sinais = std::make_shared<SinaisTermino>();
+    return {[sinais] { return sinais->instala(); }, [] { return SinaisTermino::recebido(); }};
+}
+
 int geracaoTerminal(int argc, char **argv, const LinhaDeComando &cmd)
 {
     // Painting the PDF needs fonts, which come with a Gui application; with
@@ -83,7 +91,7 @@ int geracaoTerminal(int argc, char **argv, const LinhaDeComando &cmd)
     }
     QCoreApplication::setApplicationName(QStringLiteral("tcmpa"));
     QCoreApplication::setApplicationVersion(VersaoExe());
-    return ExecutaGeracaoTerminal(ambienteDe(cmd), cmd.argumentos, gravaLogPdf);
+    return ExecutaGeracaoTerminal(ambienteDe(cmd), cmd.argumentos, gravaLogPdf, sinaisGeracao());
 }
 
 int desktop(int argc, char **argv)
@@ -98,7 +106,7 @@ int desktop(int argc, char **argv)
         return 0;
     }
     if (cmd.modo == LinhaDeComando::Modo::Gerar)
-        return ExecutaGeracaoTerminal(ambienteDe(cmd), cmd.argumentos, gravaLogPdf);
+        return ExecutaGeracaoTerminal(ambienteDe(cmd), cmd.argumentos, gravaLogPdf, sinaisGeracao());
     if (cmd.modo == LinhaDeComando::Modo::Verificar)
         return ExecutaVerificacaoTerminal(cmd.argumentos);
 
@@ -134,6 +142,12 @@ int desktop(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // Past a file size limit a write fails with EFBIG, which the run reports
+    // (the previous period file kept, the temporary one removed), instead of
+    // the process being killed in the middle of a write.
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // Past a file size limit a write fails with EFBIG, which the run reports
     // (the previous period file kept, the temporary one removed), instead of
     // the process being killed in the middle of a write.

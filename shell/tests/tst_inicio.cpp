@@ -124,8 +124,13 @@ private slots:
         QVERIFY(!PassoExibicao(dm, msg, cliente));
         QVERIFY(!dm.Conexao.conectada());
         QCOMPARE(msg.mostradas.size(), 1);
-        QCOMPARE(msg.mostradas.first().texto,
-                 QStringLiteral("Erro ao Conectar com a Base de Dados!\rO Módulo será Finalizado!!"));
+        // The fixed text, then why: the file that is not there.
+        const QString texto = msg.mostradas.first().texto;
+        QVERIFY2(texto.startsWith(QStringLiteral("Erro ao Conectar com a Base de Dados!\rO Módulo será Finalizado!!\r\r")),
+                 qPrintable(texto));
+        QVERIFY2(texto.contains(QStringLiteral("Banco de dados não encontrado: ") + b.raiz()
+                                + QStringLiteral("ARQ1999/ZORB1999.FDB")),
+                 qPrintable(texto));
         QCOMPARE(msg.mostradas.first().titulo, QStringLiteral("Erro"));
         QCOMPARE(msg.mostradas.first().icone, Icone::Erro);
     }

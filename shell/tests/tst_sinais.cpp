@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 
 class TstSinais : public QObject {
@@ -25,6 +26,24 @@ private slots:
         QSignalSpy espiao(&s, &SinaisTermino::termino);
         QCOMPARE(::raise(sinal), 0);
         QTRY_COMPARE(espiao.count(), 1);
+        QCOMPARE(SinaisTermino::recebido(), sinal);
+    }
+
+    // The handler's own write may fail (its buffer full, nobody reading
+    // yet); the code it interrupted still finds errno as it left it.
+    void errnoPreservado()
+    {
+        SinaisTermino s;
+        QVERIFY(s.instala());
+        // Without an event loop nobody drains the pipe: enough signals fill it
+        // and the handler's write fails with EAGAIN.
+        for (int i = 0; i < 100000; ++i) {
+            errno = EDOM;
+            QCOMPARE(::raise(SIGTERM), 0);
+            QCOMPARE(errno, EDOM);
+        }
+        QSignalSpy espiao(&s, &SinaisTermino::termino);
+        QTRY_VERIFY(espiao.count() >= 1);
     }
 };
 
