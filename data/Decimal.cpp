@@ -122,4 +122,22 @@ int compara(QStringView a, QStringView b)
     return pa.negativo ? -c : c;
 }
 
+QString formataBrasileiro(QStringView canonico)
+{
+    QString t = canonico.trimmed().toString();
+    const bool negativo = t.startsWith(QLatin1Char('-'));
+    if (negativo)
+        t.remove(0, 1);
+    const qsizetype ponto = t.indexOf(QLatin1Char('.'));
+    QString inteiros = ponto < 0 ? t : t.left(ponto);
+    if (inteiros.isEmpty())
+        inteiros = QStringLiteral("0");
+    for (qsizetype i = inteiros.size() - 3; i > 0; i -= 3)
+        inteiros.insert(i, QLatin1Char('.'));
+    QString r = (negativo ? QStringLiteral("-") : QString()) + inteiros;
+    if (ponto >= 0)
+        r += QLatin1Char(',') + t.mid(ponto + 1);
+    return r;
+}
+
 } // namespace Decimal

@@ -20,6 +20,10 @@ QString deEscalado(qlonglong valor, int escala);
 // columns) as the shortest text that gives the same value back, no exponent.
 QString deDouble(double valor);
 
+// Canonical text as a person in Brazil reads it: "-1234.5" -> "-1.234,5",
+// the decimal places kept as they are ("15000.00" -> "15.000,00").
+QString formataBrasileiro(QStringView canonico);
+
 // Compares two canonical texts by value: <0, 0, >0. "1.50" equals "1.5".
 int compara(QStringView a, QStringView b);
 

@@ -2,6 +2,7 @@
 
 #include "config/Erro.h"
 #include "data/Dataset.h"
+#include "data/Decimal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -58,7 +59,8 @@ QVariant ModeloDataset::data(const QModelIndex &index, int role) const
         case QMetaType::QDateTime:
             return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
         default:
-            return v.toString();
+            // Amounts as they are read in Brazil: "15.000,00".
+            return c.decimal ? Decimal::formataBrasileiro(v.toString()) : v.toString();
         }
     case Qt::EditRole:
         return v;

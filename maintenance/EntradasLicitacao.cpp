@@ -74,22 +74,15 @@ bool EntradaDecimal::le(const QString &texto, int casas, int digitosInteiros, QS
 
 QString EntradaDecimal::formata(const QString &canonico, int casas)
 {
+    // Always `casas` places: "1234.5" -> "1.234,50".
     QString t = canonico.trimmed();
-    const bool negativo = t.startsWith(QLatin1Char('-'));
-    if (negativo)
-        t.remove(0, 1);
     const qsizetype ponto = t.indexOf(QLatin1Char('.'));
-    QString inteiros = ponto < 0 ? t : t.left(ponto);
-    QString fracao = ponto < 0 ? QString() : t.mid(ponto + 1);
-    fracao = fracao.leftJustified(casas, QLatin1Char('0'));
-    if (inteiros.isEmpty())
-        inteiros = QStringLiteral("0");
-    for (qsizetype i = inteiros.size() - 3; i > 0; i -= 3)
-        inteiros.insert(i, QLatin1Char('.'));
-    QString r = (negativo ? QStringLiteral("-") : QString()) + inteiros;
-    if (casas > 0)
-        r += QLatin1Char(',') + fracao;
-    return r;
+    const qsizetype temos = ponto < 0 ? 0 : t.size() - ponto - 1;
+    if (casas > 0 && ponto < 0)
+        t += QLatin1Char('.');
+    if (temos < casas)
+        t += QString(casas - temos, QLatin1Char('0'));
+    return Decimal::formataBrasileiro(t);
 }
 
 QVariant EntradaDecimal::valor() const

@@ -35,7 +35,9 @@ private slots:
         QVERIFY(reset.count() >= 2);
         QCOMPARE(m.rowCount(), 2);
         QCOMPARE(m.data(m.index(0, 1)).toString(), QStringLiteral("02/01/2015"));
-        QCOMPARE(m.data(m.index(0, 2)).toString(), QStringLiteral("1234.50"));
+        // Amounts read the Brazilian way; the exact value stays in the edit role.
+        QCOMPARE(m.data(m.index(0, 2)).toString(), QStringLiteral("1.234,50"));
+        QCOMPARE(m.data(m.index(0, 2), Qt::EditRole).toString(), QStringLiteral("1234.50"));
         t.setIndexFieldNames(QStringLiteral("CODIGO"));
         QCOMPARE(m.data(m.index(0, 0)).toString(), QStringLiteral("1"));
         t.setFilter(QStringLiteral("CODIGO = 2"));
@@ -46,11 +48,11 @@ private slots:
         m.setEditavel(true);
         QVERIFY(m.flags(m.index(0, 2)) & Qt::ItemIsEditable);
         QVERIFY(m.setData(m.index(0, 2), QStringLiteral("9,9")));
-        QCOMPARE(m.data(m.index(0, 2)).toString(), QStringLiteral("9.9"));
+        QCOMPARE(m.data(m.index(0, 2), Qt::EditRole).toString(), QStringLiteral("9.9"));
         QVERIFY(!m.setData(m.index(0, 2), QStringLiteral("nove")));
         QVERIFY(m.ultimoErro().contains(QLatin1String("nove")));
         QCOMPARE(t.state(), Dataset::Estado::Navegando);
-        QCOMPARE(m.data(m.index(0, 2)).toString(), QStringLiteral("9.9"));
+        QCOMPARE(m.data(m.index(0, 2)).toString(), QStringLiteral("9,9"));
 
         t.close();
         QCOMPARE(m.rowCount(), 0);

@@ -147,6 +147,10 @@ private slots:
         auto *num = qobject_cast<QLineEdit *>(t.entrada("NUMLIC"));
         auto *val = qobject_cast<QLineEdit *>(t.entrada("VALOR_ADJUDIC"));
         QCOMPARE(num->displayText() + QLatin1Char(' ') + val->text(), mostrado);
+        // The grid shows the amount the same way.
+        GradeDataset *g = t.form->grade();
+        QCOMPARE(g->model()->index(t.form->tabela().recNo(), g->colunaDoCampo(QStringLiteral("VALOR_ADJUDIC"))).data(),
+                 QVariant(mostrado.section(QLatin1Char(' '), 1)));
     }
 
     // An amount that is not one stops the save with a clear message; the
