@@ -30,6 +30,9 @@ public:
     bool conectada() const;
     QSqlDatabase db() const;     // the open Qt connection
     QString nome() const { return m_nome; }
+    // A new name for a connection not yet opened (a second set of connections
+    // of the same process, such as a run's on its own thread).
+    void renomeia(const QString &nome) { m_nome = nome; }
 
     // The single explicit transaction used by the save idiom; every other
     // statement commits on its own.

@@ -5,6 +5,7 @@
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 #include "generator/ArquivoSaida.h"
+#include "generator/ControleExecucao.h"
 #include "generator/Periodos.h"
 #include "generator/Registro100.h"
 #include "generator/VerificaBase.h"
@@ -86,13 +87,17 @@ QString TFrmGerador::TituloAtual() const
 
 void TFrmGerador::Cancela()
 {
-    if (m_emExecucao)
+    if (!m_emExecucao)
+        return;
+    if (m_controle)   // the run's worker thread: also stops its running statement
+        m_controle->cancela();
+    else
         m_cancelar = true;
 }
 
 void TFrmGerador::verificaCancelamento()
 {
-    if (m_cancelar)
+    if (m_cancelar || (m_controle && m_controle->cancelar))
         throw Erro(TextoCancelado);
 }
 
@@ -106,6 +111,8 @@ void TFrmGerador::CRIAR_ARQ(const QString &arq)
     m_linhaAberta = true;
     m_obs.linhaAberta(arq);
     m_obs.processaEventos();
+    if (aoAbrirBloco)
+        aoAbrirBloco(*this, arq);
     verificaCancelamento();
 }
 
@@ -366,7 +373,7 @@ TFrmGerador::Resultado TFrmGerador::Confirmar(const OpcoesGeracao &op)
     QString falha;
     bool falhou = false;
     try {
-        executa();
+        executaEmThread();
     } catch (const Erro &e) {
         falhou = true;
         falha = e.mensagem();

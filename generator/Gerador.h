@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTime>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class TDM;
@@ -13,6 +14,7 @@ class ArquivoSaida;
 class TabelaTemp;    // Cdstemp: pending record-100 lines
 class ListaEventos;  // cdsev: event codes of the balance
 struct EstadoRegistro100; // record-100 engine state of one run
+struct ControleExecucao;  // cancel request shared with the run's worker thread
 
 // What the user chose in the generator window (or on the command line).
 struct OpcoesGeracao {
@@ -100,6 +102,11 @@ public:
     int eventos() const { return opcoes.eventos; }   // rgev.ItemIndex
     bool ModoBalanco() const;        // "999" and MEXER >= 2014
 
+    // Called on the run's own thread whenever a block opens, before it reads
+    // anything, with the generator doing the run (tests look at the run or
+    // change the database there, between two blocks).
+    std::function<void(const TFrmGerador &execucao, const QString &titulo)> aoAbrirBloco;
+
     // --- progress protocol and error log
     void CRIAR_ARQ(const QString &arq);
     void Fecha_arq(int tamanho);
@@ -166,6 +173,11 @@ public:
 
 private:
     void executa();                  // steps 9 to 16 of the run
+    // Runs executa() on a worker thread with a data module (connections) of
+    // its own, forwarding what it reports to this thread's observer; waits in
+    // a local event loop, so the window stays responsive. Raises what the
+    // run raised.
+    void executaEmThread();
     bool verificaPreCondicoes();     // steps 2 to 6; false = no run
     void gravaSequencia();
     void verificaCancelamento();
@@ -176,6 +188,7 @@ private:
     bool m_linhaAberta = false;
     bool m_emExecucao = false;
     bool m_cancelar = false;
+    std::shared_ptr<ControleExecucao> m_controle;   // the run on its worker thread
     QDate m_hoje;
     int m_linhasSemEventos = 0;
 };

@@ -444,10 +444,11 @@ void TstGerador::sequenciaCarregada()
     QFETCH(QString, ug);
     QFETCH(QString, outraUg);
 
+    // Read on the run's own thread, by the generator doing the run.
     int inicial = -1;
-    t->obs.aoAbrir = [&](const QString &titulo) {
+    t->g.aoAbrirBloco = [&](const TFrmGerador &execucao, const QString &titulo) {
         if (titulo.startsWith(QLatin1String("000")))
-            inicial = t->g.SequenciaContabil;
+            inicial = execucao.SequenciaContabil;
     };
     auto executa = [&](const QString &periodo) {
         inicial = -1;
@@ -513,8 +514,9 @@ void TstGerador::falhaPreservaArquivoAnterior()
     const QByteArray anterior = QByteArray("000 arquivo gerado antes\r\n") + QByteArray(5000, 'x');
     escreve(arquivo, anterior);
     QString cancelado;
+    // On the run's own thread, so that the run stops inside that block.
     if (!cancelarEm.isEmpty())
-        t->obs.aoAbrir = [&](const QString &titulo) {
+        t->g.aoAbrirBloco = [&](const TFrmGerador &, const QString &titulo) {
             if (titulo.startsWith(cancelarEm)) {
                 cancelado = titulo;
                 t->g.Cancela();
@@ -540,7 +542,7 @@ void TstGerador::falhaPreservaArquivoAnterior()
         QVERIFY(!cancelado.isEmpty());
         QCOMPARE(t->obs.comPrefixo(QStringLiteral("interrompida:")), QStringList{QStringLiteral("interrompida:") + cancelado});
         // The stop request belongs to that run only.
-        t->obs.aoAbrir = nullptr;
+        t->g.aoAbrirBloco = nullptr;
         t->msgs.mostradas.clear();
         QCOMPARE(t->g.Confirmar(o), TFrmGerador::Resultado::Sucesso);
         QVERIFY(leBytes(arquivo) != anterior);

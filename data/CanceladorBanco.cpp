@@ -1,0 +1,60 @@
+#include "data/CanceladorBanco.h"
+
+#include "data/ConexaoBanco.h"
+
+#include <QMetaType>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <dlfcn.h>
+#include <ibase.h>
+
+namespace {
+
+using FnCancela = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, ISC_USHORT);
+
+// The client library is already loaded by Qt's driver: dlopen finds that copy.
+FnCancela funcaoCancela()
+{
+    static const FnCancela f = [] {
+        for (const char *nome : {"libfbclient.so.2", "libfbclient.so"}) {
+            if (void *h = ::dlopen(nome, RTLD_NOW | RTLD_NOLOAD))
+                if (void *s = ::dlsym(h, "fb_cancel_operation"))
+                    return reinterpret_cast<FnCancela>(s);
+        }
+        return FnCancela(nullptr);
+    }();
+    return f;
+}
+
+} // namespace
+
+void CanceladorBanco::prende(const ConexaoBanco &conexao)
+{
+    const QVariant v = conexao.db().driver()->handle();
+    QMutexLocker trava(&m_mutex);
+    m_handle = 0;
+    // Qt's driver hands the attachment handle over as its own type
+    // (isc_db_handle, an unsigned int).
+    if (v.isValid() && v.constData() && v.metaType().sizeOf() == int(sizeof(isc_db_handle)))
+        m_handle = *static_cast<const isc_db_handle *>(v.constData());
+}
+
+void CanceladorBanco::solta()
+{
+    QMutexLocker trava(&m_mutex);
+    m_handle = 0;
+}
+
+bool CanceladorBanco::cancela()
+{
+    QMutexLocker trava(&m_mutex);   // the connection cannot close meanwhile
+    const FnCancela f = funcaoCancela();
+    if (!m_handle || !f)
+        return false;
+    ISC_STATUS_ARRAY status;
+    isc_db_handle h = m_handle;
+    // A status "nothing to cancel" only means the statement ended meanwhile.
+    f(status, &h, fb_cancel_raise);
+    return true;
+}

@@ -1,0 +1,170 @@
+// A generation run on a worker thread. A Qt SQL connection belongs to the
+// thread that opened it, so the worker builds a data module of its own (the
+// same databases, connections under other names) and a generator over it,
+// runs the steps there, and hands the outcome back. Everything the worker
+// reports reaches the caller's observer as queued calls on the caller's
+// thread, in order, before the run is seen to end.
+
+#include "generator/ControleExecucao.h"
+#include "generator/Gerador.h"
+
+#include "config/Erro.h"
+#include "config/Mensagens.h"
+#include "data/BaseDados.h"
+
+#include <QEventLoop>
+#include <QObject>
+#include <QThread>
+#include <atomic>
+#include <exception>
+
+namespace {
+
+// Forwards every report of the worker to an observer living on another
+// thread. Nothing waits for the observer: the worker never blocks on the
+// window.
+class ObservadorEncaminhado : public ObservadorGeracao {
+public:
+    ObservadorEncaminhado(QObject *contexto, ObservadorGeracao &destino) : m_contexto(contexto), m_destino(destino) {}
+
+    void linhaAberta(const QString &titulo) override
+    {
+        envia([=](ObservadorGeracao &o) { o.linhaAberta(titulo); });
+    }
+    void linhaFechada(const QString &titulo, int registros, const QDate &data, EstadoLinha estado) override
+    {
+        envia([=](ObservadorGeracao &o) { o.linhaFechada(titulo, registros, data, estado); });
+    }
+    void logAdicionado(const EntradaLog &e) override
+    {
+        envia([=](ObservadorGeracao &o) { o.logAdicionado(e); });
+    }
+    void barraBlocos(int feitos, int total) override
+    {
+        envia([=](ObservadorGeracao &o) { o.barraBlocos(feitos, total); });
+    }
+    void barraLinhas(int feitas, int total) override
+    {
+        // The line bar moves at every line: only its changes of whole
+        // percents cross threads.
+        const int pct = total > 0 ? int(qint64(feitas) * 100 / total) : -1;
+        if (feitas != 0 && feitas != total && pct == m_ultimoPct && total == m_ultimoTotal)
+            return;
+        m_ultimoPct = pct;
+        m_ultimoTotal = total;
+        envia([=](ObservadorGeracao &o) { o.barraLinhas(feitas, total); });
+    }
+
+private:
+    template <typename F>
+    void envia(F f)
+    {
+        ObservadorGeracao *d = &m_destino;
+        QMetaObject::invokeMethod(m_contexto, [d, f] { f(*d); }, Qt::QueuedConnection);
+    }
+
+    QObject *m_contexto;
+    ObservadorGeracao &m_destino;
+    int m_ultimoPct = -2;
+    int m_ultimoTotal = -1;
+};
+
+// The worker has no one to show a message to: what it would show is kept
+// and becomes the run's failure.
+class MensagensRetidas : public ServicoMensagens {
+public:
+    using ServicoMensagens::mostra;
+    Resposta mostra(const Mensagem &m, Resposta padrao) override
+    {
+        textos << m.texto;
+        return padrao;
+    }
+    QStringList textos;
+};
+
+std::atomic<int> s_execucoes{0};
+
+} // namespace
+
+void TFrmGerador::executaEmThread()
+{
+    auto controle = std::make_shared<ControleExecucao>();
+    m_controle = controle;
+    struct Solta {
+        std::shared_ptr<ControleExecucao> &c;
+        ~Solta() { c.reset(); }
+    } solta{m_controle};
+    if (m_cancelar)
+        controle->cancelar = true;
+
+    QObject contexto;
+    ObservadorEncaminhado encaminhado(&contexto, m_obs);
+    const QString sufixo = QStringLiteral("#execucao%1").arg(++s_execucoes);
+
+    // What the worker hands back.
+    std::exception_ptr falha;
+    QVector<EntradaLog> log;
+    int errorGeral = 0, sequencia = 0, sequenciaContabil = 0;
+    QString titulo;
+    bool linhaAberta = false;
+    QStringList mensagens;
+
+    QThread *thread = QThread::create([&] {
+        MensagensRetidas retidas;
+        {
+            TDM dmw(dm.ambiente(), retidas);
+            for (ConexaoBanco *c : {&dmw.Conexao, &dmw.cxPCASP, &dmw.CxTce})
+                c->renomeia(c->nome() + sufixo);
+            TFrmGerador w(dmw, encaminhado);
+            w.opcoes = opcoes;
+            w.Caminho = Caminho;
+            w.Ano = Ano;
+            w.Entidade = Entidade;
+            w.m_hoje = m_hoje;
+            w.aoAbrirBloco = aoAbrirBloco;
+            w.m_emExecucao = true;
+            w.m_controle = controle;
+            try {
+                dmw.Conexao.abre();
+                controle->cancelador.prende(dmw.Conexao);
+                struct SoltaCancelador {
+                    CanceladorBanco &c;
+                    ~SoltaCancelador() { c.solta(); }
+                } soltaCancelador{controle->cancelador};
+                w.executa();
+            } catch (...) {
+                falha = std::current_exception();
+            }
+            log = w.m_log;
+            errorGeral = w.ErrorGeral;
+            sequencia = w.Sequencia;
+            sequenciaContabil = w.SequenciaContabil;
+            titulo = w.m_tituloAtual;
+            linhaAberta = w.m_linhaAberta;
+            w.DescartaArquivo();
+        }   // the worker's connections close on the thread that opened them
+        mensagens = retidas.textos;
+    });
+
+    QEventLoop espera;
+    QObject::connect(thread, &QThread::finished, &espera, &QEventLoop::quit, Qt::QueuedConnection);
+    thread->start();
+    espera.exec();
+    thread->wait();
+    delete thread;
+
+    m_log = log;
+    ErrorGeral = errorGeral;
+    Sequencia = sequencia;
+    SequenciaContabil = sequenciaContabil;
+    m_tituloAtual = titulo;
+    m_linhaAberta = linhaAberta;
+    if (falha && controle->cancelar) {
+        m_cancelar = true;
+        verificaCancelamento();   // the cancel, not the statement it cut short, is the failure
+    }
+    if (falha)
+        std::rethrow_exception(falha);
+    if (!mensagens.isEmpty())
+        throw Erro(mensagens.join(QLatin1Char('\r')));
+}
