@@ -20,7 +20,6 @@
 #include <QLocale>
 #include <QTimer>
 #include <csignal>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -142,12 +141,6 @@ int desktop(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    // Past a file size limit a write fails with EFBIG, which the run reports
-    // (the previous period file kept, the temporary one removed), instead of
-    // the process being killed in the middle of a write.
-#ifdef SIGXFSZ
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
     // Past a file size limit a write fails with EFBIG, which the run reports
     // (the previous period file kept, the temporary one removed), instead of
     // the process being killed in the middle of a write.
