@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QObject>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <exception>
 
@@ -148,6 +149,12 @@ void TFrmGerador::executaEmThread()
 
     QEventLoop espera;
     QObject::connect(thread, &QThread::finished, &espera, &QEventLoop::quit, Qt::QueuedConnection);
+    // While it waits, the caller's observer still gets its regular turn: the
+    // headless command looks there for a termination signal and cancels.
+    QTimer vez;
+    vez.setInterval(100);
+    QObject::connect(&vez, &QTimer::timeout, &espera, [this] { m_obs.processaEventos(); });
+    vez.start();
     thread->start();
     espera.exec();
     thread->wait();
