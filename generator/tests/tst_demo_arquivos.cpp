@@ -51,8 +51,7 @@ private slots:
             QSKIP("TCMPA_TCMPA does not name the tcmpa program (run under ctest)");
         QVERIFY(m_dir.isValid());
         QByteArray relato;
-        const int codigo = rodaPrograma(QStringLiteral("bash"),
-                                        {QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), demo()}, &relato);
+        const int codigo = criaDemo(demo(), &relato);
         QVERIFY2(codigo == 0, relato.constData());
     }
 

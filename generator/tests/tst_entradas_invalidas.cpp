@@ -82,8 +82,7 @@ private slots:
             QSKIP("TCMPA_TCMPA does not name the tcmpa program (run under ctest)");
         QVERIFY(m_dir.isValid());
         QByteArray relato;
-        QVERIFY2(rodaPrograma(QStringLiteral("bash"), {QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), modelo()},
-                              &relato) == 0,
+        QVERIFY2(criaDemo(modelo(), &relato) == 0,
                  relato.constData());
     }
 

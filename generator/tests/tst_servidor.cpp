@@ -40,8 +40,7 @@ private slots:
         QVERIFY2(!m_tcmpa.isEmpty() && QFile::exists(m_tcmpa), "TCMPA_TCMPA não indica o programa tcmpa");
         QVERIFY(m_dir.isValid());
         QByteArray relato;
-        QVERIFY2(rodaPrograma(QStringLiteral("bash"), {QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), local()},
-                              &relato) == 0,
+        QVERIFY2(criaDemo(local(), &relato) == 0,
                  relato.constData());
         QVERIFY2(rodaPrograma(QStringLiteral("cp"), {QStringLiteral("-a"), local(), remoto()}, &relato) == 0,
                  relato.constData());

@@ -48,8 +48,7 @@ private slots:
             QSKIP("TCMPA_TCMPA does not name the tcmpa program (run under ctest)");
         QVERIFY(m_dir.isValid());
         QByteArray relato;
-        QVERIFY2(rodaPrograma(QStringLiteral("bash"), {QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), demo()},
-                              &relato) == 0,
+        QVERIFY2(criaDemo(demo(), &relato) == 0,
                  relato.constData());
         // A journal big enough for a run to last: the demo's entries, doubled
         // again and again (the journal has no key).

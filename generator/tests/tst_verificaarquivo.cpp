@@ -88,8 +88,7 @@ void TstVerificaArquivo::initTestCase()
     QVERIFY(m_dir.isValid());
     const QString demo = m_dir.filePath(QStringLiteral("demo"));
     QByteArray relato;
-    QVERIFY2(rodaPrograma(QStringLiteral("bash"), {QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), demo},
-                          &relato)
+    QVERIFY2(criaDemo(demo, &relato)
                  == 0,
              relato.constData());
     const QList<QPair<QString, QString>> periodos{{"401", "1QUADRIMESTRE.TXT"}, {"402", "2QUADRIMESTRE.TXT"},

@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "GeradorTeste.h"
+
 class TstCapturaFormularios : public QObject {
     Q_OBJECT
 
@@ -26,10 +28,8 @@ private slots:
             QSKIP("defina TCMPA_CAPTURA_FORMULARIOS com a pasta das imagens");
 
         QTemporaryDir pasta;
-        QProcess demo;
-        demo.start(QStringLiteral("bash"), {QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), pasta.path()});
-        QVERIFY(demo.waitForFinished(300000));
-        QVERIFY2(demo.exitCode() == 0, demo.readAllStandardError().constData());
+        QByteArray relato;
+        QVERIFY2(criaDemo(pasta.path(), &relato) == 0, relato.constData());
 
         Ambiente amb;
         amb.pastaPrograma = pasta.path();

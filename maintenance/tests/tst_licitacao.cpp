@@ -319,8 +319,7 @@ private slots:
         QTemporaryDir dir;
         const QString demo = dir.filePath(QStringLiteral("demo"));
         QByteArray relato;
-        QVERIFY2(rodaPrograma(QStringLiteral("bash"), {QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), demo},
-                              &relato)
+        QVERIFY2(criaDemo(demo, &relato)
                      == 0,
                  relato.constData());
         {

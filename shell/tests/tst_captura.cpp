@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "GeradorTeste.h"
+
 class TstCaptura : public QObject {
     Q_OBJECT
 
@@ -31,10 +33,8 @@ private slots:
             QSKIP("defina TCMPA_CAPTURA com o arquivo PNG a gravar");
 
         QTemporaryDir pasta;
-        QProcess demo;
-        demo.start(QStringLiteral("bash"), {QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), pasta.path()});
-        QVERIFY(demo.waitForFinished(300000));
-        QVERIFY2(demo.exitCode() == 0, demo.readAllStandardError().constData());
+        QByteArray relato;
+        QVERIFY2(criaDemo(pasta.path(), &relato) == 0, relato.constData());
         QVERIFY(QDir(pasta.path()).mkpath(QStringLiteral("saida")));
 
         QGuiApplication::setApplicationDisplayName(QStringLiteral("TCM/PA"));

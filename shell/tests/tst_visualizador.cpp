@@ -67,8 +67,7 @@ void TstVisualizador::initTestCase()
         QSKIP("TCMPA_TCMPA não aponta para o programa tcmpa (rode pelo ctest)");
     m_demo = m_dir.filePath(QStringLiteral("demo"));
     QByteArray relato;
-    QVERIFY2(rodaPrograma(QStringLiteral("bash"), {QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), m_demo},
-                          &relato)
+    QVERIFY2(criaDemo(m_demo, &relato)
                  == 0,
              relato.constData());
     const QString saida = m_dir.filePath(QStringLiteral("saida"));

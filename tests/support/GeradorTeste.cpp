@@ -111,3 +111,9 @@ int rodaPrograma(const QString &programa, const QStringList &argumentos, QByteAr
         return -1;
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
+
+int criaDemo(const QString &pasta, QByteArray *relato)
+{
+    return rodaPrograma(QStringLiteral("bash"), {QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), pasta}, relato,
+                        300000);
+}

@@ -73,3 +73,6 @@ QStringList leLinhas(const QString &arquivo);
 // crashed.
 int rodaPrograma(const QString &programa, const QStringList &argumentos, QByteArray *saida,
                  int limiteMs = 300000);
+// Builds the demo installation (demo/cria-demo.sh) in `pasta`; the script's
+// exit status (-1 when it did not end), its output in `relato`.
+int criaDemo(const QString &pasta, QByteArray *relato);
