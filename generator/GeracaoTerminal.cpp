@@ -1,4 +1,5 @@
 #include "generator/GeracaoTerminal.h"
+#include "generator/CampoCsv.h"
 
 #include "config/Configuracao.h"
 #include "config/Erro.h"
@@ -65,16 +66,6 @@ void erro(const QString &texto)
 {
     std::fprintf(stderr, "%s\n", texto.toUtf8().constData());
     std::fflush(stderr);
-}
-
-QString campoCsv(const QString &valor)
-{
-    if (!valor.contains(QLatin1Char(';')) && !valor.contains(QLatin1Char('"'))
-        && !valor.contains(QLatin1Char('\r')) && !valor.contains(QLatin1Char('\n')))
-        return valor;
-    QString v = valor;
-    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
 void gravaLogCsv(const QString &arquivo, const QVector<EntradaLog> &log)

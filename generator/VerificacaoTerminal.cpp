@@ -1,4 +1,5 @@
 #include "generator/VerificacaoTerminal.h"
+#include "generator/CampoCsv.h"
 
 #include "generator/VerificaArquivo.h"
 
@@ -17,16 +18,6 @@ void escreve(FILE *f, const QString &texto)
 {
     std::fputs(texto.toUtf8().constData(), f);
     std::fflush(f);
-}
-
-QString campoCsv(const QString &valor)
-{
-    if (!valor.contains(QLatin1Char(';')) && !valor.contains(QLatin1Char('"'))
-        && !valor.contains(QLatin1Char('\r')) && !valor.contains(QLatin1Char('\n')))
-        return valor;
-    QString v = valor;
-    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + v + QLatin1Char('"');
 }
 
 QString nomeLado(const QString &lado)
