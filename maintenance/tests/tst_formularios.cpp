@@ -22,33 +22,13 @@
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
+
+#include "BaseConectada.h"
 #include <functional>
 
 namespace {
 
-struct Fixture {
-    BancoTeste banco;
-    MensagensRoteiro msg;
-    std::unique_ptr<TDM> dm;
-    QString erro;
-
-    explicit Fixture(const QString &sql = {})
-    {
-        if (!banco.ok()) {
-            erro = banco.erro();
-            return;
-        }
-        try {
-            if (!sql.isEmpty())
-                banco.executa(sql);
-            dm = std::make_unique<TDM>(banco.ambiente(), msg);
-            dm->Conexao.abre();
-        } catch (const Erro &e) {
-            erro = e.mensagem();
-        }
-    }
-    bool ok() const { return erro.isEmpty(); }
-};
+using Fixture = BaseConectada;
 
 #define EXIGE(a) QVERIFY2((a).ok(), qPrintable((a).erro))
 

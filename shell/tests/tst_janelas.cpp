@@ -32,6 +32,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "BaseConectada.h"
+
 Q_DECLARE_METATYPE(LinhaDeComando::Modo)
 Q_DECLARE_METATYPE(Icone)
 Q_DECLARE_METATYPE(Botoes)
@@ -39,31 +41,7 @@ Q_DECLARE_METATYPE(Resposta)
 
 namespace {
 
-// The database of a window test: the fixture, a scripted message service and
-// a data module already connected, as after the main window's show step.
-struct Ambiente3 {
-    BancoTeste banco;
-    MensagensRoteiro msg;
-    std::unique_ptr<TDM> dm;
-    QString erro;
-
-    explicit Ambiente3(const QString &sql = {})
-    {
-        if (!banco.ok()) {
-            erro = banco.erro();
-            return;
-        }
-        try {
-            if (!sql.isEmpty())
-                banco.executa(sql);
-            dm = std::make_unique<TDM>(banco.ambiente(), msg);
-            dm->Conexao.abre();
-        } catch (const Erro &e) {
-            erro = e.mensagem();
-        }
-    }
-    bool ok() const { return erro.isEmpty(); }
-};
+using Ambiente3 = BaseConectada;
 
 #define EXIGE_AMBIENTE(a) QVERIFY2((a).ok(), qPrintable((a).erro))
 
