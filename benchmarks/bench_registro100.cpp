@@ -86,7 +86,7 @@ struct Cenario {
     MensagensTerminal msgs;
     ObservadorGeracao obs;
     std::unique_ptr<TDM> dm;
-    std::unique_ptr<TFrmGerador> g;
+    std::unique_ptr<ExecucaoGeracao> g;
     int linhas = totalLinhas();
     QString arquivo;
 
@@ -109,7 +109,7 @@ struct Cenario {
         std::fprintf(stderr, "%d linhas de fonte criadas em %.1f s\n", linhas, double(t.elapsed()) / 1000.0);
 
         dm = std::make_unique<TDM>(banco.ambiente(), msgs);
-        g = std::make_unique<TFrmGerador>(*dm, obs);
+        g = std::make_unique<ExecucaoGeracao>(*dm, obs);
         // the signatories of entity 1, as the run loads them before the records
         Dataset &ret = dm->CdsRet;
         ret.createDataSet({{QStringLiteral("EMPRESA"), QMetaType::LongLong},

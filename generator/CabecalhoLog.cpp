@@ -3,7 +3,7 @@
 #include "data/BaseDados.h"
 #include "generator/Gerador.h"
 
-CabecalhoLog ColetaCabecalhoLog(TDM &dm, const TFrmGerador &gerador)
+CabecalhoLog ColetaCabecalhoLog(TDM &dm, const ExecucaoGeracao &gerador)
 {
     CabecalhoLog c;
     dm.consulta(dm.CdsAux, QStringLiteral("SELECT CLNT1, ENDERE, CGC FROM CADCLI"));

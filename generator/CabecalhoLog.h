@@ -4,7 +4,7 @@
 #include <QString>
 
 class TDM;
-class TFrmGerador;
+class ExecucaoGeracao;
 
 // What the printed error log shows above its entries: the client (name,
 // address, CNPJ), the run's period and entity, and when the run happened.
@@ -19,4 +19,4 @@ struct CabecalhoLog {
 
 // Reads the client's row of CADCLI through the data module's general query
 // table and takes the rest from the run. Raises Erro when the query fails.
-CabecalhoLog ColetaCabecalhoLog(TDM &dm, const TFrmGerador &gerador);
+CabecalhoLog ColetaCabecalhoLog(TDM &dm, const ExecucaoGeracao &gerador);

@@ -87,7 +87,7 @@ std::atomic<int> s_execucoes{0};
 
 } // namespace
 
-void TFrmGerador::executaEmThread()
+void ExecucaoGeracao::executaEmThread()
 {
     auto controle = std::make_shared<ControleExecucao>();
     m_controle = controle;
@@ -116,7 +116,7 @@ void TFrmGerador::executaEmThread()
             TDM dmw(dm.ambiente(), retidas);
             for (ConexaoBanco *c : {&dmw.Conexao, &dmw.cxPCASP, &dmw.CxTce})
                 c->renomeia(c->nome() + sufixo);
-            TFrmGerador w(dmw, encaminhado);
+            ExecucaoGeracao w(dmw, encaminhado);
             w.opcoes = opcoes;
             w.Caminho = Caminho;
             w.Ano = Ano;

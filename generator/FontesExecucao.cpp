@@ -299,7 +299,7 @@ ComandoFonte FonteEncerramento()
     return c;
 }
 
-void TFrmGerador::Executa_Fonte(const QString &title, const QString &sql)
+void ExecucaoGeracao::Executa_Fonte(const QString &title, const QString &sql)
 {
     CRIAR_ARQ(title);
     dm.consulta(dm.CdsGeral, sql);   // closes, sets the text, opens
@@ -307,7 +307,7 @@ void TFrmGerador::Executa_Fonte(const QString &title, const QString &sql)
     Fecha_arq(dm.CdsGeral.recordCount());
 }
 
-void TFrmGerador::Execucao_Orcamentaria()
+void ExecucaoGeracao::Execucao_Orcamentaria()
 {
     Executa_Fonte(QStringLiteral("100 - Empenho/Anulação"), SqlEmpenho(Filtro));
     Executa_Fonte(QStringLiteral("100 - Liquidação"), SqlLiquidacao(Filtro));

@@ -129,13 +129,13 @@ ComandoFonte FonteArrecadacao()
     return c;
 }
 
-void TFrmGerador::LOA_Atual()
+void ExecucaoGeracao::LOA_Atual()
 {
     Executa_Fonte(QStringLiteral("100 - LOA Atual - Despesa"), SqlLoaAtualDespesa(Filtro));
     Executa_Fonte(QStringLiteral("100 - LOA Atual - Receita"), SqlLoaAtualReceita(Filtro));
 }
 
-void TFrmGerador::Arrecadacao_Receitas()
+void ExecucaoGeracao::Arrecadacao_Receitas()
 {
     Executa_Fonte(QStringLiteral("100 - Arrecadação de Receitas"), SqlArrecadacao(Filtro));
 }

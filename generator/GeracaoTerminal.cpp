@@ -275,21 +275,21 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
     opcoes.eventos = eventos == QLatin1String("tce") ? 1 : 0;
 
     ObservadorTerminal observador;
-    TFrmGerador gerador(dm, observador);
+    ExecucaoGeracao gerador(dm, observador);
     const auto sinalRecebido = [&sinais] { return sinais.recebido ? sinais.recebido() : 0; };
     observador.aoProcessar = [&] {
         if (sinalRecebido() != 0)
             gerador.Cancela();
     };
-    const TFrmGerador::Resultado resultado = gerador.Confirmar(opcoes);
-    if (const int sinal = sinalRecebido(); sinal != 0 && resultado == TFrmGerador::Resultado::Falhou) {
+    const ExecucaoGeracao::Resultado resultado = gerador.Confirmar(opcoes);
+    if (const int sinal = sinalRecebido(); sinal != 0 && resultado == ExecucaoGeracao::Resultado::Falhou) {
         erro(QStringLiteral("Geração interrompida pelo sinal %1: o arquivo anterior do período foi mantido e a "
                             "sequência contábil não foi alterada.")
                  .arg(nomeSinal(sinal)));
         return SaidaFalha;
     }
 
-    if (parser.isSet(optLog) && resultado != TFrmGerador::Resultado::NaoIniciado) {
+    if (parser.isSet(optLog) && resultado != ExecucaoGeracao::Resultado::NaoIniciado) {
         try {
             gravaLogCsv(arquivoLog, gerador.CdsLog());
         } catch (const Erro &e) {
@@ -298,7 +298,7 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
         }
     }
 
-    if (parser.isSet(optLogPdf) && resultado != TFrmGerador::Resultado::NaoIniciado) {
+    if (parser.isSet(optLogPdf) && resultado != ExecucaoGeracao::Resultado::NaoIniciado) {
         QString falha;
         try {
             if (!gravaPdf(arquivoPdf, ColetaCabecalhoLog(dm, gerador), gerador.CdsLog(), &falha)) {
@@ -312,10 +312,10 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
     }
 
     switch (resultado) {
-    case TFrmGerador::Resultado::Sucesso: return SaidaOk;
-    case TFrmGerador::Resultado::ComErros: return SaidaComErros;
-    case TFrmGerador::Resultado::NaoIniciado:
-    case TFrmGerador::Resultado::Falhou: break;
+    case ExecucaoGeracao::Resultado::Sucesso: return SaidaOk;
+    case ExecucaoGeracao::Resultado::ComErros: return SaidaComErros;
+    case ExecucaoGeracao::Resultado::NaoIniciado:
+    case ExecucaoGeracao::Resultado::Falhou: break;
     }
     return SaidaFalha;
 }

@@ -61,31 +61,31 @@ QString corta(const QString &s, int largura)
 
 } // namespace
 
-TFrmGerador::TFrmGerador(TDM &d, ObservadorGeracao &o) : dm(d), m_obs(o) {}
+ExecucaoGeracao::ExecucaoGeracao(TDM &d, ObservadorGeracao &o) : dm(d), m_obs(o) {}
 
-TFrmGerador::~TFrmGerador() = default;
+ExecucaoGeracao::~ExecucaoGeracao() = default;
 
-QString TFrmGerador::CodigoPeriodo() const
+QString ExecucaoGeracao::CodigoPeriodo() const
 {
     return opcoes.periodo.left(3);
 }
 
-bool TFrmGerador::ModoBalanco() const
+bool ExecucaoGeracao::ModoBalanco() const
 {
     return CodigoPeriodo() == QLatin1String("999") && Ano.trimmed().toInt() >= 2014;
 }
 
-QDate TFrmGerador::Hoje() const
+QDate ExecucaoGeracao::Hoje() const
 {
     return m_hoje.isValid() ? m_hoje : QDate::currentDate();
 }
 
-QString TFrmGerador::TituloAtual() const
+QString ExecucaoGeracao::TituloAtual() const
 {
     return m_tituloAtual;
 }
 
-void TFrmGerador::Cancela()
+void ExecucaoGeracao::Cancela()
 {
     if (!m_emExecucao)
         return;
@@ -95,7 +95,7 @@ void TFrmGerador::Cancela()
         m_cancelar = true;
 }
 
-void TFrmGerador::verificaCancelamento()
+void ExecucaoGeracao::verificaCancelamento()
 {
     if (m_cancelar || (m_controle && m_controle->cancelar))
         throw Erro(TextoCancelado);
@@ -103,7 +103,7 @@ void TFrmGerador::verificaCancelamento()
 
 // --- progress protocol and error log
 
-void TFrmGerador::CRIAR_ARQ(const QString &arq)
+void ExecucaoGeracao::CRIAR_ARQ(const QString &arq)
 {
     if (Para == 1)
         return;
@@ -116,7 +116,7 @@ void TFrmGerador::CRIAR_ARQ(const QString &arq)
     verificaCancelamento();
 }
 
-void TFrmGerador::Fecha_arq(int tamanho)
+void ExecucaoGeracao::Fecha_arq(int tamanho)
 {
     EstadoLinha estado = Error == 0 ? Sucesso : ComErros;
     if (tamanho == 0)
@@ -131,7 +131,7 @@ void TFrmGerador::Fecha_arq(int tamanho)
     verificaCancelamento();
 }
 
-void TFrmGerador::Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO)
+void ExecucaoGeracao::Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO)
 {
     if (Para == 1)
         return;
@@ -151,14 +151,14 @@ void TFrmGerador::Log(const QString &ARQU, const QString &DESCRICAO, const QStri
     verificaCancelamento();
 }
 
-void TFrmGerador::zeraP2(int total)
+void ExecucaoGeracao::zeraP2(int total)
 {
     p2.feitos = 0;
     p2.total = total;
     m_obs.barraLinhas(p2.feitos, p2.total);
 }
 
-void TFrmGerador::avancaP2()
+void ExecucaoGeracao::avancaP2()
 {
     if (p2.feitos < p2.total)
         ++p2.feitos;
@@ -167,7 +167,7 @@ void TFrmGerador::avancaP2()
 
 // --- output file
 
-void TFrmGerador::Grava(const QString &linha)
+void ExecucaoGeracao::Grava(const QString &linha)
 {
     verificaCancelamento();
     if (!Arquivo)
@@ -179,7 +179,7 @@ void TFrmGerador::Grava(const QString &linha)
     }
 }
 
-void TFrmGerador::AbreArquivo(const QString &arquivo)
+void ExecucaoGeracao::AbreArquivo(const QString &arquivo)
 {
     Arquivo.reset();
     auto novo = std::make_unique<ArquivoSaida>(arquivo);
@@ -188,7 +188,7 @@ void TFrmGerador::AbreArquivo(const QString &arquivo)
     m_linhasSemEventos = 0;
 }
 
-void TFrmGerador::ConcluiArquivo()
+void ExecucaoGeracao::ConcluiArquivo()
 {
     if (!Arquivo)
         throw ErroArquivo(QStringLiteral("Arquivo de saída não está aberto para gravação."));
@@ -196,14 +196,14 @@ void TFrmGerador::ConcluiArquivo()
     Arquivo.reset();
 }
 
-void TFrmGerador::DescartaArquivo()
+void ExecucaoGeracao::DescartaArquivo()
 {
     Arquivo.reset();   // the temporary file goes with it
 }
 
 // --- the run
 
-void TFrmGerador::DefinePeriodo()
+void ExecucaoGeracao::DefinePeriodo()
 {
     const PeriodoGeracao *per = BuscaPeriodo(CodigoPeriodo());
     if (!per)
@@ -224,7 +224,7 @@ void TFrmGerador::DefinePeriodo()
         Filtro += QStringLiteral(" AND A.UG = '") + Entidade + QStringLiteral("' ");
 }
 
-bool TFrmGerador::verificaPreCondicoes()
+bool ExecucaoGeracao::verificaPreCondicoes()
 {
     ServicoMensagens &msg = dm.mensagens();
     if (opcoes.entidade.trimmed().isEmpty()) {
@@ -270,7 +270,7 @@ bool TFrmGerador::verificaPreCondicoes()
     return true;
 }
 
-void TFrmGerador::executa()
+void ExecucaoGeracao::executa()
 {
     const QString codigo = CodigoPeriodo();
     // The sequence table is written at the very end: a database without it
@@ -306,7 +306,7 @@ void TFrmGerador::executa()
 // Stores the period's last accounting sequence and puts the file in place as
 // one step: the row is written in a transaction committed only after the file
 // has replaced the previous one, so a failure leaves both as they were.
-void TFrmGerador::gravaSequencia()
+void ExecucaoGeracao::gravaSequencia()
 {
     const QString codigo = CodigoPeriodo();
     dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM TCMPA_PARAM WHERE QUAD = ? AND UG = ?"),
@@ -329,7 +329,7 @@ void TFrmGerador::gravaSequencia()
     }
 }
 
-TFrmGerador::Resultado TFrmGerador::Confirmar(const OpcoesGeracao &op)
+ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
 {
     if (m_emExecucao)   // "Confirmar" pressed again while a run goes on
         return Resultado::NaoIniciado;

@@ -69,15 +69,15 @@ struct Barra {
     int total = 0;
 };
 
-// The generation run and the record writers: the non-widget part of the
-// generator window TFrmGerador. The window, the `tcmpa generate` command and
-// the tests drive the same object.
-class TFrmGerador {
+// The generation run and the record writers (the old program kept them in
+// its generator form, TFrmGerador). The window, the `tcmpa generate` command
+// and the tests drive the same object.
+class ExecucaoGeracao {
 public:
     enum class Resultado { NaoIniciado, Sucesso, ComErros, Falhou };
 
-    TFrmGerador(TDM &dm, ObservadorGeracao &observador);
-    ~TFrmGerador();
+    ExecucaoGeracao(TDM &dm, ObservadorGeracao &observador);
+    ~ExecucaoGeracao();
 
     // "Confirmar": checks, run, summary message.
     Resultado Confirmar(const OpcoesGeracao &opcoes);
@@ -105,7 +105,7 @@ public:
     // Called on the run's own thread whenever a block opens, before it reads
     // anything, with the generator doing the run (tests look at the run or
     // change the database there, between two blocks).
-    std::function<void(const TFrmGerador &execucao, const QString &titulo)> aoAbrirBloco;
+    std::function<void(const ExecucaoGeracao &execucao, const QString &titulo)> aoAbrirBloco;
 
     // --- progress protocol and error log
     void CRIAR_ARQ(const QString &arq);

@@ -150,7 +150,7 @@ QString SqlLoaInicialReceita(int ano, const QString &entidade)
     return receitaLoa(ano).monta(CondicaoEntidadeLoa(entidade));
 }
 
-void TFrmGerador::LOA_Inicial()
+void ExecucaoGeracao::LOA_Inicial()
 {
     CRIAR_ARQ(TITULO);
     const QString condicao = CondicaoEntidadeLoa(Entidade);

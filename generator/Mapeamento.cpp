@@ -70,7 +70,7 @@ CachesMapeamento &Caches(TDM &dm)
 
 // Period code and exercise year: read once per source while the processor
 // runs, read afresh otherwise.
-static Contexto contexto(TFrmGerador &g)
+static Contexto contexto(ExecucaoGeracao &g)
 {
     EstadoRegistro100 &e = g.Estado100();
     if (e.contextoAtivo)
@@ -83,7 +83,7 @@ static Contexto contexto(TFrmGerador &g)
 }
 
 // Balance of an exercise from 2014 on (the source-of-funds checks apply).
-static bool balancoDesde2014(TFrmGerador &g)
+static bool balancoDesde2014(ExecucaoGeracao &g)
 {
     EstadoRegistro100 &e = g.Estado100();
     if (e.contextoAtivo)
@@ -94,7 +94,7 @@ static bool balancoDesde2014(TFrmGerador &g)
 
 // ---------------------------------------------------------------------------
 
-QString TFrmGerador::Retorna_Grupo(const QString &evento, const QString &grupo, const QString &tipo)
+QString ExecucaoGeracao::Retorna_Grupo(const QString &evento, const QString &grupo, const QString &tipo)
 {
     if (!dm.CxTce.conectada())
         dm.CxTce.abre();
@@ -139,7 +139,7 @@ QString TFrmGerador::Retorna_Grupo(const QString &evento, const QString &grupo, 
     return {};
 }
 
-QString TFrmGerador::Retorna_plano(const QString &Tipo, const QString &S)
+QString ExecucaoGeracao::Retorna_plano(const QString &Tipo, const QString &S)
 {
     AbreCliente(dm);
     const Contexto ctx = contexto(*this);
@@ -183,7 +183,7 @@ QString Completa_Zeros(const QString &s)
     return s + QString(11 - s.size(), QLatin1Char('0'));
 }
 
-bool TFrmGerador::DEVOLVE_CODRE(QString &X)
+bool ExecucaoGeracao::DEVOLVE_CODRE(QString &X)
 {
     CachesMapeamento &c = Caches(dm);
     if (!c.contasReceitaCarregadas) {
@@ -225,7 +225,7 @@ bool TFrmGerador::DEVOLVE_CODRE(QString &X)
     return false;
 }
 
-QString TFrmGerador::Retorna(const QString &f)
+QString ExecucaoGeracao::Retorna(const QString &f)
 {
     EstadoRegistro100 &e = Estado100();
     if (!e.signatariosIndexados) {
@@ -326,7 +326,7 @@ QString TFrmGerador::Retorna(const QString &f)
     return cpf;
 }
 
-bool TFrmGerador::Valida_Grupo_Fonte(const QString &g)
+bool ExecucaoGeracao::Valida_Grupo_Fonte(const QString &g)
 {
     if (!balancoDesde2014(*this))
         return true;
@@ -340,7 +340,7 @@ bool TFrmGerador::Valida_Grupo_Fonte(const QString &g)
     }
 }
 
-bool TFrmGerador::Valida_Codigo_Fonte(const QString &c)
+bool ExecucaoGeracao::Valida_Codigo_Fonte(const QString &c)
 {
     if (!balancoDesde2014(*this))
         return true;

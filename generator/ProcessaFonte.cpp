@@ -162,7 +162,7 @@ QString pastaTabdef(const Ambiente &amb)
 
 } // namespace
 
-void TFrmGerador::Processa_Fonte()
+void ExecucaoGeracao::Processa_Fonte()
 {
     Dataset &g = dm.CdsGeral;
     zeraP2(g.recordCount());

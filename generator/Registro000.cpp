@@ -9,7 +9,7 @@ const QString Titulo000 = QStringLiteral("000 - Identificação das Informaçõe
 const QString Titulo999 = QStringLiteral("999 - Indicador de Fim de Arquivo");
 } // namespace
 
-void TFrmGerador::Registro_000()
+void ExecucaoGeracao::Registro_000()
 {
     zeraP2(1);
     CRIAR_ARQ(Titulo000);
@@ -44,7 +44,7 @@ void TFrmGerador::Registro_000()
     Fecha_arq(1);
 }
 
-void TFrmGerador::Registro_999()
+void ExecucaoGeracao::Registro_999()
 {
     zeraP2(1);
     CRIAR_ARQ(Titulo999);

@@ -46,7 +46,7 @@ QString metade(const QString &tipo)
 
 } // namespace
 
-void TFrmGerador::Registro_010()
+void ExecucaoGeracao::Registro_010()
 {
     CRIAR_ARQ(Titulo010);
 

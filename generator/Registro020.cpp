@@ -20,7 +20,7 @@ const QString Sql020 = QStringLiteral(
 
 } // namespace
 
-void TFrmGerador::Registro_020()
+void ExecucaoGeracao::Registro_020()
 {
     CRIAR_ARQ(Titulo020);
 

@@ -352,20 +352,20 @@ int AnoExercicio(TDM &dm, QString *mexer)
 // ============================================================================
 // Registro_100 and its writer
 
-EstadoRegistro100 &TFrmGerador::Estado100()
+EstadoRegistro100 &ExecucaoGeracao::Estado100()
 {
     if (!estado100)
         estado100 = std::make_shared<EstadoRegistro100>();
     return *estado100;
 }
 
-void TFrmGerador::Registro_100()
+void ExecucaoGeracao::Registro_100()
 {
     // The tables are dropped at the end, also when the run fails, so that a
     // later run in the same window starts from empty, unfiltered tables.
     estado100.reset();
     struct Encerra {
-        TFrmGerador &g;
+        ExecucaoGeracao &g;
         ~Encerra()
         {
             g.Cdstemp.reset();
@@ -386,7 +386,7 @@ void TFrmGerador::Registro_100()
     GravaPendentes();
 }
 
-void TFrmGerador::GravaPendentes()
+void ExecucaoGeracao::GravaPendentes()
 {
     if (!Cdstemp)
         return;
@@ -408,7 +408,7 @@ void TFrmGerador::GravaPendentes()
     }
 }
 
-void TFrmGerador::Grava_Registro_100()
+void ExecucaoGeracao::Grava_Registro_100()
 {
     const qsizetype n = Cdstemp ? Cdstemp->visiveis() : 0;
     zeraP2(int(n));

@@ -62,7 +62,7 @@ QIcon IconeEstado(EstadoLinha estado)
 }
 
 JanelaGerador::JanelaGerador(TDM &dm, QWidget *parent)
-    : QWidget(parent), m_dm(dm), m_gerador(std::make_unique<TFrmGerador>(dm, *this))
+    : QWidget(parent), m_dm(dm), m_gerador(std::make_unique<ExecucaoGeracao>(dm, *this))
 {
     setWindowTitle(QStringLiteral("Gerador de Arquivos (eContas)"));
     montaTela();
@@ -320,7 +320,7 @@ void JanelaGerador::confirma()
     m_execucaoIniciada = false;
     btConfirmar->setEnabled(false);
 
-    TFrmGerador::Resultado r = TFrmGerador::Resultado::Falhou;
+    ExecucaoGeracao::Resultado r = ExecucaoGeracao::Resultado::Falhou;
     try {
         r = m_gerador->Confirmar(opcoes());
     } catch (const std::exception &e) {
@@ -333,7 +333,7 @@ void JanelaGerador::confirma()
     fimDaExecucao(r);
 }
 
-void JanelaGerador::fimDaExecucao(TFrmGerador::Resultado r)
+void JanelaGerador::fimDaExecucao(ExecucaoGeracao::Resultado r)
 {
     execucao(false);
     btConfirmar->setEnabled(true);
@@ -346,7 +346,7 @@ void JanelaGerador::fimDaExecucao(TFrmGerador::Resultado r)
         modeloLog->define(m_gerador->CdsLog());
     ajustaBarra(p2, p2->value(), p2->maximum());
 
-    if (r == TFrmGerador::Resultado::ComErros && modeloLog->rowCount() > 0) {
+    if (r == ExecucaoGeracao::Resultado::ComErros && modeloLog->rowCount() > 0) {
         abas->setCurrentWidget(abaLog);
         grdLog->setCurrentIndex(modeloLog->index(0, 0));
         grdLog->scrollToTop();

@@ -27,7 +27,7 @@ QIcon IconeEstado(EstadoLinha estado);
 
 // "Gerador de Arquivos (eContas)": the window in which the user picks the
 // period, entity and folder and runs the generation. It owns the run
-// (TFrmGerador) and shows it through the ObservadorGeracao calls.
+// (ExecucaoGeracao) and shows it through the ObservadorGeracao calls.
 //
 // A run keeps this window alive: closing it during a run cancels the run and
 // the window closes once the run has returned; "Confirmar" does nothing while
@@ -38,7 +38,7 @@ public:
     explicit JanelaGerador(TDM &dm, QWidget *parent = nullptr);
     ~JanelaGerador() override;
 
-    TFrmGerador &gerador() { return *m_gerador; }
+    ExecucaoGeracao &gerador() { return *m_gerador; }
     bool emExecucao() const;
 
     // Fills "Entidade" from TABEMPRESA (done once, when first shown).
@@ -76,7 +76,7 @@ public:
 
 signals:
     // A run has returned (whatever its result).
-    void geracaoTerminada(TFrmGerador::Resultado resultado);
+    void geracaoTerminada(ExecucaoGeracao::Resultado resultado);
 
 protected:
     void showEvent(QShowEvent *e) override;
@@ -98,12 +98,12 @@ protected:
 private:
     void montaTela();
     void periodoMudou();
-    void fimDaExecucao(TFrmGerador::Resultado r);
+    void fimDaExecucao(ExecucaoGeracao::Resultado r);
     void fechaJanela();
     static void ajustaBarra(QProgressBar *barra, int feitos, int total);
 
     TDM &m_dm;
-    std::unique_ptr<TFrmGerador> m_gerador;
+    std::unique_ptr<ExecucaoGeracao> m_gerador;
     QTreeWidgetItem *m_linhaAtual = nullptr;
     bool m_linhaAberta = false;
     bool m_execucaoIniciada = false;

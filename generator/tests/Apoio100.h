@@ -55,7 +55,7 @@ public:
         : m_banco(banco)
     {
         m_dm = std::make_unique<TDM>(banco.ambiente(), m_msgs);
-        m_g = std::make_unique<TFrmGerador>(*m_dm, m_obs);
+        m_g = std::make_unique<ExecucaoGeracao>(*m_dm, m_obs);
         m_g->opcoes.periodo = periodo;
         m_g->opcoes.eventos = eventos;
         m_g->Entidade = entidade;
@@ -66,7 +66,7 @@ public:
     }
 
     TDM &dm() { return *m_dm; }
-    TFrmGerador &g() { return *m_g; }
+    ExecucaoGeracao &g() { return *m_g; }
 
     void cliente(const QString &mexer, const QString &cgc)
     {
@@ -114,7 +114,7 @@ private:
     MensagensRoteiro m_msgs;
     ObservadorGeracao m_obs;
     std::unique_ptr<TDM> m_dm;
-    std::unique_ptr<TFrmGerador> m_g;
+    std::unique_ptr<ExecucaoGeracao> m_g;
     int m_arquivos = 0;
 };
 

@@ -64,19 +64,19 @@ private slots:
     {
         const QString arquivo = t->saida.filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
         Qt::HANDLE threadDaExecucao = nullptr;
-        t->g.aoAbrirBloco = [&](const TFrmGerador &, const QString &titulo) {
+        t->g.aoAbrirBloco = [&](const ExecucaoGeracao &, const QString &titulo) {
             threadDaExecucao = QThread::currentThreadId();
             if (titulo.startsWith(QLatin1String("020")))
                 t->banco.executa(lancamento(2, QStringLiteral("20.00")) + lancamento(3, QStringLiteral("30.00")));
         };
-        QVERIFY(t->g.Confirmar(t->opcoes(P401, Prefeitura)) != TFrmGerador::Resultado::Falhou);
+        QVERIFY(t->g.Confirmar(t->opcoes(P401, Prefeitura)) != ExecucaoGeracao::Resultado::Falhou);
         QVERIFY2(threadDaExecucao && threadDaExecucao != QThread::currentThreadId(), "a geração rodou na thread da janela");
         QCOMPARE(t->banco.valor(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")).toInt(), 6);
         const int antes = registros100(arquivo);
         QVERIFY(antes > 0);
 
         t->g.aoAbrirBloco = nullptr;
-        QVERIFY(t->g.Confirmar(t->opcoes(P401, Prefeitura)) != TFrmGerador::Resultado::Falhou);
+        QVERIFY(t->g.Confirmar(t->opcoes(P401, Prefeitura)) != ExecucaoGeracao::Resultado::Falhou);
         const int depois = registros100(arquivo);
         QEXPECT_FAIL("", "the run does not read inside one snapshot transaction yet: with one, the carried "
                          "sequence of TCMPA_PARAM written just before the run was not seen", Continue);
@@ -88,7 +88,7 @@ private slots:
     // temporary file is left.
     void cancelaNoMeioDeUmComando()
     {
-        QVERIFY(t->g.Confirmar(t->opcoes(P401, Prefeitura)) != TFrmGerador::Resultado::Falhou);
+        QVERIFY(t->g.Confirmar(t->opcoes(P401, Prefeitura)) != ExecucaoGeracao::Resultado::Falhou);
         const QString arquivo = t->saida.filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
         QFile anterior(arquivo);
         QVERIFY(anterior.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -116,7 +116,7 @@ private slots:
             t->g.Cancela();
         });
         relogio.start();
-        QCOMPARE(t->g.Confirmar(t->opcoes(P401, Prefeitura)), TFrmGerador::Resultado::Falhou);
+        QCOMPARE(t->g.Confirmar(t->opcoes(P401, Prefeitura)), ExecucaoGeracao::Resultado::Falhou);
         const qint64 fim = relogio.elapsed();
         outra.rollback();
         outra.close();

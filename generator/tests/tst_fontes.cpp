@@ -675,7 +675,7 @@ private slots:
         executaSql(m_t->banco, lanca({{"EVENTO", "'223'"}, {"DEBIT", "1"}, {"CREDI", "1"}})
                          + lanca({{"EVENTO", "'223'"}, {"DATAE", "'2015-10-10'"}, {"DEBIT", "1"}, {"CREDI", "1"}}));
         const auto resultado = m_t->g.Confirmar(m_t->opcoes(periodo, QStringLiteral("0000 - CONSOLIDADO")));
-        QVERIFY2(resultado == TFrmGerador::Resultado::Sucesso || resultado == TFrmGerador::Resultado::ComErros,
+        QVERIFY2(resultado == ExecucaoGeracao::Resultado::Sucesso || resultado == ExecucaoGeracao::Resultado::ComErros,
                  qPrintable(m_t->msgs.textos().join(" | ")));
         const ObservadorTeste &obs = m_t->obs;
         QStringList vistos;

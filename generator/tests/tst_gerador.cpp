@@ -214,7 +214,7 @@ void TstGerador::periodo()
     MensagensRoteiro m;
     TDM semBanco(Ambiente{}, m);
     ObservadorTeste o;
-    TFrmGerador ger(semBanco, o);
+    ExecucaoGeracao ger(semBanco, o);
     ger.opcoes.periodo = periodo;
     ger.Ano = ano;
     ger.Entidade = entidade;
@@ -350,7 +350,7 @@ void TstGerador::preCondicoes()
     else if (pasta == QLatin1String("vazia"))
         o.caminho.clear();
 
-    QCOMPARE(t->g.Confirmar(o), TFrmGerador::Resultado::NaoIniciado);
+    QCOMPARE(t->g.Confirmar(o), ExecucaoGeracao::Resultado::NaoIniciado);
     QCOMPARE(t->msgs.mostradas.size(), 1);
     QCOMPARE(t->msgs.mostradas[0].texto, QString(texto).replace(QStringLiteral("%TD%"), t->banco.tabdef()));
     QTEST(t->msgs.mostradas[0].titulo, "titulo");
@@ -367,17 +367,17 @@ void TstGerador::execucaoCompleta()
     escreve(arquivo, "arquivo anterior\r\n");
     const OpcoesGeracao o = opcoes(P401, QStringLiteral("0001 - PREFEITURA"));
     // "Confirmar" pressed again in the middle of the run is refused without a word.
-    QList<TFrmGerador::Resultado> segundas;
+    QList<ExecucaoGeracao::Resultado> segundas;
     t->obs.aoAbrir = [&](const QString &) {
         QVERIFY(t->g.emExecucao());
         segundas << t->g.Confirmar(o);
     };
 
-    QCOMPARE(t->g.Confirmar(o), TFrmGerador::Resultado::Sucesso);
+    QCOMPARE(t->g.Confirmar(o), ExecucaoGeracao::Resultado::Sucesso);
     QVERIFY(!t->g.emExecucao());
     QVERIFY(!segundas.isEmpty());
     for (auto r : segundas)
-        QCOMPARE(r, TFrmGerador::Resultado::NaoIniciado);
+        QCOMPARE(r, ExecucaoGeracao::Resultado::NaoIniciado);
     QCOMPARE(t->msgs.mostradas.size(), 1);
     QCOMPARE(t->msgs.mostradas[0].texto, QStringLiteral("Arquivos Gerados com Sucesso!"));
     QCOMPARE(t->msgs.mostradas[0].titulo, QStringLiteral("OK"));
@@ -415,7 +415,7 @@ void TstGerador::execucaoCompleta()
 void TstGerador::execucaoComProblemas()
 {
     t->banco.executa(QStringLiteral("UPDATE CADCLI SET COD_MUNIC = NULL;\n"));
-    QCOMPARE(t->g.Confirmar(opcoes(P401, QStringLiteral("0000 - CONSOLIDADO"))), TFrmGerador::Resultado::ComErros);
+    QCOMPARE(t->g.Confirmar(opcoes(P401, QStringLiteral("0000 - CONSOLIDADO"))), ExecucaoGeracao::Resultado::ComErros);
     QCOMPARE(t->msgs.mostradas.size(), 1);
     QCOMPARE(t->msgs.mostradas[0].texto, QStringLiteral("Existem Arquivos Gerados com Erro!"));
     QCOMPARE(t->msgs.mostradas[0].titulo, QStringLiteral("ERRO"));
@@ -446,7 +446,7 @@ void TstGerador::sequenciaCarregada()
 
     // Read on the run's own thread, by the generator doing the run.
     int inicial = -1;
-    t->g.aoAbrirBloco = [&](const TFrmGerador &execucao, const QString &titulo) {
+    t->g.aoAbrirBloco = [&](const ExecucaoGeracao &execucao, const QString &titulo) {
         if (titulo.startsWith(QLatin1String("000")))
             inicial = execucao.SequenciaContabil;
     };
@@ -454,7 +454,7 @@ void TstGerador::sequenciaCarregada()
         inicial = -1;
         t->msgs.mostradas.clear();
         const auto r = t->g.Confirmar(opcoes(periodo, entidade));
-        if (r != TFrmGerador::Resultado::Sucesso)
+        if (r != ExecucaoGeracao::Resultado::Sucesso)
             qWarning() << periodo << t->msgs.textos();
         return r;
     };
@@ -464,29 +464,29 @@ void TstGerador::sequenciaCarregada()
                                   "INSERT INTO TCMPA_PARAM (QUAD, UG, SEQUENCIA) VALUES ('401', '%1', 400);\n")
                        .arg(outraUg));
 
-    QCOMPARE(executa(QStringLiteral("901 - LOA")), TFrmGerador::Resultado::Sucesso);
+    QCOMPARE(executa(QStringLiteral("901 - LOA")), ExecucaoGeracao::Resultado::Sucesso);
     QCOMPARE(inicial, 0);
     QCOMPARE(sequenciaGravada(QStringLiteral("901"), ug), qlonglong(t->g.SequenciaContabil));
 
     t->banco.executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 25 WHERE QUAD = '901' AND UG = '%1';\n").arg(ug));
-    QCOMPARE(executa(P401), TFrmGerador::Resultado::Sucesso);
+    QCOMPARE(executa(P401), ExecucaoGeracao::Resultado::Sucesso);
     QCOMPARE(inicial, 25);
     QCOMPARE(sequenciaGravada(QStringLiteral("401"), ug), qlonglong(t->g.SequenciaContabil));
 
     t->banco.executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 40 WHERE QUAD = '401' AND UG = '%1';\n").arg(ug));
-    QCOMPARE(executa(P402), TFrmGerador::Resultado::Sucesso);
+    QCOMPARE(executa(P402), ExecucaoGeracao::Resultado::Sucesso);
     QCOMPARE(inicial, 40);
     QCOMPARE(sequenciaGravada(QStringLiteral("402"), ug), qlonglong(t->g.SequenciaContabil));
 
     // "401" again: from the "901" row, overwriting its own row.
     t->banco.executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 31 WHERE QUAD = '901' AND UG = '%1';\n").arg(ug));
-    QCOMPARE(executa(P401), TFrmGerador::Resultado::Sucesso);
+    QCOMPARE(executa(P401), ExecucaoGeracao::Resultado::Sucesso);
     QCOMPARE(inicial, 31);
     QCOMPARE(sequenciaGravada(QStringLiteral("401"), ug), qlonglong(t->g.SequenciaContabil));
     QCOMPARE(linhasParam(QStringLiteral("401")), 2);   // this entity's and the other's
     QCOMPARE(sequenciaGravada(QStringLiteral("401"), outraUg), qlonglong(400));
 
-    QCOMPARE(executa(QStringLiteral("999 - BALANÇO GERAL")), TFrmGerador::Resultado::Sucesso);
+    QCOMPARE(executa(QStringLiteral("999 - BALANÇO GERAL")), ExecucaoGeracao::Resultado::Sucesso);
     QCOMPARE(inicial, 0);
 }
 
@@ -516,7 +516,7 @@ void TstGerador::falhaPreservaArquivoAnterior()
     QString cancelado;
     // On the run's own thread, so that the run stops inside that block.
     if (!cancelarEm.isEmpty())
-        t->g.aoAbrirBloco = [&](const TFrmGerador &, const QString &titulo) {
+        t->g.aoAbrirBloco = [&](const ExecucaoGeracao &, const QString &titulo) {
             if (titulo.startsWith(cancelarEm)) {
                 cancelado = titulo;
                 t->g.Cancela();
@@ -524,7 +524,7 @@ void TstGerador::falhaPreservaArquivoAnterior()
         };
 
     const OpcoesGeracao o = opcoes(P401, QStringLiteral("0001 - PREFEITURA"));
-    QCOMPARE(t->g.Confirmar(o), TFrmGerador::Resultado::Falhou);
+    QCOMPARE(t->g.Confirmar(o), ExecucaoGeracao::Resultado::Falhou);
     QVERIFY(!t->g.emExecucao());
     QCOMPARE(t->msgs.mostradas.size(), 1);
     const Mensagem &m = t->msgs.mostradas[0];
@@ -544,7 +544,7 @@ void TstGerador::falhaPreservaArquivoAnterior()
         // The stop request belongs to that run only.
         t->g.aoAbrirBloco = nullptr;
         t->msgs.mostradas.clear();
-        QCOMPARE(t->g.Confirmar(o), TFrmGerador::Resultado::Sucesso);
+        QCOMPARE(t->g.Confirmar(o), ExecucaoGeracao::Resultado::Sucesso);
         QVERIFY(leBytes(arquivo) != anterior);
     } else {
         QVERIFY(t->obs.comPrefixo(QStringLiteral("interrompida:")).isEmpty());

@@ -63,7 +63,7 @@ class TstLoaInicial : public QObject {
     {
         m_t->dm.Conexao.abre();
         const auto r = m_t->g.Confirmar(m_t->opcoes(QStringLiteral("901 - LOA"), entidadeEscolhida));
-        if (r != TFrmGerador::Resultado::Sucesso && r != TFrmGerador::Resultado::ComErros) {
+        if (r != ExecucaoGeracao::Resultado::Sucesso && r != ExecucaoGeracao::Resultado::ComErros) {
             qWarning() << m_t->msgs.textos();
             return {QStringLiteral("falhou")};
         }

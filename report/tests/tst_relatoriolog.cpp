@@ -101,7 +101,7 @@ void TstRelatorioLog::pdfDeUmaExecucao()
         QSKIP("pdftotext, pdfinfo e pdftoppm (poppler-utils) não instalados");
     GeradorTeste t(2015, SqlComProblema);
     QVERIFY2(t.ok(), qPrintable(t.erro()));
-    QCOMPARE(t.g.Confirmar(t.opcoes(Periodo401, Consolidado)), TFrmGerador::Resultado::ComErros);
+    QCOMPARE(t.g.Confirmar(t.opcoes(Periodo401, Consolidado)), ExecucaoGeracao::Resultado::ComErros);
     QVector<EntradaLog> log = t.g.CdsLog();
     QVERIFY(!log.isEmpty());
     const CabecalhoLog cab = ColetaCabecalhoLog(t.dm, t.g);

@@ -72,7 +72,7 @@ class TstJanelas : public QObject {
 private slots:
     void initTestCase()
     {
-        qRegisterMetaType<TFrmGerador::Resultado>();
+        qRegisterMetaType<ExecucaoGeracao::Resultado>();
     }
 
     // --- command line
@@ -497,7 +497,7 @@ private slots:
         QVERIFY(executavaAoAgir);
         QCOMPARE(textoBotao, QStringLiteral("Cancela&r"));
         QCOMPARE(fim.size(), 1);
-        const auto resultado = fim.first().first().value<TFrmGerador::Resultado>();
+        const auto resultado = fim.first().first().value<ExecucaoGeracao::Resultado>();
 
         const QStringList textos = a.msg.textos();
         const auto finais = std::count_if(textos.begin(), textos.end(), [](const QString &t) {
@@ -507,9 +507,9 @@ private slots:
         });
         QCOMPARE(finais, 1);
         if (cancela)
-            QCOMPARE(resultado, TFrmGerador::Resultado::Falhou);
+            QCOMPARE(resultado, ExecucaoGeracao::Resultado::Falhou);
         else
-            QVERIFY2(resultado != TFrmGerador::Resultado::Falhou, qPrintable(textos.join(QLatin1Char('|'))));
+            QVERIFY2(resultado != ExecucaoGeracao::Resultado::Falhou, qPrintable(textos.join(QLatin1Char('|'))));
         if (acao == QLatin1String("gerador"))
             QVERIFY(textos.contains(QStringLiteral("Aguarde o fim da geração em andamento.")));
         if (acao == QLatin1String("sair"))

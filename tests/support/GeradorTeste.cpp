@@ -47,7 +47,7 @@ QStringList GeradorTeste::gravaLinhas(const std::function<void()> &escreve)
     return linhasPeriodo(grava(escreve));
 }
 
-QByteArray gravaArquivo(TFrmGerador &g, const QString &arquivo, const std::function<void()> &escreve)
+QByteArray gravaArquivo(ExecucaoGeracao &g, const QString &arquivo, const std::function<void()> &escreve)
 {
     g.AbreArquivo(arquivo);
     escreve();

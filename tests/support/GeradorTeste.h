@@ -40,7 +40,7 @@ public:
     MensagensRoteiro msgs;
     TDM dm;
     ObservadorTeste obs;
-    TFrmGerador g;
+    ExecucaoGeracao g;
 
     // Options of a whole run (Confirmar) writing into the output folder.
     OpcoesGeracao opcoes(const QString &periodo, const QString &entidade) const;
@@ -56,7 +56,7 @@ private:
 
 // Opens `arquivo` for `g`, runs `escreve`, concludes the file and returns its
 // bytes (empty when there is no file).
-QByteArray gravaArquivo(TFrmGerador &g, const QString &arquivo, const std::function<void()> &escreve);
+QByteArray gravaArquivo(ExecucaoGeracao &g, const QString &arquivo, const std::function<void()> &escreve);
 
 // The bytes of a file; empty when it cannot be read.
 QByteArray leBytes(const QString &arquivo);
