@@ -540,7 +540,20 @@ struct Dataset::Impl {
     }
 
     // --- reading a query
+    // The open cursor of a query being read: column kinds and the texts
+    // shared between rows.
+    struct Leitura {
+        std::unique_ptr<QSqlQuery> q;
+        QVector<InfoCampo> inf;
+        QVector<int> largura;     // declared characters of CHAR columns
+        std::vector<Reserva> reservas;
+    };
+    bool sequencial = false;
+    std::unique_ptr<Leitura> leitura;   // kept open only by a sequential table
+    qint64 lidasSequencial = 0;
     void leConsulta();
+    std::unique_ptr<Linha> leLinha(Leitura &l);
+    void leProximaSequencial();
     int aplica();
 };
 
@@ -572,7 +585,9 @@ void Dataset::Impl::leConsulta()
         throw ErroBanco(QStringLiteral("%1: nenhuma conexão definida.").arg(nome));
     if (!cx->conectada())
         cx->abre();
-    QSqlQuery q(cx->db());
+    auto lei = std::make_unique<Leitura>();
+    lei->q = std::make_unique<QSqlQuery>(cx->db());
+    QSqlQuery &q = *lei->q;
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.prepare(sql))
@@ -586,8 +601,8 @@ void Dataset::Impl::leConsulta()
 
     const QSqlRecord rec = q.record();
     QList<Campo> cs;
-    QVector<InfoCampo> inf;
-    QVector<int> largura; // declared characters of CHAR columns
+    QVector<InfoCampo> &inf = lei->inf;
+    QVector<int> &largura = lei->largura;
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
         Campo c;
@@ -674,81 +689,116 @@ void Dataset::Impl::leConsulta()
         if (dc.obrigatorio)
             exigido[posicaoCampo(dc.nome)] = true;
 
-    const int n = cs.size();
     // Result rows repeat the same texts column after column (names, codes,
     // sides, amounts): one shared copy per distinct value saves most of the
-    // memory of a large source.
-    std::vector<Reserva> reservas(n);
-    while (q.next()) {
-        auto l = std::make_unique<Linha>();
-        l->v.resize(n);
-        for (int i = 0; i < n; ++i) {
-            if (q.isNull(i))
-                continue;
-            const QVariant bruto = q.value(i);
-            QVariant &v = l->v[i];
-            switch (inf[i].origem) {
-            case Origem::TextoFixo: {
-                // CHAR values come padded to the byte length: cut to the
-                // declared characters, but never drop anything but blanks.
-                QString s = bruto.toString();
-                const int larg = largura[i];
-                if (larg > 0 && s.size() > larg) {
-                    qsizetype fim = s.size();
-                    while (fim > larg && s[fim - 1] == QLatin1Char(' '))
-                        --fim;
-                    s.truncate(fim);
-                }
-                v = reservas[i].compartilha(std::move(s));
-                break;
-            }
-            case Origem::Texto:
-                v = reservas[i].compartilha(bruto.toString());
-                break;
-            case Origem::Inteiro:
-                v = bruto.toLongLong();
-                break;
-            case Origem::Decimal: {
-                const double dv = bruto.toDouble();
-                const double escalado = dv * std::pow(10.0, inf[i].escala);
-                if (!(std::fabs(escalado) < LimiteExato))
-                    throw ErroConversao(QStringLiteral("%1: o valor %2 do campo '%3' excede a faixa de leitura exata.")
-                                            .arg(nome, QString::number(dv, 'f', inf[i].escala), cs[i].nome));
-                v = reservas[i].compartilha(Decimal::deEscalado(std::llround(escalado), inf[i].escala));
-                break;
-            }
-            case Origem::Flutuante:
-                v = Decimal::deDouble(bruto.toDouble());
-                break;
-            case Origem::Data:
-                v = bruto.toDate();
-                break;
-            case Origem::DataHora:
-                v = bruto.toDateTime().date();
-                break;
-            case Origem::Hora:
-                v = bruto.toTime();
-                break;
-            case Origem::Blob: {
-                const QByteArray b = bruto.toByteArray();
-                auto dec = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-                QString s = dec(b);
-                if (dec.hasError())
-                    v = b;
-                else
-                    v = s;
-                break;
-            }
-            case Origem::Logico:
-                v = bruto.toBool();
-                break;
-            default:
-                v = bruto;
-                break;
-            }
-        }
-        linhas.push_back(std::move(l));
+    // memory of a large source. A sequential table drops its rows at once:
+    // nothing to share.
+    lei->reservas.resize(size_t(cs.size()));
+    if (sequencial) {
+        for (Reserva &r : lei->reservas)
+            r.cheia = true;
+        leitura = std::move(lei);
+        lidasSequencial = 0;
+        leProximaSequencial();
+        return;
     }
+    while (q.next())
+        linhas.push_back(leLinha(*lei));
+}
+
+std::unique_ptr<Linha> Dataset::Impl::leLinha(Leitura &lei)
+{
+    QSqlQuery &q = *lei.q;
+    const QVector<InfoCampo> &inf = lei.inf;
+    const QVector<int> &largura = lei.largura;
+    std::vector<Reserva> &reservas = lei.reservas;
+    const int n = inf.size();
+    auto l = std::make_unique<Linha>();
+    l->v.resize(n);
+    for (int i = 0; i < n; ++i) {
+        if (q.isNull(i))
+            continue;
+        const QVariant bruto = q.value(i);
+        QVariant &v = l->v[i];
+        switch (inf[i].origem) {
+        case Origem::TextoFixo: {
+            // CHAR values come padded to the byte length: cut to the
+            // declared characters, but never drop anything but blanks.
+            QString s = bruto.toString();
+            const int larg = largura[i];
+            if (larg > 0 && s.size() > larg) {
+                qsizetype fim = s.size();
+                while (fim > larg && s[fim - 1] == QLatin1Char(' '))
+                    --fim;
+                s.truncate(fim);
+            }
+            v = reservas[i].compartilha(std::move(s));
+            break;
+        }
+        case Origem::Texto:
+            v = reservas[i].compartilha(bruto.toString());
+            break;
+        case Origem::Inteiro:
+            v = bruto.toLongLong();
+            break;
+        case Origem::Decimal: {
+            const double dv = bruto.toDouble();
+            const double escalado = dv * std::pow(10.0, inf[i].escala);
+            if (!(std::fabs(escalado) < LimiteExato))
+                throw ErroConversao(QStringLiteral("%1: o valor %2 do campo '%3' excede a faixa de leitura exata.")
+                                        .arg(nome, QString::number(dv, 'f', inf[i].escala), campos[i].nome));
+            v = reservas[i].compartilha(Decimal::deEscalado(std::llround(escalado), inf[i].escala));
+            break;
+        }
+        case Origem::Flutuante:
+            v = Decimal::deDouble(bruto.toDouble());
+            break;
+        case Origem::Data:
+            v = bruto.toDate();
+            break;
+        case Origem::DataHora:
+            v = bruto.toDateTime().date();
+            break;
+        case Origem::Hora:
+            v = bruto.toTime();
+            break;
+        case Origem::Blob: {
+            const QByteArray b = bruto.toByteArray();
+            auto dec = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            QString s = dec(b);
+            if (dec.hasError())
+                v = b;
+            else
+                v = s;
+            break;
+        }
+        case Origem::Logico:
+            v = bruto.toBool();
+            break;
+        default:
+            v = bruto;
+            break;
+        }
+    }
+    return l;
+}
+
+void Dataset::Impl::leProximaSequencial()
+{
+    linhas.clear();
+    vis.clear();
+    if (leitura && leitura->q->next()) {
+        linhas.push_back(leLinha(*leitura));
+        vis.push_back(linhas.back().get());
+        ++lidasSequencial;
+        pos = 0;
+        fimArq = false;
+        inicioArq = lidasSequencial == 1;
+        return;
+    }
+    leitura.reset();   // the cursor ends with the result
+    pos = -1;
+    fimArq = true;
 }
 
 void Dataset::open()
@@ -774,6 +824,7 @@ void Dataset::open()
 
 void Dataset::close()
 {
+    d->leitura.reset();
     d->limpaLinhas();
     d->aberto = false;
     d->estado = Estado::Fechado;
@@ -826,7 +877,19 @@ int Dataset::fieldIndex(const QString &nome) const { return d->posicaoCampo(nome
 
 // --- cursor ---------------------------------------------------------------
 
-int Dataset::recordCount() const { return int(d->vis.size()); }
+int Dataset::recordCount() const
+{
+    return d->sequencial ? int(d->lidasSequencial) : int(d->vis.size());
+}
+
+void Dataset::setSequencial(bool b)
+{
+    if (d->aberto && b != d->sequencial)
+        throw Erro(QStringLiteral("%1: a leitura sequencial muda só com a tabela fechada.").arg(d->nome));
+    d->sequencial = b;
+}
+
+bool Dataset::sequencial() const { return d->sequencial; }
 bool Dataset::isEmpty() const { return d->vis.empty() && d->estado != Estado::Inserindo; }
 
 void Dataset::first()
@@ -840,6 +903,11 @@ void Dataset::first()
 
 void Dataset::next()
 {
+    if (d->sequencial) {
+        if (!d->fimArq)
+            d->leProximaSequencial();
+        return;
+    }
     if (d->estado == Estado::Editando || d->estado == Estado::Inserindo)
         post();
     if (d->pos + 1 < int(d->vis.size())) {

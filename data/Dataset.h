@@ -58,6 +58,14 @@ public:
     // --- lifecycle
     void open();              // runs the command text on the connection; raises ErroBanco
     void close();             // drops rows, change log, index and filter
+    // Sequential reading (set while closed): open() keeps the query's cursor
+    // and holds only the current row; next() reads the following one and
+    // drops the one before, so a result of any size takes the memory of one
+    // row. Only the forward walk of first()-after-open, next() and eof() is
+    // offered: no index, filter, editing or going back. recordCount() is the
+    // number of rows read so far. close() ends the cursor.
+    void setSequencial(bool);
+    bool sequencial() const;
     bool isOpen() const;
     void createDataSet(const QList<Campo> &campos); // empty memory table, open
     void loadFromFile(const QString &arquivoXml);   // XML data packet; raises Erro naming the file

@@ -143,6 +143,73 @@ private slots:
         QVERIFY(!dec.isOpen());
     }
 
+    // A sequential table gives row for row what the cached one holds, one
+    // row at a time; it counts the rows read and ends its cursor on close.
+    void leituraSequencial_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("params");
+        QTest::newRow("todas as linhas") << "SELECT * FROM TDS ORDER BY ID" << QVariantList{};
+        QTest::newRow("valor ligado") << "SELECT ID, NOME, VALOR FROM TDS WHERE ID >= ? ORDER BY ID" << QVariantList{2};
+        QTest::newRow("resultado vazio") << "SELECT ID FROM TDS WHERE ID = ?" << QVariantList{99};
+    }
+
+    void leituraSequencial()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, params);
+        auto esperado = abre(sql, params);
+        QStringList linhasEsperadas;
+        for (esperado->first(); !esperado->eof(); esperado->next()) {
+            QStringList l;
+            for (int i = 0; i < esperado->fieldCount(); ++i)
+                l << esperado->asString(esperado->campo(i).nome);
+            linhasEsperadas << l.join(QLatin1Char('|'));
+        }
+
+        Dataset ds(QStringLiteral("CdsSequencial"));
+        ds.setConexao(cx.get());
+        ds.setSequencial(true);
+        ds.setCommandText(sql);
+        ds.setParams(params);
+        ds.open();
+        QCOMPARE(ds.fieldCount(), esperado->fieldCount());
+        QStringList lidas;
+        for (; !ds.eof(); ds.next()) {
+            QCOMPARE(ds.recordCount(), lidas.size() + 1);
+            QStringList l;
+            for (int i = 0; i < ds.fieldCount(); ++i)
+                l << ds.asString(ds.campo(i).nome);
+            lidas << l.join(QLatin1Char('|'));
+        }
+        QCOMPARE(lidas, linhasEsperadas);
+        QCOMPARE(ds.recordCount(), linhasEsperadas.size());
+        ds.next();   // past the end stays at the end
+        QVERIFY(ds.eof());
+        QVERIFY_THROWS_EXCEPTION(Erro, ds.setSequencial(false));   // only while closed
+        ds.close();
+        ds.setSequencial(false);
+        ds.open();
+        QCOMPARE(ds.recordCount(), linhasEsperadas.size());
+    }
+
+    // Closing in the middle ends the cursor: the table opens again from the
+    // first row.
+    void leituraSequencialInterrompida()
+    {
+        Dataset ds(QStringLiteral("CdsSequencial"));
+        ds.setConexao(cx.get());
+        ds.setSequencial(true);
+        ds.setCommandText(QStringLiteral("SELECT ID FROM TDS ORDER BY ID"));
+        ds.open();
+        ds.next();
+        QCOMPARE(ds.asInteger(QStringLiteral("ID")), 2);
+        ds.close();
+        ds.open();
+        QCOMPARE(ds.asInteger(QStringLiteral("ID")), 1);
+        QCOMPARE(ds.recordCount(), 1);
+    }
+
     void erroDoBancoAoAbrir()
     {
         QVERIFY_THROWS_EXCEPTION(ErroBanco, abre(QStringLiteral("SELECT NAO_EXISTE FROM TDS")));
