@@ -10,6 +10,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QTemporaryFile>
 #include <QTime>
 #include <algorithm>
 #include <cstring>
@@ -98,8 +100,79 @@ const int kPosLado = Layout100::campo(10).inicio - 1;
 // ============================================================================
 // TabelaTemp
 
-TabelaTemp::TabelaTemp() = default;
+namespace {
+constexpr qsizetype PedacoArquivo = 1 << 20;    // bytes written at a time
+constexpr qsizetype JanelaArquivo = 256 << 10;  // bytes read back at a time
+}
+
+struct TabelaTemp::Arquivo {
+    QTemporaryFile arquivo{QDir::tempPath() + QStringLiteral("/tcmpa-registro100-XXXXXX")};
+    std::string pendente;        // bytes not yet written
+    qint64 gravados = 0;         // bytes in the file
+    std::string janela;          // bytes read back
+    qint64 inicioJanela = -1;
+
+    [[noreturn]] void falha(const QString &acao)
+    {
+        throw Erro(QStringLiteral("Não foi possível %1 o arquivo temporário das linhas do registro 100 (%2): %3")
+                       .arg(acao, arquivo.fileName(), arquivo.errorString()));
+    }
+
+    void abre()
+    {
+        if (!arquivo.open())
+            falha(QStringLiteral("criar"));
+    }
+
+    void grava()
+    {
+        if (pendente.empty())
+            return;
+        if (!arquivo.seek(gravados) || arquivo.write(pendente.data(), qint64(pendente.size())) != qint64(pendente.size()))
+            falha(QStringLiteral("gravar"));
+        gravados += qint64(pendente.size());
+        pendente.clear();
+    }
+
+    const char *le(qint64 posicao, quint32 tamanho)
+    {
+        if (posicao >= gravados)
+            return pendente.data() + (posicao - gravados);
+        if (inicioJanela < 0 || posicao < inicioJanela
+            || posicao + tamanho > inicioJanela + qint64(janela.size())) {
+            const qint64 n = std::min<qint64>(std::max<qint64>(JanelaArquivo, tamanho), gravados - posicao);
+            janela.resize(size_t(n));
+            if (!arquivo.seek(posicao) || arquivo.read(janela.data(), n) != n)
+                falha(QStringLiteral("ler"));
+            inicioJanela = posicao;
+        }
+        return janela.data() + (posicao - inicioJanela);
+    }
+};
+
+TabelaTemp::TabelaTemp(qint64 limiteMemoria) : m_limite(limiteMemoria) {}
 TabelaTemp::~TabelaTemp() = default;
+
+void TabelaTemp::guardaEmArquivo(const std::string &s, Linha &l)
+{
+    if (!m_arquivo) {
+        m_arquivo = std::make_unique<Arquivo>();
+        m_arquivo->abre();
+    }
+    Arquivo &a = *m_arquivo;
+    l.emArquivo = true;
+    l.posicao = quint64(a.gravados) + a.pendente.size();
+    a.pendente.append(s);
+    if (qsizetype(a.pendente.size()) >= PedacoArquivo)
+        a.grava();
+}
+
+const char *TabelaTemp::dados(const Linha &l) const
+{
+    if (l.emArquivo)
+        return m_arquivo->le(qint64(l.posicao), l.tamanho);
+    return m_blocos[size_t(l.posicao >> 32)].get() + (l.posicao & 0xffffffffu);
+}
 
 void TabelaTemp::adiciona(QStringView linha, const std::array<QString, NumeroValores> &valores)
 {
@@ -132,20 +205,24 @@ void TabelaTemp::adiciona(QStringView linha, const std::array<QString, NumeroVal
     }
 
     const qsizetype n = qsizetype(s.size());
-    if (n > m_livre) {
-        const qsizetype tam = std::max(TamanhoBloco, n);
-        m_blocos.emplace_back(new char[size_t(tam)]);
-        m_livre = tam;
-        m_bytes += tam;
-        m_usadoBloco = 0;
-    }
-    char *destino = m_blocos.back().get() + m_usadoBloco;
-    std::memcpy(destino, s.data(), size_t(n));
-    m_usadoBloco += n;
-    m_livre -= n;
-
     Linha l;
-    l.dados = destino;
+    l.tamanho = quint32(n);
+    if (m_arquivo || (n > m_livre && m_bytes + std::max(TamanhoBloco, n) > m_limite)) {
+        guardaEmArquivo(s, l);
+    } else {
+        if (n > m_livre) {
+            const qsizetype tam = std::max(TamanhoBloco, n);
+            m_blocos.emplace_back(new char[size_t(tam)]);
+            m_livre = tam;
+            m_bytes += tam;
+            m_usadoBloco = 0;
+        }
+        std::memcpy(m_blocos.back().get() + m_usadoBloco, s.data(), size_t(n));
+        l.emArquivo = false;
+        l.posicao = quint64(m_blocos.size() - 1) << 32 | quint64(m_usadoBloco);
+        m_usadoBloco += n;
+        m_livre -= n;
+    }
     for (int k = 0; k < 4; ++k)
         l.evento[k] = char(quint8(linha[kPosEvento + k].unicode()));
     const char16_t lado = linha[kPosLado].unicode();
@@ -211,7 +288,7 @@ const TabelaTemp::Linha &TabelaTemp::visivel(qsizetype i) const
 
 void TabelaTemp::monta(qsizetype i, QString &destino, int sequencia, int sequenciaContabil) const
 {
-    const char *p = visivel(i).dados;
+    const char *p = dados(visivel(i));
     destino.resize(0);   // keeps the buffer of the previous line
     destino.reserve(Layout100::TamanhoLinha);
     thread_local QString valor;
@@ -258,7 +335,7 @@ QString TabelaTemp::coluna(qsizetype i, QStringView nome) const
     const int alvo = Layout100::indiceColuna(nome);
     if (alvo < 0)
         throw Erro(QStringLiteral("Coluna %1 inexistente na tabela temporária.").arg(nome.toString()));
-    const char *p = visivel(i).dados;
+    const char *p = dados(visivel(i));
     const auto cs = Layout100::campos();
     for (int k = 0; k < alvo; ++k)
         if (armazenado(cs[k]))
@@ -276,6 +353,11 @@ QString TabelaTemp::coluna(qsizetype i, QStringView nome) const
 qint64 TabelaTemp::bytesUsados() const
 {
     return m_bytes + qint64(m_linhas.capacity() * sizeof(Linha)) + qint64(m_filtro.capacity() * sizeof(quint32));
+}
+
+qint64 TabelaTemp::bytesEmArquivo() const
+{
+    return m_arquivo ? m_arquivo->gravados + qint64(m_arquivo->pendente.size()) : 0;
 }
 
 // ============================================================================

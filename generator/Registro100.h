@@ -19,11 +19,14 @@ class Dataset;
 // byte per character when the text fits in Latin-1), the six amounts as the
 // source's raw text, formatted only when the line is written. The event code
 // and the debit/credit side are kept beside it for ordering and filtering.
+// Beyond `limiteMemoria` bytes the encoded lines go to a temporary file, so a
+// run of any size holds only the small per-line index in memory.
 class TabelaTemp {
 public:
     static constexpr int NumeroValores = 6; // fields 13, 43, 48, 49, 54, 55
+    static constexpr qint64 LimiteMemoriaPadrao = qint64(64) << 20;
 
-    TabelaTemp();
+    explicit TabelaTemp(qint64 limiteMemoria = LimiteMemoriaPadrao);
     ~TabelaTemp();
     TabelaTemp(const TabelaTemp &) = delete;
     TabelaTemp &operator=(const TabelaTemp &) = delete;
@@ -53,16 +56,24 @@ public:
     // text for an amount column. Raises Erro for an unknown column.
     QString coluna(qsizetype i, QStringView nome) const;
 
-    // Bytes held by the lines (for the benchmark's figures).
+    // Bytes held in memory by the lines and their index (for the
+    // benchmark's figures), and bytes moved to the temporary file.
     qint64 bytesUsados() const;
+    qint64 bytesEmArquivo() const;
 
 private:
     struct Linha {
-        const char *dados;
+        quint64 posicao;   // in memory: block << 32 | offset; in the file: offset
+        quint32 tamanho;
         char evento[4];
         char lado;
+        bool emArquivo;
     };
     const Linha &visivel(qsizetype i) const;
+    // The encoded bytes of a line: in its memory block, or read back from the
+    // file into a buffer (valid until the next call).
+    const char *dados(const Linha &l) const;
+    void guardaEmArquivo(const std::string &s, Linha &l);
 
     std::vector<Linha> m_linhas;
     std::vector<quint32> m_filtro;      // visible rows when filtered
@@ -72,7 +83,12 @@ private:
     qsizetype m_livre = 0;              // free bytes in the last block
     qsizetype m_usadoBloco = 0;         // used bytes in the last block
     qint64 m_bytes = 0;
+    qint64 m_limite;
     std::string m_rascunho;             // encoding buffer, reused
+    // Lines beyond the memory limit: written in large pieces, read back
+    // through a window of the file around the last line read.
+    struct Arquivo;
+    std::unique_ptr<Arquivo> m_arquivo;
 };
 
 // Event codes used by the balance (cdsev), kept unique and in ascending order.

@@ -17,6 +17,8 @@ private slots:
     void layoutCobreALinha();
     void linhaMontadaPorCampo();
     void tabelaGuardaOsCampos();
+    void tabelaAlemDaMemoria_data();
+    void tabelaAlemDaMemoria();
     void ordemDeGravacao_data();
     void ordemDeGravacao();
     void valorNegativo();
@@ -127,6 +129,57 @@ void TstRegistro100::tabelaGuardaOsCampos()
     QCOMPARE(t.coluna(0, u"c12"), complemento.left(300));
     t.monta(1, s, 4, 10);
     QCOMPARE(s, Linha100().monta(4, 10));
+}
+
+// Past its memory limit the table keeps the lines in a temporary file: the
+// lines read back, in event order and through the side filters, are the ones
+// a table held wholly in memory gives.
+void TstRegistro100::tabelaAlemDaMemoria_data()
+{
+    QTest::addColumn<qint64>("limite");
+    QTest::newRow("tudo em arquivo") << qint64(0);
+    QTest::newRow("parte em memória, parte em arquivo") << (qint64(1) << 20);   // one block, then the file
+}
+
+void TstRegistro100::tabelaAlemDaMemoria()
+{
+    QFETCH(qint64, limite);
+    const QStringList eventos = {"5999", "4999", "3001", "9000"};
+    TabelaTemp emMemoria, comArquivo(limite);
+    for (int i = 0; i < 12000; ++i) {
+        Linha100 l;
+        l.valor(8, eventos[i % eventos.size()]);
+        l.valor(10, i % 3 == 0 ? QStringLiteral("C") : QStringLiteral("D"));
+        // lengths vary, so lines fall across the file's pieces and windows
+        l.valor(12, QStringLiteral("HISTÓRICO Nº %1 ").arg(i) + QString(i % 290, QLatin1Char('x')));
+        l.valor(33, QStringLiteral("CREDOR “%1”").arg(i));
+        const std::array<QString, TabelaTemp::NumeroValores> valores = {QString::number(i) + QStringLiteral(".25")};
+        const QString linha = l.monta(0, 0);
+        emMemoria.adiciona(linha, valores);
+        comArquivo.adiciona(linha, valores);
+    }
+    QVERIFY(comArquivo.bytesEmArquivo() > 0);
+    QVERIFY(comArquivo.bytesUsados() < emMemoria.bytesUsados());
+
+    auto todas = [](const TabelaTemp &t) {
+        QStringList r;
+        QString s;
+        for (qsizetype i = 0; i < t.visiveis(); ++i) {
+            t.monta(i, s, int(i), int(i));
+            r << s + t.coluna(i, u"c13");
+        }
+        return r;
+    };
+    QCOMPARE(todas(comArquivo), todas(emMemoria));
+    emMemoria.ordenaPorEvento();
+    comArquivo.ordenaPorEvento();
+    for (const QString &e : eventos)
+        for (QChar lado : {QLatin1Char('D'), QLatin1Char('C')}) {
+            emMemoria.filtra(lado, e);
+            comArquivo.filtra(lado, e);
+            QVERIFY(comArquivo.visiveis() > 0);
+            QCOMPARE(todas(comArquivo), todas(emMemoria));
+        }
 }
 
 void TstRegistro100::ordemDeGravacao_data()
