@@ -1,6 +1,6 @@
 /* Synthetic exercise of 2015 for the performance benchmark, run by
    benchmarks/desempenho.sh on a fresh demo installation (demo/cria-demo.sh):
-   two more entities with their signatories, creditors, commitments with
+   two more entities (31, 32) with their signatories, creditors, commitments with
    invoices, and @ENTRADAS@ journal entries of two legs each spread over the
    sources of record 100 in the shares of a large municipality's year:
 
@@ -18,22 +18,22 @@
    @ENTRADAS@ and @EMPENHOS@ are put in by the script. Client charset UTF8. */
 
 INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, ADM)
-VALUES (3, 'CÂMARA MUNICIPAL DE SÃO JOÃO DO ARAGUAIA DO NORTE', 1, 1233, 'D');
+VALUES (31, 'CONSÓRCIO INTERMUNICIPAL DE SAÚDE DO ARAGUAIA', 1, 1235, 'D');
 INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP, ADM)
-VALUES (4, 'INSTITUTO DE PREVIDÊNCIA DOS SERVIDORES MUNICIPAIS', 2, 1234, 'I');
+VALUES (32, 'INSTITUTO DE PREVIDÊNCIA DOS SERVIDORES MUNICIPAIS', 2, 1236, 'I');
 
 /* A revenue allocation each: the signatories of a period are those of the
    entities with budget lines. */
-INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, FONINDUSO, FONGRUPO, FONCODIGO) VALUES (107, 3, '19310100', 'N', '0', '1', '00');
-INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, FONINDUSO, FONGRUPO, FONCODIGO) VALUES (108, 4, '12102900', 'N', '0', '1', '00');
+INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, FONINDUSO, FONGRUPO, FONCODIGO) VALUES (131, 31, '19310100', 'N', '0', '1', '00');
+INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, EXTRA, FONINDUSO, FONGRUPO, FONCODIGO) VALUES (132, 32, '12102900', 'N', '0', '1', '00');
 
 /* The mayor and the accountant sign for the two new entities. */
 INSERT INTO TCMPA_RELCARGO (CODIGO, EMPRESA, QUADR, DATAINICIO, DATAFIM)
 SELECT R.CODIGO, R.EMPRESA, P.QUADR, P.INICIO, P.FIM
-FROM (SELECT 1 AS CODIGO, 3 AS EMPRESA FROM RDB$DATABASE
-      UNION ALL SELECT 2, 3 FROM RDB$DATABASE
-      UNION ALL SELECT 1, 4 FROM RDB$DATABASE
-      UNION ALL SELECT 2, 4 FROM RDB$DATABASE) R
+FROM (SELECT 1 AS CODIGO, 31 AS EMPRESA FROM RDB$DATABASE
+      UNION ALL SELECT 2, 31 FROM RDB$DATABASE
+      UNION ALL SELECT 1, 32 FROM RDB$DATABASE
+      UNION ALL SELECT 2, 32 FROM RDB$DATABASE) R
 CROSS JOIN (SELECT 401 AS QUADR, DATE '2015-01-01' AS INICIO, DATE '2015-04-30' AS FIM FROM RDB$DATABASE
       UNION ALL SELECT 402, DATE '2015-05-01', DATE '2015-08-31' FROM RDB$DATABASE
       UNION ALL SELECT 403, DATE '2015-09-01', DATE '2015-12-31' FROM RDB$DATABASE
@@ -120,7 +120,7 @@ BEGIN
   WHILE (e <= @ENTRADAS@) DO
   BEGIN
     tipo = MOD(e * 7919, 100);
-    ug = 1 + MOD(e, 4);
+    ug = CASE MOD(e, 4) WHEN 0 THEN 1 WHEN 1 THEN 2 WHEN 2 THEN 31 ELSE 32 END;
     dt = DATEADD(MOD(e * 7, 365) DAY TO DATE '2015-01-01');
     val = 1 + MOD(e * 3733, 9999999) / 100.00;
     grupo = '1'; fdes = NULL; frec = NULL; pk = NULL; desald = NULL; receit = NULL;
