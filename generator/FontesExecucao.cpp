@@ -4,6 +4,7 @@
 
 #include "generator/Fontes.h"
 #include "generator/Gerador.h"
+#include "generator/Pendencias.h"
 #include "data/BaseDados.h"
 
 namespace {
@@ -304,6 +305,8 @@ void ExecucaoGeracao::Executa_Fonte(const QString &title, const QString &sql)
     CRIAR_ARQ(title);
     dm.consulta(dm.CdsGeral, sql);   // closes, sets the text, opens
     Processa_Fonte();
+    if (title == QStringLiteral("100 - Empenho/Anulação"))
+        RegistraEmpenhosSemLicitacao(*this, Entidade.toInt());   // bids named and never kept
     Fecha_arq(dm.CdsGeral.recordCount());
 }
 

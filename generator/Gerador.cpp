@@ -6,6 +6,7 @@
 #include "data/BaseDados.h"
 #include "generator/ArquivoSaida.h"
 #include "generator/ControleExecucao.h"
+#include "generator/Pendencias.h"
 #include "generator/Periodos.h"
 #include "generator/Registro100.h"
 #include "generator/VerificaBase.h"
@@ -30,27 +31,6 @@ bool soDigitos(const QString &s)
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return false;
     return true;
-}
-
-QString sqlAssinantes(const QString &codigo)
-{
-    if (codigo == QLatin1String("901"))
-        return QStringLiteral(
-            "SELECT DISTINCT A.EMPRESA, D.TIPO, d.cpf FROM DESORC A INNER JOIN TABUNIDADE B ON B.PODER = A.PODER "
-            "AND B.ORGAO = A.ORGAO AND B.UNIDADE = A.UNIDADE INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = A.EMPRESA "
-            "INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = 901 UNION "
-            "SELECT DISTINCT A.EMPRESA, D.TIPO, d.cpf FROM RECORC A INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = "
-            "A.EMPRESA INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = 901 ");
-    // The code comes from the period table: three digits, never typed text.
-    return QStringLiteral(
-               "SELECT DISTINCT A.EMPRESA,D.TIPO, d.cpf FROM DESDIS A INNER JOIN TABUNIDADE B ON B.PODER = A.PODER "
-               "AND B.ORGAO = A.ORGAO AND B.UNIDADE = A.UNIDADE INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = A.EMPRESA "
-               "INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = '")
-        + codigo + QStringLiteral("' ") + QStringLiteral("UNION ")
-        + QStringLiteral("SELECT DISTINCT A.EMPRESA,D.TIPO, d.cpf ") + QStringLiteral("FROM RECDIS A  ")
-        + QStringLiteral("INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = A.EMPRESA ")
-        + QStringLiteral("INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL ")
-        + QStringLiteral("AND C.QUADR = '") + codigo + QStringLiteral("' ");
 }
 
 // Keeps a text within the width of its log column.
@@ -133,6 +113,12 @@ void ExecucaoGeracao::Fecha_arq(int tamanho)
 
 void ExecucaoGeracao::Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO)
 {
+    Log(ARQU, DESCRICAO, RESOLVER, REGISTRO, Correcao{});
+}
+
+void ExecucaoGeracao::Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO,
+                          const Correcao &correcao)
+{
     if (Para == 1)
         return;
     Error = 1;
@@ -145,6 +131,7 @@ void ExecucaoGeracao::Log(const QString &ARQU, const QString &DESCRICAO, const Q
     e.RESOLVER = corta(RESOLVER, 5000);
     e.DATA = Hoje();
     e.HORA = QTime::currentTime();
+    e.correcao = correcao;
     m_log.append(e);
     m_obs.logAdicionado(e);
     m_obs.processaEventos();
@@ -283,7 +270,7 @@ void ExecucaoGeracao::executa()
     DefinePeriodo();
     const PeriodoGeracao &per = *BuscaPeriodo(codigo);
 
-    dm.consulta(dm.CdsRet, sqlAssinantes(codigo));
+    dm.consulta(dm.CdsRet, SqlAssinantesPeriodo(codigo));
 
     SequenciaContabil = 0;
     if (!per.anterior.isEmpty()) {

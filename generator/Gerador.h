@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generator/Correcao.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -34,6 +36,7 @@ struct EntradaLog {
     QString RESOLVER;
     QDate DATA;
     QTime HORA;
+    Correcao correcao;   // the parameter behind the problem, when known
 };
 
 // Progress line states (pictures of the progress list).
@@ -111,6 +114,9 @@ public:
     void CRIAR_ARQ(const QString &arq);
     void Fecha_arq(int tamanho);
     void Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO);
+    // The same, naming the parameter that fixes the problem.
+    void Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO,
+             const Correcao &correcao);
     QString TituloAtual() const;     // caption of ilst
     void zeraP2(int total);
     void avancaP2();

@@ -8,6 +8,7 @@
 #include "data/BaseDados.h"
 #include "generator/Funcoes.h"
 #include "generator/Gerador.h"
+#include "generator/Pendencias.h"
 #include "generator/Registro100.h"
 
 namespace {
@@ -322,7 +323,8 @@ QString ExecucaoGeracao::Retorna(const QString &f)
             (f == QLatin1String("1") ? QStringLiteral("Ordenador não informado para a entidade: ")
                                      : QStringLiteral("Contador não informado para a entidade: "))
                 + rotulo + QStringLiteral("!!!"),
-            QString(), Sequencia);
+            QString(), Sequencia,
+            {f == QLatin1String("1") ? RegraPendencia::Ordenador : RegraPendencia::Contador, ChaveEntidade(rotulo)});
     return cpf;
 }
 
@@ -330,36 +332,12 @@ bool ExecucaoGeracao::Valida_Grupo_Fonte(const QString &g)
 {
     if (!balancoDesde2014(*this))
         return true;
-    if (g.trimmed().isEmpty())
-        return true;
-    switch (InteiroDe(g)) {
-    case 1: case 2: case 3: case 6: case 9:
-        return true;
-    default:
-        return false;
-    }
+    return GrupoFonteAceito(g);
 }
 
 bool ExecucaoGeracao::Valida_Codigo_Fonte(const QString &c)
 {
     if (!balancoDesde2014(*this))
         return true;
-    if (c.isEmpty())
-        return true;
-    const qlonglong n = InteiroDe(c);
-    if (n < 0 || n > 81)
-        return false;
-    // 0-2, 4-6, 8, 9, 11, 13, 15-17, 19, 21, 22, 24, 29-33, 36-43, 45-48, 50-68, 70-81
-    static constexpr bool aceitos[82] = {
-        1, 1, 1, 0, 1, 1, 1, 0, 1, 1,  // 0-9
-        0, 1, 0, 1, 0, 1, 1, 1, 0, 1,  // 10-19
-        0, 1, 1, 0, 1, 0, 0, 0, 0, 1,  // 20-29
-        1, 1, 1, 1, 0, 0, 1, 1, 1, 1,  // 30-39
-        1, 1, 1, 1, 0, 1, 1, 1, 1, 0,  // 40-49
-        1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 50-59
-        1, 1, 1, 1, 1, 1, 1, 1, 1, 0,  // 60-69
-        1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 70-79
-        1, 1,                          // 80-81
-    };
-    return aceitos[n];
+    return CodigoFonteAceito(c);
 }

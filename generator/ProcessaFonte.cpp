@@ -8,6 +8,7 @@
 #include "generator/Funcoes.h"
 #include "generator/Gerador.h"
 #include "generator/Layout100.h"
+#include "generator/Pendencias.h"
 #include "generator/Registro100.h"
 
 namespace {
@@ -296,9 +297,10 @@ void ExecucaoGeracao::Processa_Fonte()
             else
                 m.poe(11, Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("H")));
         } else if (tem(HISTORICO)) {
-            if (v[HISTORICO].isEmpty())
+            if (ValorAusente(v[HISTORICO]))
                 Log(QStringLiteral("Despesa Realizada"), QStringLiteral("Código do Histórico não pode ser vazio!!!"),
-                    QString(), Sequencia);
+                    QString(), Sequencia,
+                    {RegraPendencia::HistoricoEmpenho, ChaveEmpenhoDaLinha(v[TIPO_DOCUMENTO], v[NUMERO_DOCUMENTO])});
             m.poe(11, v[HISTORICO]);
         } else {
             m.poe(11, {});
@@ -313,13 +315,14 @@ void ExecucaoGeracao::Processa_Fonte()
         if (tem(FONTE)) {
             const QString &fonte = v[FONTE];
             const QString grupo = fonte.mid(1, 1);
+            const Correcao ficha{RegraPendencia::FonteRecurso, QString::number(v[FICHA].trimmed().toLongLong())};
             if (!Valida_Grupo_Fonte(grupo))
                 Log(QString(), QStringLiteral("Grupo da Fonte (") + grupo + QStringLiteral(") Inválido!!!"), QString(),
-                    Sequencia);
+                    Sequencia, ficha);
             const QString codigo = fonte.mid(2, 2);
             if (!Valida_Codigo_Fonte(codigo))
                 Log(QString(), QStringLiteral("Código da Fonte (") + codigo + QStringLiteral(") Inválido!!!"),
-                    QString(), Sequencia);
+                    QString(), Sequencia, ficha);
             m.poe(24, fonte + fichaSeisDigitos(v[FICHA]));
         } else {
             m.poe(24, {});
@@ -336,12 +339,12 @@ void ExecucaoGeracao::Processa_Fonte()
             Log(titulo,
                 QStringLiteral("ORDENADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
                     + QLatin1Char('"') + QLatin1Char(' '),
-                QString(), Sequencia);
+                QString(), Sequencia, {RegraPendencia::Ordenador, ChaveEntidade(v[EMPRESA])});
         if (Retorna(QStringLiteral("2")).trimmed().isEmpty() && temEmpresa)
             Log(titulo,
                 QStringLiteral("CONTADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
                     + QLatin1Char('"') + QLatin1Char(' '),
-                QString(), Sequencia);
+                QString(), Sequencia, {RegraPendencia::Contador, ChaveEntidade(v[EMPRESA])});
         m.poe(62, Retorna(QStringLiteral("1")));
         m.poe(63, Retorna(QStringLiteral("2")));
 

@@ -3,6 +3,7 @@
 
 #include "data/BaseDados.h"
 #include "generator/LayoutRegistro.h"
+#include "generator/Pendencias.h"
 
 namespace {
 const QString Titulo000 = QStringLiteral("000 - Identificação das Informações");
@@ -24,9 +25,9 @@ void ExecucaoGeracao::Registro_000()
     const QString codMunic = temCliente ? dm.CdsAux.asString(QStringLiteral("cod_munic")) : QString();
     l.valor(4, mexer);
     l.valor(5, codMunic);
-    if (codMunic.trimmed().isEmpty())
+    if (ValorAusente(codMunic))
         Log(Titulo000, QStringLiteral("Codigo do Municipio não Encontrado"),
-            QStringLiteral("Módulo TCM/PA > Configurações > Gerais"), 1);
+            QStringLiteral("Módulo TCM/PA > Configurações > Gerais"), 1, {RegraPendencia::CodigoMunicipio, {}});
 
     // The kind of entity is the client's own, whatever entity the run is for.
     dm.consulta(dm.CdsAux,

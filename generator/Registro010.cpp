@@ -5,6 +5,7 @@
 #include "config/Erro.h"
 #include "data/BaseDados.h"
 #include "generator/LayoutRegistro.h"
+#include "generator/Pendencias.h"
 #include "generator/Periodos.h"
 
 #include <QDate>
@@ -134,11 +135,11 @@ void ExecucaoGeracao::Registro_010()
         l.valor(18, texto("CEP"));
         const QString uf = texto("UF");
         l.valor(19, uf);
-        if (uf.trimmed().isEmpty())
+        if (ValorAusente(uf))
             Log(QStringLiteral("Ordenador/Contador"),
                 QStringLiteral("UF do Endereço do Contador/Ordenador não pode ser vazia (Ordenador/Contador: ")
                     + texto("NOME") + QStringLiteral("!!!"),
-                QString(), Sequencia);
+                QString(), Sequencia, {RegraPendencia::UfSignatario, texto("CPF").trimmed()});
         l.valor(20, texto("FONERESIDENCIAL"));
         l.valor(21, texto("FONECOMERCIAL"));
         l.valor(22, texto("CELULAR"));

@@ -4,6 +4,7 @@
 #include "config/Erro.h"
 #include "data/BaseDados.h"
 #include "generator/LayoutRegistro.h"
+#include "generator/Pendencias.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ const QString Titulo020 = QStringLiteral("020 - Fontes de Recurso");
 const QString Sql020 = QStringLiteral(
     "select distinct a.foninduso, a.fongrupo, a.foncodigo, case when d.tipo = '2' then '2' else '1' end as esfera, "
     "D.codaudesp as codtcm, cast(coalesce(a.foninduso,'0') as integer)||cast(coalesce(a.fongrupo, '0') as "
-    "integer)||coalesce(a.foncodigo, '00') as fonte, a.ficha, c.foncodigodesc as descricao from desdis a inner "
+    "integer)||coalesce(a.foncodigo, '00') as fonte, a.ficha, c.foncodigodesc as descricao, a.empresa from desdis a inner "
     "join foncodigo c on c.foncodigo = a.foncodigo inner join tabempresa d on d.empresa = a.empresa where "
     "a.extra = 'N'");
 
@@ -46,9 +47,10 @@ void ExecucaoGeracao::Registro_020()
         l.valor(4, ds.asString(QStringLiteral("esfera")));
         const QString codtcm = ds.asString(QStringLiteral("codtcm"));
         l.valor(5, codtcm);
-        if (codtcm.trimmed().isEmpty())
+        if (ValorAusente(codtcm))
             Log(Titulo020, QStringLiteral("Código do TCM para a Unidade Gestora não definido!!!"),
-                QStringLiteral("Entre no Módulo TCM/PA > Configurações > Entidades"), Sequencia);
+                QStringLiteral("Entre no Módulo TCM/PA > Configurações > Entidades"), Sequencia,
+                {RegraPendencia::CodigoEntidade, QString::number(ds.asInteger(QStringLiteral("EMPRESA")))});
         // Source with at least four digits, then the allocation number with at
         // least six; a seven-digit number loses its last digit to the width.
         const qlonglong fonte = ds.asInteger(QStringLiteral("fonte"));

@@ -14,7 +14,7 @@ LinhaDeComando InterpretaLinhaDeComando(const QStringList &argumentos)
     p.addOption(config);
     const QCommandLineOption ajuda = p.addHelpOption();
     p.addPositionalArgument(QStringLiteral("comando"),
-                            QStringLiteral("desktop (padrão), design, generate ou check; \"design\" (ou \"desktop design\") "
+                            QStringLiteral("desktop (padrão), design, generate, check ou pending; \"design\" (ou \"desktop design\") "
                                            "mostra os módulos carregados antes da janela principal."),
                             QStringLiteral("[comando [argumentos...]]"));
     r.ajuda = p.helpText();
@@ -54,9 +54,11 @@ LinhaDeComando InterpretaLinhaDeComando(const QStringList &argumentos)
         r.modo = LinhaDeComando::Modo::Gerar;
     } else if (comando == QLatin1String("check")) {
         r.modo = LinhaDeComando::Modo::Verificar;
+    } else if (comando == QLatin1String("pending")) {
+        r.modo = LinhaDeComando::Modo::Pendencias;
     } else {
         r.modo = LinhaDeComando::Modo::Invalido;
-        r.erro = QStringLiteral("Comando desconhecido: \"%1\". Use \"desktop\", \"generate\" ou \"check\".").arg(comando);
+        r.erro = QStringLiteral("Comando desconhecido: \"%1\". Use \"desktop\", \"generate\", \"check\" ou \"pending\".").arg(comando);
     }
     return r;
 }

@@ -8,9 +8,10 @@
 //                               the package information first
 //   "generate" [arguments...]   the headless generation command
 //   "check" [arguments...]      checks a period file (headless)
+//   "pending" [arguments...]    lists the pending parameters of a period (headless)
 // --config DIR, given before any command, plays the program's own folder.
 struct LinhaDeComando {
-    enum class Modo { Desktop, Gerar, Verificar, Ajuda, Invalido };
+    enum class Modo { Desktop, Gerar, Verificar, Pendencias, Ajuda, Invalido };
     Modo modo = Modo::Desktop;
     QString pastaConfig;          // empty = the executable's folder
     QStringList argumentos;       // after the command ("generate" and "check" ones)

@@ -3,6 +3,7 @@
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 #include "generator/GeracaoTerminal.h"
+#include "generator/PendenciasTerminal.h"
 #include "generator/VerificacaoTerminal.h"
 #include "report/RelatorioLog.h"
 #include "shell/Inicio.h"
@@ -108,6 +109,8 @@ int desktop(int argc, char **argv)
         return ExecutaGeracaoTerminal(ambienteDe(cmd), cmd.argumentos, gravaLogPdf, sinaisGeracao());
     if (cmd.modo == LinhaDeComando::Modo::Verificar)
         return ExecutaVerificacaoTerminal(cmd.argumentos);
+    if (cmd.modo == LinhaDeComando::Modo::Pendencias)
+        return ExecutaPendenciasTerminal(ambienteDe(cmd), cmd.argumentos);
 
     QCoreApplication::setApplicationName(QStringLiteral("tcmpa"));
     QCoreApplication::setApplicationVersion(VersaoExe());
@@ -157,6 +160,10 @@ int main(int argc, char **argv)
     case LinhaDeComando::Modo::Verificar: {
         QCoreApplication app(argc, argv);
         return ExecutaVerificacaoTerminal(cmd.argumentos);
+    }
+    case LinhaDeComando::Modo::Pendencias: {
+        QCoreApplication app(argc, argv);
+        return ExecutaPendenciasTerminal(ambienteDe(cmd), cmd.argumentos);
     }
     case LinhaDeComando::Modo::Invalido:
         // An unknown option may be one of Qt's own: the desktop reads them.

@@ -1,0 +1,424 @@
+// Pending parameters of a period: the rules the run logs by, asked before
+// the run. Every value reaches SQL as a bound parameter.
+#include "generator/Pendencias.h"
+
+#include "config/Erro.h"
+#include "data/BaseDados.h"
+#include "generator/Gerador.h"
+#include "generator/Periodos.h"
+#include "generator/Registro100.h"
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <tuple>
+#include <algorithm>
+
+FormularioCorrecao FormularioDe(RegraPendencia regra)
+{
+    switch (regra) {
+    case RegraPendencia::CodigoMunicipio: return FormularioCorrecao::Municipio;
+    case RegraPendencia::CodigoEntidade: return FormularioCorrecao::Entidades;
+    case RegraPendencia::Ordenador:
+    case RegraPendencia::Contador: return FormularioCorrecao::Relaciona;
+    case RegraPendencia::UfSignatario: return FormularioCorrecao::Cargos;
+    case RegraPendencia::HistoricoEmpenho: return FormularioCorrecao::Empenho;
+    case RegraPendencia::Licitacao: return FormularioCorrecao::Licitacoes;
+    case RegraPendencia::FonteRecurso:
+    case RegraPendencia::Nenhuma: break;
+    }
+    return FormularioCorrecao::Nenhum;
+}
+
+QString NomeFormulario(FormularioCorrecao formulario)
+{
+    switch (formulario) {
+    case FormularioCorrecao::Municipio: return QStringLiteral("Cód.Municipio");
+    case FormularioCorrecao::Entidades: return QStringLiteral("Entidades");
+    case FormularioCorrecao::Relaciona: return QStringLiteral("Relacionar Ordenador/Contador");
+    case FormularioCorrecao::Cargos: return QStringLiteral("Ordenadores e Contadores");
+    case FormularioCorrecao::Licitacoes: return QStringLiteral("Lançamento Manual de Licitações");
+    case FormularioCorrecao::Empenho: return QStringLiteral("Classificações do Empenho");
+    case FormularioCorrecao::Nenhum: break;
+    }
+    return {};
+}
+
+bool ValorAusente(const QString &valor)
+{
+    return valor.trimmed().isEmpty();
+}
+
+bool GrupoFonteAceito(const QString &grupo)
+{
+    if (grupo.trimmed().isEmpty())
+        return true;
+    switch (InteiroDe(grupo)) {
+    case 1: case 2: case 3: case 6: case 9:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CodigoFonteAceito(const QString &codigo)
+{
+    if (codigo.isEmpty())
+        return true;
+    const qlonglong n = InteiroDe(codigo);
+    if (n < 0 || n > 81)
+        return false;
+    // 0-2, 4-6, 8, 9, 11, 13, 15-17, 19, 21, 22, 24, 29-33, 36-43, 45-48, 50-68, 70-81
+    static constexpr bool aceitos[82] = {
+        1, 1, 1, 0, 1, 1, 1, 0, 1, 1,  // 0-9
+        0, 1, 0, 1, 0, 1, 1, 1, 0, 1,  // 10-19
+        0, 1, 1, 0, 1, 0, 0, 0, 0, 1,  // 20-29
+        1, 1, 1, 1, 0, 0, 1, 1, 1, 1,  // 30-39
+        1, 1, 1, 1, 0, 1, 1, 1, 1, 0,  // 40-49
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 50-59
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 0,  // 60-69
+        1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 70-79
+        1, 1,                          // 80-81
+    };
+    return aceitos[n];
+}
+
+QString SqlAssinantesPeriodo(const QString &codigo)
+{
+    if (codigo == QLatin1String("901"))
+        return QStringLiteral(
+            "SELECT DISTINCT A.EMPRESA, D.TIPO, d.cpf FROM DESORC A INNER JOIN TABUNIDADE B ON B.PODER = A.PODER "
+            "AND B.ORGAO = A.ORGAO AND B.UNIDADE = A.UNIDADE INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = A.EMPRESA "
+            "INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = 901 UNION "
+            "SELECT DISTINCT A.EMPRESA, D.TIPO, d.cpf FROM RECORC A INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = "
+            "A.EMPRESA INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = 901 ");
+    // The code comes from the period table: three digits, never typed text.
+    if (!BuscaPeriodo(codigo))
+        throw Erro(QStringLiteral("Referência inválida: \"") + codigo + QStringLiteral("\"."));
+    return QStringLiteral(
+               "SELECT DISTINCT A.EMPRESA,D.TIPO, d.cpf FROM DESDIS A INNER JOIN TABUNIDADE B ON B.PODER = A.PODER "
+               "AND B.ORGAO = A.ORGAO AND B.UNIDADE = A.UNIDADE INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = A.EMPRESA "
+               "INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = '")
+        + codigo + QStringLiteral("' ") + QStringLiteral("UNION ")
+        + QStringLiteral("SELECT DISTINCT A.EMPRESA,D.TIPO, d.cpf ") + QStringLiteral("FROM RECDIS A  ")
+        + QStringLiteral("INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = A.EMPRESA ")
+        + QStringLiteral("INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL ")
+        + QStringLiteral("AND C.QUADR = '") + codigo + QStringLiteral("' ");
+}
+
+QString ChaveEntidade(const QString &entidade)
+{
+    bool ok = false;
+    const qlonglong n = entidade.trimmed().toLongLong(&ok);
+    return ok ? QString::number(n) : entidade.trimmed();
+}
+
+QString ChaveEmpenhoDaLinha(const QString &tipoDocumento, const QString &numeroDocumento)
+{
+    // 03 commitment, 04 annulment, 09 liquidation: the document number is
+    // the commitment's; a payment (05) carries its own document.
+    static const QStringList doEmpenho = {QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("09")};
+    if (!doEmpenho.contains(tipoDocumento.trimmed()))
+        return {};
+    bool ok = false;
+    const qlonglong n = numeroDocumento.trimmed().toLongLong(&ok);
+    return ok ? QString::number(n) : QString();
+}
+
+ContextoPendencias ContextoPendencias::de(TDM &dm, const QString &periodo, int entidade)
+{
+    const PeriodoGeracao *p = BuscaPeriodo(periodo);
+    if (!p)
+        throw Erro(QStringLiteral("Referência inválida: \"") + periodo + QStringLiteral("\"."));
+    ContextoPendencias c;
+    c.periodo = p->codigo;
+    c.entidade = entidade;
+    Dataset ds(QStringLiteral("CdsPendencias"));
+    ds.setConexao(&dm.Conexao);
+    dm.consulta(ds, QStringLiteral("SELECT MEXER FROM CADCLI"));
+    if (ds.recordCount() > 0)
+        c.ano = ds.asString(QStringLiteral("MEXER")).trimmed().toInt();
+    if (!p->inicio.isEmpty()) {
+        c.inicio = QDate::fromString(p->inicio + QString::number(c.ano), QStringLiteral("dd.MM.yyyy"));
+        c.fim = QDate::fromString(p->fim + QString::number(c.ano), QStringLiteral("dd.MM.yyyy"));
+    }
+    return c;
+}
+
+namespace {
+
+QString numeroEntidade(qlonglong n)
+{
+    return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+}
+
+// Rows of a query, bound values only; the condition on the entity is added
+// when one is chosen.
+class Consulta {
+public:
+    Consulta(TDM &dm, const ContextoPendencias &ctx) : m_dm(dm), m_ctx(ctx) { m_ds.setConexao(&dm.Conexao); }
+
+    // `sql` ends in a WHERE clause; `coluna` is the entity column it is
+    // restricted by.
+    Dataset &abre(QString sql, QVariantList parametros, const QString &coluna)
+    {
+        if (m_ctx.entidade != 0 && !coluna.isEmpty()) {
+            sql += QStringLiteral(" AND ") + coluna + QStringLiteral(" = ?");
+            parametros << m_ctx.entidade;
+        }
+        m_dm.consulta(m_ds, sql, parametros);
+        return m_ds;
+    }
+
+private:
+    TDM &m_dm;
+    const ContextoPendencias &m_ctx;
+    Dataset m_ds{QStringLiteral("CdsPendencias")};
+};
+
+// Journal rows of the period (the record-100 entries), as a condition on
+// CONDIA_TCE A with its two bound dates.
+const QString JournalDoPeriodo = QStringLiteral("A.DATAE >= ? AND A.DATAE <= ?");
+
+void municipio(TDM &dm, const ContextoPendencias &, QVector<Pendencia> &lista)
+{
+    Dataset ds(QStringLiteral("CdsPendencias"));
+    ds.setConexao(&dm.Conexao);
+    dm.consulta(ds, QStringLiteral("SELECT COD_MUNIC FROM CADCLI"));
+    const QString codigo = ds.recordCount() > 0 ? ds.asString(QStringLiteral("COD_MUNIC")) : QString();
+    if (ValorAusente(codigo))
+        lista.append({{RegraPendencia::CodigoMunicipio, {}},
+                      QStringLiteral("Código do município no TCM não informado.")});
+}
+
+// Record 020 lists every allocation line of the entity; a line of an entity
+// without a court code is logged.
+void entidadesSemCodigo(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &lista)
+{
+    Consulta q(dm, ctx);
+    Dataset &ds = q.abre(QStringLiteral("SELECT DISTINCT D.EMPRESA, D.NOME, D.CODAUDESP FROM DESDIS A "
+                                        "INNER JOIN FONCODIGO C ON C.FONCODIGO = A.FONCODIGO "
+                                        "INNER JOIN TABEMPRESA D ON D.EMPRESA = A.EMPRESA WHERE A.EXTRA = 'N'"),
+                         {}, QStringLiteral("A.EMPRESA"));
+    for (ds.first(); !ds.eof(); ds.next()) {
+        if (!ValorAusente(ds.asString(QStringLiteral("CODAUDESP"))))
+            continue;
+        const qlonglong n = ds.asInteger(QStringLiteral("EMPRESA"));
+        lista.append({{RegraPendencia::CodigoEntidade, QString::number(n)},
+                      QStringLiteral("Entidade %1 - %2 sem código do TCM (Unidade Gestora).")
+                          .arg(numeroEntidade(n), ds.asString(QStringLiteral("NOME")).trimmed())});
+    }
+}
+
+// The entities whose rows reach record 100: the budget of the LOA, the
+// journal of the period otherwise.
+QVector<QPair<qlonglong, QString>> entidadesComLancamentos(TDM &dm, const ContextoPendencias &ctx)
+{
+    Consulta q(dm, ctx);
+    Dataset &ds = ctx.loa()
+        ? q.abre(QStringLiteral("SELECT E.EMPRESA, E.NOME FROM TABEMPRESA E WHERE (EXISTS (SELECT 1 FROM DESORC A "
+                                "WHERE A.EMPRESA = E.EMPRESA) OR EXISTS (SELECT 1 FROM RECORC A WHERE A.EMPRESA = "
+                                "E.EMPRESA))"),
+                 {}, QStringLiteral("E.EMPRESA"))
+        : q.abre(QStringLiteral("SELECT E.EMPRESA, E.NOME FROM TABEMPRESA E WHERE EXISTS (SELECT 1 FROM CONDIA_TCE A "
+                                "WHERE A.UG = E.EMPRESA AND ")
+                     + JournalDoPeriodo + QLatin1Char(')'),
+                 {ctx.inicio, ctx.fim}, QStringLiteral("E.EMPRESA"));
+    QVector<QPair<qlonglong, QString>> r;
+    for (ds.first(); !ds.eof(); ds.next())
+        r.append({ds.asInteger(QStringLiteral("EMPRESA")), ds.asString(QStringLiteral("NOME")).trimmed()});
+    std::sort(r.begin(), r.end());
+    return r;
+}
+
+// The record-100 entries carry the CPF of both signatories of their entity,
+// looked up in the signatories of the period kind.
+void signatarios(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &lista)
+{
+    const auto entidades = entidadesComLancamentos(dm, ctx);
+    if (entidades.isEmpty())
+        return;
+    Dataset ds(QStringLiteral("CdsPendencias"));
+    ds.setConexao(&dm.Conexao);
+    dm.consulta(ds, SqlAssinantesPeriodo(ctx.periodo));
+    QSet<QString> tem;   // "entity|kind"
+    for (ds.first(); !ds.eof(); ds.next())
+        tem.insert(QString::number(ds.asInteger(QStringLiteral("EMPRESA"))) + QLatin1Char('|')
+                   + ds.asString(QStringLiteral("TIPO")).trimmed());
+    const struct {
+        RegraPendencia regra;
+        const char *tipo;
+        const char *nome;
+    } tipos[] = {{RegraPendencia::Ordenador, "1", "ordenador"}, {RegraPendencia::Contador, "2", "contador"}};
+    for (const auto &t : tipos)
+        for (const auto &[numero, nome] : entidades) {
+            if (tem.contains(QString::number(numero) + QLatin1Char('|') + QLatin1String(t.tipo)))
+                continue;
+            lista.append({{t.regra, QString::number(numero)},
+                          QStringLiteral("Entidade %1 - %2 sem %3 relacionado ao período %4.")
+                              .arg(numeroEntidade(numero), nome, QLatin1String(t.nome), ctx.periodo)});
+        }
+}
+
+// Record 010: the signatories whose relation to the entity starts or ends in
+// the period (any date for the LOA), for an entity with budget lines.
+void ufSignatarios(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &lista)
+{
+    QString sql = QStringLiteral("SELECT DISTINCT D.CPF, D.NOME, D.UF FROM TCMPA_RELCARGO C "
+                                 "INNER JOIN TABEMPRESA B ON B.EMPRESA = C.EMPRESA "
+                                 "INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO "
+                                 "WHERE D.TIPO IN (1, 2) AND C.QUADR = ?");
+    QVariantList par{ctx.periodo.toInt()};
+    if (ctx.entidade != 0) {
+        sql += ctx.loa() ? QStringLiteral(" AND C.EMPRESA IN (SELECT DESORC.EMPRESA FROM DESORC WHERE DESORC.EMPRESA = ?)")
+                         : QStringLiteral(" AND C.EMPRESA IN (SELECT DESDIS.EMPRESA FROM DESDIS WHERE DESDIS.EMPRESA = ?)");
+        par << ctx.entidade;
+    }
+    if (!ctx.loa()) {
+        sql += QStringLiteral(" AND ((C.DATAINICIO >= ? AND C.DATAINICIO <= ?) OR (C.DATAFIM >= ? AND C.DATAFIM <= ?))");
+        par << ctx.inicio << ctx.fim << ctx.inicio << ctx.fim;
+    }
+    Dataset ds(QStringLiteral("CdsPendencias"));
+    ds.setConexao(&dm.Conexao);
+    dm.consulta(ds, sql + QStringLiteral(" ORDER BY 2, 1"), par);
+    for (ds.first(); !ds.eof(); ds.next()) {
+        if (!ValorAusente(ds.asString(QStringLiteral("UF"))))
+            continue;
+        const QString cpf = ds.asString(QStringLiteral("CPF")).trimmed();
+        lista.append({{RegraPendencia::UfSignatario, cpf},
+                      QStringLiteral("Ordenador/Contador %1 (CPF %2) sem UF no endereço.")
+                          .arg(ds.asString(QStringLiteral("NOME")).trimmed(), cpf)});
+    }
+}
+
+// The quadrimesters and the balance before 2014 write the commitment's own
+// history code, and log it when empty.
+void historicos(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &lista)
+{
+    if (ctx.loa() || ctx.balanco())
+        return;
+    Consulta q(dm, ctx);
+    Dataset &ds = q.abre(QStringLiteral("SELECT DISTINCT G.NEMPG, G.PKEMP, A.UG FROM CONDIA_TCE A "
+                                        "INNER JOIN DESPES G ON G.PKEMP = A.PKEMP WHERE G.HISTO IS NULL AND ")
+                             + JournalDoPeriodo,
+                         {ctx.inicio, ctx.fim}, QStringLiteral("A.UG"));
+    QVector<QPair<qlonglong, qlonglong>> empenhos;
+    for (ds.first(); !ds.eof(); ds.next())
+        empenhos.append({ds.asInteger(QStringLiteral("NEMPG")), ds.asInteger(QStringLiteral("UG"))});
+    std::sort(empenhos.begin(), empenhos.end());
+    empenhos.erase(std::unique(empenhos.begin(), empenhos.end()), empenhos.end());
+    for (const auto &[nempg, ug] : empenhos)
+        lista.append({{RegraPendencia::HistoricoEmpenho, QString::number(nempg)},
+                      QStringLiteral("Empenho nº %1 (entidade %2) sem código do histórico do TCM.")
+                          .arg(nempg)
+                          .arg(numeroEntidade(ug))});
+}
+
+// The balance from 2014 on checks the group and code of each entry's source
+// of funds (the allocation's, unless the entry names its own).
+void fontes(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &lista)
+{
+    if (!ctx.balanco())
+        return;
+    Consulta q(dm, ctx);
+    Dataset &ds = q.abre(QStringLiteral("SELECT DISTINCT B.FICHA, B.EMPRESA, coalesce(B.FONINDUSO, '0')||"
+                                        "cast(COALESCE(A.FONGRUPO,B.FONGRUPO, '1') as integer)||"
+                                        "COALESCE(A.FONCODIGO,B.FONCODIGO, '00') AS FONTE FROM CONDIA_TCE A "
+                                        "INNER JOIN DESDIS B ON B.FICHA = A.FICHA_DES WHERE ")
+                             + JournalDoPeriodo,
+                         {ctx.inicio, ctx.fim}, QStringLiteral("A.UG"));
+    QMap<qlonglong, QString> recusadas;   // by allocation, the first refused source
+    for (ds.first(); !ds.eof(); ds.next()) {
+        const QString fonte = ds.asString(QStringLiteral("FONTE"));
+        bool aceita = false;
+        try {
+            aceita = GrupoFonteAceito(fonte.mid(1, 1)) && CodigoFonteAceito(fonte.mid(2, 2));
+        } catch (const ErroConversao &) {
+            aceita = false;   // not even a number: the run stops on it
+        }
+        const qlonglong ficha = ds.asInteger(QStringLiteral("FICHA"));
+        if (!aceita && !recusadas.contains(ficha))
+            recusadas.insert(ficha, QStringLiteral("Ficha %1 (entidade %2): fonte de recurso %3 não aceita pelo TCM; "
+                                                   "corrija a fonte da dotação no módulo de orçamento.")
+                                        .arg(ficha)
+                                        .arg(numeroEntidade(ds.asInteger(QStringLiteral("EMPRESA"))), fonte));
+    }
+    for (auto it = recusadas.cbegin(); it != recusadas.cend(); ++it)
+        lista.append({{RegraPendencia::FonteRecurso, QString::number(it.key())}, it.value()});
+}
+
+void licitacoes(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &lista)
+{
+    lista += EmpenhosSemLicitacao(dm, ctx);
+}
+
+using Regra = void (*)(TDM &, const ContextoPendencias &, QVector<Pendencia> &);
+// In the order of the forms that fix them.
+constexpr Regra kRegras[] = {municipio, entidadesSemCodigo, signatarios, ufSignatarios, licitacoes, historicos, fontes};
+
+} // namespace
+
+QVector<Pendencia> EmpenhosSemLicitacao(TDM &dm, const ContextoPendencias &ctx)
+{
+    QVector<Pendencia> lista;
+    if (ctx.loa())
+        return lista;
+    Consulta q(dm, ctx);
+    Dataset &ds = q.abre(QStringLiteral("SELECT DISTINCT G.NEMPG, G.PROCLIC, A.UG FROM CONDIA_TCE A "
+                                        "INNER JOIN DESPES G ON G.PKEMP = A.PKEMP "
+                                        "WHERE G.PROCLIC IS NOT NULL AND TRIM(G.PROCLIC) <> '' "
+                                        "AND NOT EXISTS (SELECT 1 FROM TCMPA_LICITACAO I "
+                                        "WHERE I.NUMLIC = SUBSTRING(G.PROCLIC FROM 3 FOR 7)) AND ")
+                             + JournalDoPeriodo,
+                         {ctx.inicio, ctx.fim}, QStringLiteral("A.UG"));
+    struct Linha {
+        qlonglong nempg, ug;
+        QString proclic;
+    };
+    QVector<Linha> linhas;
+    for (ds.first(); !ds.eof(); ds.next())
+        linhas.append({ds.asInteger(QStringLiteral("NEMPG")), ds.asInteger(QStringLiteral("UG")),
+                       ds.asString(QStringLiteral("PROCLIC")).trimmed()});
+    std::sort(linhas.begin(), linhas.end(),
+              [](const Linha &a, const Linha &b) { return std::tie(a.nempg, a.ug) < std::tie(b.nempg, b.ug); });
+    for (const Linha &l : linhas)
+        lista.append({{RegraPendencia::Licitacao, QString::number(l.nempg)},
+                      QStringLiteral("Empenho nº %1 (entidade %2): licitação %3 do processo %4 não cadastrada.")
+                          .arg(l.nempg)
+                          .arg(numeroEntidade(l.ug), l.proclic.mid(2, 7), l.proclic)});
+    return lista;
+}
+
+void RegistraEmpenhosSemLicitacao(ExecucaoGeracao &g, int entidade)
+{
+    const ContextoPendencias ctx = ContextoPendencias::de(g.dm, g.CodigoPeriodo(), entidade);
+    for (const Pendencia &p : EmpenhosSemLicitacao(g.dm, ctx))
+        g.Log(g.TituloAtual(), p.descricao,
+              QStringLiteral("Cadastre a licitação em Lanç. Manual > 1 - Licitações"), g.Sequencia, p.correcao);
+}
+
+// The forms in their order; what no form of this module fixes comes last.
+static int ordemGrupo(const Pendencia &p)
+{
+    const FormularioCorrecao f = FormularioDe(p.correcao.regra);
+    return f == FormularioCorrecao::Nenhum ? 100 : int(f);
+}
+
+QVector<Pendencia> ListaPendencias(TDM &dm, const ContextoPendencias &ctx)
+{
+    QVector<Pendencia> lista;
+    for (Regra r : kRegras)
+        r(dm, ctx, lista);
+    // Grouped by form; a stable sort keeps each rule's own order.
+    std::stable_sort(lista.begin(), lista.end(), [](const Pendencia &a, const Pendencia &b) {
+        return ordemGrupo(a) < ordemGrupo(b);
+    });
+    return lista;
+}
+
+QString TextoPendencia(const Pendencia &p)
+{
+    const QString forma = NomeFormulario(FormularioDe(p.correcao.regra));
+    return QLatin1Char('[') + (forma.isEmpty() ? QStringLiteral("Orçamento") : forma) + QStringLiteral("] ")
+        + p.descricao;
+}

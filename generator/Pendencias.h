@@ -1,0 +1,65 @@
+#pragma once
+
+#include "generator/Correcao.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+
+class TDM;
+class ExecucaoGeracao;
+
+// The parameters a period file will lack, found before the run by the same
+// rules the run's writers apply when they log a problem: the list and the
+// log agree. Read-only; nothing here blocks a run.
+
+// What the rules read: the period, the entity (0 = all) and the exercise.
+struct ContextoPendencias {
+    QString periodo;   // "401", "402", "403", "901", "999"
+    int entidade = 0;
+    int ano = 0;       // MEXER of CADCLI
+    QDate inicio, fim; // the period's days; invalid for the LOA
+
+    bool loa() const { return periodo == QLatin1String("901"); }
+    // The annual balance from 2014 on: its own event and history codes, and
+    // the court's check of the sources of funds.
+    bool balanco() const { return periodo == QLatin1String("999") && ano >= 2014; }
+
+    // Reads the exercise from CADCLI; raises Erro for an unknown period.
+    static ContextoPendencias de(TDM &dm, const QString &periodo, int entidade);
+};
+
+struct Pendencia {
+    Correcao correcao;
+    QString descricao;   // names the entity, signatory, commitment or allocation
+};
+
+// Every pending item, grouped by the form that fixes it (the order of
+// FormularioCorrecao), in a stable order inside each group. Raises ErroBanco.
+QVector<Pendencia> ListaPendencias(TDM &dm, const ContextoPendencias &ctx);
+
+// One line per item for the terminal: "[form] description".
+QString TextoPendencia(const Pendencia &p);
+
+// --- the rules the run's writers share with the list
+
+// A code, a state or a history code left empty.
+bool ValorAusente(const QString &valor);
+// The court's lists of source-of-funds groups and codes. A group or code
+// that is not a whole number raises ErroConversao; blank passes.
+bool GrupoFonteAceito(const QString &grupo);
+bool CodigoFonteAceito(const QString &codigo);
+// The signatories the record-100 entries carry: one row per entity, kind
+// and CPF related to the period kind, for the entities with budget lines.
+QString SqlAssinantesPeriodo(const QString &codigo);
+// An entity number as a key: "05" and "5" are the same entity.
+QString ChaveEntidade(const QString &entidade);
+// The commitment number of a record-100 source row, when its document is the
+// commitment itself (commitment, annulment, liquidation); else empty.
+QString ChaveEmpenhoDaLinha(const QString &tipoDocumento, const QString &numeroDocumento);
+
+// Commitments with entries in the period whose process number names a bid
+// that is not kept (TCMPA_LICITACAO). The run logs each of them through
+// RegistraEmpenhosSemLicitacao (the run's entity, 0 = all), inside the open block.
+QVector<Pendencia> EmpenhosSemLicitacao(TDM &dm, const ContextoPendencias &ctx);
+void RegistraEmpenhosSemLicitacao(ExecucaoGeracao &g, int entidade);

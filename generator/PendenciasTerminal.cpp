@@ -1,0 +1,131 @@
+#include "generator/PendenciasTerminal.h"
+
+#include "config/Configuracao.h"
+#include "config/Erro.h"
+#include "config/Mensagens.h"
+#include "data/BaseDados.h"
+#include "generator/Pendencias.h"
+#include "generator/Periodos.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+namespace {
+
+enum Saida { SaidaLimpa = 0, SaidaFalha = 1, SaidaArgumentos = 2, SaidaPendente = 3 };
+
+void escreve(FILE *f, const QString &texto)
+{
+    std::fprintf(f, "%s\n", texto.toUtf8().constData());
+    std::fflush(f);
+}
+
+bool entidadeValida(const QString &texto, int &numero)
+{
+    if (texto.isEmpty() || texto.size() > 4)
+        return false;
+    for (QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    numero = texto.toInt();
+    return true;
+}
+
+// The arguments as a period code and an entity; false (with the message
+// printed) when they are wrong.
+bool leArgumentos(const QStringList &argumentos, QString &periodo, int &entidade, bool &ajuda)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Lista os parâmetros que faltam ao arquivo do período."));
+    const QCommandLineOption optPeriodo(QStringLiteral("period"),
+                                        QStringLiteral("Período: 401, 402, 403, 901 (LOA) ou 999 (Balanço Geral)."),
+                                        QStringLiteral("CODE"));
+    const QCommandLineOption optEntidade(QStringLiteral("entity"),
+                                         QStringLiteral("Número da entidade; 0 para todas (consolidado)."),
+                                         QStringLiteral("N"));
+    const QCommandLineOption optAjuda({QStringLiteral("h"), QStringLiteral("help")},
+                                      QStringLiteral("Mostra esta ajuda."));
+    parser.addOptions({optPeriodo, optEntidade, optAjuda});
+    if (!parser.parse(QStringList{QStringLiteral("tcmpa pending")} + argumentos)) {
+        escreve(stderr, QStringLiteral("Argumentos inválidos: ") + parser.errorText());
+        return false;
+    }
+    if (parser.isSet(optAjuda)) {
+        ajuda = true;
+        escreve(stdout, parser.helpText());
+        return true;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        escreve(stderr, QStringLiteral("Argumento inesperado: ") + parser.positionalArguments().join(QLatin1Char(' ')));
+        return false;
+    }
+    if (!parser.isSet(optPeriodo) || !parser.isSet(optEntidade)) {
+        escreve(stderr, QStringLiteral("Informe o período (--period) e a entidade (--entity)."));
+        return false;
+    }
+    periodo = parser.value(optPeriodo).trimmed();
+    if (!BuscaPeriodo(periodo)) {
+        escreve(stderr, QStringLiteral("Período desconhecido: \"") + periodo
+                            + QStringLiteral("\". Use 401, 402, 403, 901 ou 999."));
+        return false;
+    }
+    if (!entidadeValida(parser.value(optEntidade).trimmed(), entidade)) {
+        escreve(stderr, QStringLiteral("Entidade inválida: \"") + parser.value(optEntidade)
+                            + QStringLiteral("\". Informe o número da entidade, ou 0 para todas."));
+        return false;
+    }
+    return true;
+}
+
+bool entidadeExiste(TDM &dm, int entidade)
+{
+    Dataset ds(QStringLiteral("CdsPendencias"));
+    ds.setConexao(&dm.Conexao);
+    dm.consulta(ds, QStringLiteral("SELECT COUNT(*) AS N FROM TABEMPRESA WHERE EMPRESA = ?"), {entidade});
+    return ds.asInteger(QStringLiteral("N")) > 0;
+}
+
+} // namespace
+
+int ExecutaPendenciasTerminal(const Ambiente &amb, const QStringList &argumentos)
+{
+    QString periodo;
+    int entidade = 0;
+    bool ajuda = false;
+    if (!leArgumentos(argumentos, periodo, entidade, ajuda))
+        return SaidaArgumentos;
+    if (ajuda)
+        return SaidaLimpa;
+
+    MensagensTerminal mensagens;
+    TDM dm(amb, mensagens);
+    QVector<Pendencia> lista;
+    try {
+        try {
+            dm.Conexao.abre();
+        } catch (const FimDaAplicacao &) {
+            throw;
+        } catch (const Erro &e) {
+            mensagens.mostra(QStringLiteral("Erro ao Conectar com a Base de Dados!\r") + e.mensagem(),
+                             QStringLiteral("Erro"), Icone::Erro);
+            return SaidaFalha;
+        }
+        if (entidade != 0 && !entidadeExiste(dm, entidade)) {
+            escreve(stderr, QStringLiteral("Entidade %1 não encontrada em TABEMPRESA.").arg(entidade));
+            return SaidaArgumentos;
+        }
+        lista = ListaPendencias(dm, ContextoPendencias::de(dm, periodo, entidade));
+    } catch (const FimDaAplicacao &) {
+        return SaidaFalha;   // its message has been shown
+    } catch (const Erro &e) {
+        mensagens.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
+        return SaidaFalha;
+    }
+
+    for (const Pendencia &p : lista)
+        escreve(stdout, TextoPendencia(p));
+    escreve(stdout, lista.isEmpty() ? QStringLiteral("Nenhuma pendência para o período %1.").arg(periodo)
+                                    : QStringLiteral("%1 pendência(s) para o período %2.").arg(lista.size()).arg(periodo));
+    return lista.isEmpty() ? SaidaLimpa : SaidaPendente;
+}
