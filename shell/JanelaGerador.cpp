@@ -6,6 +6,8 @@
 #include "generator/CabecalhoLog.h"
 #include "generator/VerificaArquivo.h"
 #include "report/RelatorioLog.h"
+#include "shell/AbaPendencias.h"
+#include "shell/CorrecaoPendencia.h"
 #include "shell/ModeloLog.h"
 
 #include <QApplication>
@@ -200,11 +202,44 @@ void JanelaGerador::montaTela()
     botoesLog->addWidget(btImprimir);
     lLog->addLayout(botoesLog);
 
+    // --- "Pendências": what the file of the chosen period and entity will lack
+    abaPendencias = new AbaPendencias(m_dm);
+    abas->addTab(abaPendencias, QStringLiteral("Pendências"));
+
     connect(CbMes, &QComboBox::currentIndexChanged, this, [this] { periodoMudou(); });
+    connect(CbMes, &QComboBox::currentIndexChanged, this, [this] { atualizaPendencias(); });
+    connect(cbent, &QComboBox::currentIndexChanged, this, [this] { atualizaPendencias(); });
+    connect(abaPendencias, &AbaPendencias::atualizacaoPedida, this, [this] { atualizaPendencias(); });
+    connect(abaPendencias, &AbaPendencias::corrigir, this, [this](const Correcao &c) { abreCorrecao(c); });
+    connect(grdLog, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (i.isValid() && i.row() < m_gerador->CdsLog().size())
+            abreCorrecao(m_gerador->CdsLog().at(i.row()).correcao);
+    });
     connect(btPasta, &QToolButton::clicked, this, [this] { escolhePasta(); });
     connect(btConfirmar, &QPushButton::clicked, this, [this] { confirma(); });
     connect(btFechar, &QPushButton::clicked, this, [this] { fechaOuCancela(); });
     connect(btImprimir, &QPushButton::clicked, this, [this] { imprimeLog(); });
+}
+
+void JanelaGerador::atualizaPendencias()
+{
+    // The period code and the entity number open the captions.
+    abaPendencias->atualiza(CbMes->currentIndex() >= 0 ? CbMes->currentText().left(3) : QString(),
+                            cbent->currentIndex() >= 0 ? cbent->currentText().left(4).toInt() : 0);
+}
+
+void JanelaGerador::abreCorrecao(const Correcao &correcao)
+{
+    if (!correcao.valida())
+        return;
+    // The forms write what the running generator reads.
+    if (emExecucao()) {
+        m_dm.mensagens().mostra(QStringLiteral("Aguarde o fim da geração em andamento."), QStringLiteral("Atenção"),
+                                Icone::Informacao);
+        return;
+    }
+    AbreFormularioCorrecao(this, m_dm, m_dm.mensagens(), correcao, CbMes->currentText().left(3));
+    atualizaPendencias();
 }
 
 // The new file is checked before the summary message: a defect that no

@@ -20,6 +20,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ModeloLog;
+class AbaPendencias;
 class TDM;
 
 // The picture of a progress line in each state (drawn, no image files).
@@ -51,6 +52,11 @@ public:
     void fechaOuCancela();  // "Fecha&r" / "Cancela&r"
     void escolhePasta();    // the folder button
     void imprimeLog();      // "Imprimir": print preview of the error log
+    // "Pendências": reads the list again for the chosen period and entity.
+    void atualizaPendencias();
+    // Opens the form that fixes a pending item or a log entry (double click
+    // on either), then reads the list again.
+    void abreCorrecao(const Correcao &correcao);
 
     // Controls (named as the users' manuals name them).
     QTabWidget *abas = nullptr;
@@ -73,6 +79,7 @@ public:
     QTableView *grdLog = nullptr;
     QPushButton *btImprimir = nullptr;
     ModeloLog *modeloLog = nullptr;
+    AbaPendencias *abaPendencias = nullptr;
 
 signals:
     // A run has returned (whatever its result).
