@@ -71,14 +71,20 @@ QSqlDatabase ConexaoBanco::db() const
 
 bool ConexaoBanco::emTransacao() const { return m_transacao; }
 
-void ConexaoBanco::iniciaTransacao()
+void ConexaoBanco::iniciaTransacao(Isolamento isolamento)
 {
     if (m_transacao)
         return;
     QSqlDatabase d = db();
+    ParametrosTransacao::Proxima parametros(isolamento);
     if (!d.transaction())
         throw ErroBanco(mensagemDe(d.lastError()));
     m_transacao = true;
+    if (!parametros.usado()) {
+        rollback();
+        throw ErroBanco(QStringLiteral("A transação não pôde ser iniciada com o isolamento pedido "
+                                       "(programa compilado sem exportar seus símbolos)."));
+    }
 }
 
 void ConexaoBanco::commit()

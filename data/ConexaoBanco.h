@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ParametrosTransacao.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -34,10 +36,12 @@ public:
     // of the same process, such as a run's on its own thread).
     void renomeia(const QString &nome) { m_nome = nome; }
 
-    // The single explicit transaction used by the save idiom; every other
+    // The single explicit transaction: read committed for the save idiom, a
+    // read-only snapshot for a generation run's reading. Every other
     // statement commits on its own.
+    using Isolamento = ParametrosTransacao::Isolamento;
     bool emTransacao() const;
-    void iniciaTransacao();
+    void iniciaTransacao(Isolamento isolamento = Isolamento::LeituraConfirmada);
     void commit();
     void rollback();
 
