@@ -161,7 +161,7 @@ private slots:
         QVERIFY2(rodaScript({m_demo}, &saida) == 0, saida.constData());
         Banco b(contabil());
         QCOMPARE(b.valor(QStringLiteral("SELECT LIST(EMPRESA) FROM (SELECT EMPRESA FROM TABEMPRESA ORDER BY 1)")),
-                 QStringLiteral("1,2"));
+                 QStringLiteral("1,2,3"));
         QCOMPARE(b.valor(QStringLiteral("SELECT COUNT(*) FROM CADCLI")), QStringLiteral("1"));
     }
 
@@ -285,14 +285,18 @@ private slots:
         QTest::newRow("dotação sem unidade orçamentária")
             << "SELECT A.FICHA FROM DESDIS A LEFT JOIN TABUNIDADE B ON B.PODER = A.PODER AND B.ORGAO = A.ORGAO "
                "AND B.UNIDADE = A.UNIDADE WHERE B.PODER IS NULL";
-        // Each entity has an authorising officer and an accountant for every
-        // period kind, with the relation's dates inside the period.
+        // Each entity with entries has an authorising officer and an
+        // accountant for every period kind, with the relation's dates inside
+        // the period; but for the gap left on purpose (a pending item): the
+        // fund's accountant in the third quadrimester.
         QTest::newRow("entidade sem signatário no período")
             << "SELECT E.EMPRESA, P.QUADR, T.TIPO FROM TABEMPRESA E "
                "CROSS JOIN (SELECT DISTINCT QUADR FROM TCMPA_RELCARGO) P "
                "CROSS JOIN (SELECT 1 AS TIPO FROM RDB$DATABASE UNION SELECT 2 FROM RDB$DATABASE) T "
                "WHERE NOT EXISTS (SELECT 1 FROM TCMPA_RELCARGO C JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO "
-               "WHERE C.EMPRESA = E.EMPRESA AND C.QUADR = P.QUADR AND D.TIPO = T.TIPO)";
+               "WHERE C.EMPRESA = E.EMPRESA AND C.QUADR = P.QUADR AND D.TIPO = T.TIPO) "
+               "AND EXISTS (SELECT 1 FROM CONDIA_TCE A WHERE A.UG = E.EMPRESA) "
+               "AND NOT (E.EMPRESA = 2 AND P.QUADR = 403 AND T.TIPO = 2)";
         QTest::newRow("relação com datas fora do período")
             << "SELECT C.CODIGO, C.QUADR FROM TCMPA_RELCARGO C WHERE NOT ("
                "(C.QUADR IN (901, 999) AND C.DATAINICIO = '01.01.2015') "
@@ -378,7 +382,8 @@ private slots:
         // The history codes the demo's commitments and event mapping use are
         // all in the court's list.
         Banco b(contabil());
-        for (const QString &h : b.linhas(QStringLiteral("SELECT DISTINCT HISTO FROM DESPES")))
+        // (Commitment 5 has none yet, on purpose: a pending item.)
+        for (const QString &h : b.linhas(QStringLiteral("SELECT DISTINCT HISTO FROM DESPES WHERE HISTO IS NOT NULL")))
             QVERIFY2(codigos.contains(h), qPrintable(h));
         Banco t(tabdef() + QStringLiteral("TCE.FDB"));
         for (const QString &h : t.linhas(QStringLiteral("SELECT DISTINCT HISTPADRAO FROM GRUPO WHERE UF = 'PA' AND ANO = '2015' AND HISTPADRAO IS NOT NULL")))
@@ -395,7 +400,8 @@ private slots:
                 orgaosDoDemo << l.value(QStringLiteral("CODORGAO"));
         }
         QVERIFY(municipios.size() >= 2);
-        for (const QString &c : b.linhas(QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA")))
+        // (The chamber has none yet, on purpose: a pending item.)
+        for (const QString &c : b.linhas(QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE CODAUDESP IS NOT NULL")))
             QVERIFY2(orgaosDoDemo.contains(c), qPrintable(c));
         QVERIFY(orgao.linhas.first().value(QStringLiteral("DESCRICAO")).contains(QStringLiteral("SÃO JOÃO")));
     }

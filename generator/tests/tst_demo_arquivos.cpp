@@ -65,15 +65,15 @@ private slots:
         QTest::addColumn<QString>("arquivo");
         QTest::addColumn<QByteArray>("soma");
         QTest::newRow("401") << "401" << "1QUADRIMESTRE.TXT" << 
-            QByteArray("affbbd5a1bcf03edbdb6b8c6e20b7d5cb04a841db3ae1490816bea177476e7a4");
+            QByteArray("79056fed1861ddef4fd5c35e22b628ebe8814ea05a14f9100e70fd42fd041838");
         QTest::newRow("402") << "402" << "2QUADRIMESTRE.TXT" << 
-            QByteArray("1bf3a0bb2ad2ebc04ab3f80c52a2e24e535376ca0ec56c4ebe3f454569e28ee0");
+            QByteArray("0f6cf12af2ad0a0bdf9a56e83ee5ee5e725d746705ace55b9fefe91d13cd6a79");
         QTest::newRow("403") << "403" << "3QUADRIMESTRE.TXT" << 
-            QByteArray("c52b3b8d0aa736fa7781c07f477af2347a184cd33512fc643b9fd222ddb5ba4b");
+            QByteArray("e2c1c8709025a097994ea25b3c24b05bde4a815077a66c44ed85e9203671a569");
         QTest::newRow("999") << "999" << "BALANCOGERAL.TXT" << 
-            QByteArray("3656a8fc3c8f7f8509486bc61fd53d6f7b508492b6d6144194d365f117924715");
+            QByteArray("d45d3a01ff37589b333b35f56f09193f5f210265ba22c3fa97b191dff5fcabd2");
         QTest::newRow("901") << "901" << "LOA.TXT" << 
-            QByteArray("db992751cd00eb6774b57259a31de6b50cf542a1e67f7229332a27b1dcc7f8b1");
+            QByteArray("545ced7fbeb510ee137a832965160ad283284c1cd9c1e6a8b40f946b1546d834");
     }
     void arquivo()
     {

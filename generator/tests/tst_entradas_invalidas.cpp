@@ -99,8 +99,9 @@ private slots:
         QTest::newRow("ini com lixo, sem Ano")
             << p(Preparo::IniLixoSemAno) << QString() << "401" << "1QUADRIMESTRE.TXT" << 1
             << QStringList{"Banco de dados não encontrado: ", "/ARQ/ZORB.FDB", "Caminho_Base_Dados e Ano"};
+        // The demo ships with an entity still without a court code: logged (3).
         QTest::newRow("ini com lixo e as chaves")
-            << p(Preparo::IniLixoCompleto) << QString() << "401" << "1QUADRIMESTRE.TXT" << 0 << QStringList{};
+            << p(Preparo::IniLixoCompleto) << QString() << "401" << "1QUADRIMESTRE.TXT" << 3 << QStringList{};
         QTest::newRow("banco inexistente")
             << p(Preparo::SemBanco) << QString() << "401" << "1QUADRIMESTRE.TXT" << 1
             << QStringList{"Banco de dados não encontrado: ", "/ARQ2015/ZORB2015.FDB"};
