@@ -7,7 +7,6 @@
 #include <memory>
 
 class ServicoMensagens;
-struct CachesMapeamento;  // generator/Mapeamento.h
 
 // The data module: the one place that owns the three connections and every
 // dataset that more than one part of the program uses. One instance per
@@ -45,9 +44,6 @@ public:
     Dataset CdsEv{QStringLiteral("CdsEv")};
     Dataset CdsCorrelacao{QStringLiteral("CdsCorrelacao")};
     Dataset QRBalcoRec{QStringLiteral("QRBalcoRec")};
-    // The same three caches as hash maps, built once from those tables and
-    // kept for the process (owned here, filled by the mapping routines).
-    std::shared_ptr<CachesMapeamento> cachesMapeamento;
 
     // Idiom 1: close, set the text, open.
     void consulta(Dataset &ds, const QString &sql, const QVariantList &parametros = {});

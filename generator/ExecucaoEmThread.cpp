@@ -12,6 +12,7 @@
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QObject>
 #include <QThread>
@@ -47,10 +48,16 @@ public:
     void barraLinhas(int feitas, int total) override
     {
         // The line bar moves at every line: only its changes of whole
-        // percents cross threads.
+        // percents cross threads; a count without a total (a source read
+        // row by row) crosses a few times a second.
         const int pct = total > 0 ? int(qint64(feitas) * 100 / total) : -1;
-        if (feitas != 0 && feitas != total && pct == m_ultimoPct && total == m_ultimoTotal)
+        if (total <= 0 && feitas != 0 && total == m_ultimoTotal) {
+            if (m_relogio.isValid() && m_relogio.elapsed() < 200)
+                return;
+            m_relogio.start();
+        } else if (feitas != 0 && feitas != total && pct == m_ultimoPct && total == m_ultimoTotal) {
             return;
+        }
         m_ultimoPct = pct;
         m_ultimoTotal = total;
         envia([=](ObservadorGeracao &o) { o.barraLinhas(feitas, total); });
@@ -68,6 +75,7 @@ private:
     ObservadorGeracao &m_destino;
     int m_ultimoPct = -2;
     int m_ultimoTotal = -1;
+    QElapsedTimer m_relogio;
 };
 
 // The worker has no one to show a message to: what it would show is kept

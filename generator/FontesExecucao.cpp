@@ -303,6 +303,13 @@ ComandoFonte FonteEncerramento()
 void ExecucaoGeracao::Executa_Fonte(const QString &title, const QString &sql)
 {
     CRIAR_ARQ(title);
+    // The source's rows are read one at a time from the cursor and never held
+    // together: a source of any size takes the memory of one row.
+    struct LeituraSequencial {
+        Dataset &ds;
+        explicit LeituraSequencial(Dataset &d) : ds(d) { ds.close(); ds.setSequencial(true); }
+        ~LeituraSequencial() { ds.close(); ds.setSequencial(false); }
+    } sequencial{dm.CdsGeral};
     dm.consulta(dm.CdsGeral, sql);   // closes, sets the text, opens
     Processa_Fonte();
     if (title == QStringLiteral("100 - Empenho/Anulação"))

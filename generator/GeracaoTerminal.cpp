@@ -10,13 +10,17 @@
 #include "generator/Periodos.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -34,8 +38,13 @@ QString legenda(EstadoLinha e)
 }
 
 // One line on stdout for every progress line that closes (or is cut short).
+// When stderr is a terminal, the block being filled shows there as a live
+// line (rows so far and their rate), rewritten in place and wiped before the
+// next line is written; piped or redirected, nothing extra is written.
 class ObservadorTerminal : public ObservadorGeracao {
 public:
+    explicit ObservadorTerminal(bool progresso) : m_progresso(progresso) {}
+
     // Polled wherever the run lets pending work run.
     std::function<void()> aoProcessar;
     void processaEventos() override
@@ -44,6 +53,25 @@ public:
             aoProcessar();
     }
 
+    void linhaAberta(const QString &titulo) override
+    {
+        m_titulo = titulo;
+        m_inicio.start();
+        m_ultimo.invalidate();
+    }
+    void barraLinhas(int feitas, int) override
+    {
+        if (!m_progresso || feitas <= 0 || !m_inicio.isValid()
+            || (m_ultimo.isValid() && m_ultimo.elapsed() < 250))
+            return;
+        m_ultimo.start();
+        const double segundos = std::max<qint64>(m_inicio.elapsed(), 1) / 1000.0;
+        const QString texto = m_titulo + QStringLiteral(": ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(feitas)
+            + QStringLiteral(" linhas, ") + QString::number(qRound(feitas / segundos)) + QStringLiteral(" linhas/s");
+        std::fprintf(stderr, "\r\033[K%s", texto.toUtf8().constData());
+        std::fflush(stderr);
+        m_linhaViva = true;
+    }
     void linhaFechada(const QString &titulo, int registros, const QDate &, EstadoLinha estado) override
     {
         escreve(titulo + QStringLiteral(": ") + QString::number(registros) + QStringLiteral(" - ")
@@ -55,11 +83,25 @@ public:
     }
 
 private:
-    static void escreve(const QString &linha)
+    void escreve(const QString &linha)
     {
+        apagaLinhaViva();
         std::fprintf(stdout, "%s\n", linha.toUtf8().constData());
         std::fflush(stdout);
     }
+    void apagaLinhaViva()
+    {
+        if (!m_linhaViva)
+            return;
+        std::fprintf(stderr, "\r\033[K");
+        std::fflush(stderr);
+        m_linhaViva = false;
+    }
+
+    const bool m_progresso;
+    bool m_linhaViva = false;
+    QString m_titulo;
+    QElapsedTimer m_inicio, m_ultimo;
 };
 
 void erro(const QString &texto)
@@ -274,7 +316,7 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
     opcoes.declaracao = parser.value(optDeclara);
     opcoes.eventos = eventos == QLatin1String("tce") ? 1 : 0;
 
-    ObservadorTerminal observador;
+    ObservadorTerminal observador(isatty(fileno(stderr)) == 1);
     ExecucaoGeracao gerador(dm, observador);
     const auto sinalRecebido = [&sinais] { return sinais.recebido ? sinais.recebido() : 0; };
     observador.aoProcessar = [&] {

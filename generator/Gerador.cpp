@@ -147,7 +147,7 @@ void ExecucaoGeracao::zeraP2(int total)
 
 void ExecucaoGeracao::avancaP2()
 {
-    if (p2.feitos < p2.total)
+    if (p2.total <= 0 || p2.feitos < p2.total)   // no total: a count of the rows read
         ++p2.feitos;
     m_obs.barraLinhas(p2.feitos, p2.total);
 }

@@ -66,7 +66,8 @@ public:
     virtual void arquivoConcluido(const QString &arquivo) { Q_UNUSED(arquivo); }
 };
 
-// A progress bar: stops at full when advanced beyond its total.
+// A progress bar: stops at full when advanced beyond its total; with a total
+// of 0 (a source read row by row) it counts the rows.
 struct Barra {
     int feitos = 0;
     int total = 0;

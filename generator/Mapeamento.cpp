@@ -62,11 +62,12 @@ struct Contexto {
 
 } // namespace
 
-CachesMapeamento &Caches(TDM &dm)
+CachesMapeamento &Caches(ExecucaoGeracao &g)
 {
-    if (!dm.cachesMapeamento)
-        dm.cachesMapeamento = std::make_shared<CachesMapeamento>();
-    return *dm.cachesMapeamento;
+    EstadoRegistro100 &e = g.Estado100();
+    if (!e.caches)
+        e.caches = std::make_shared<CachesMapeamento>();
+    return *e.caches;
 }
 
 // Period code and exercise year: read once per source while the processor
@@ -100,7 +101,7 @@ QString ExecucaoGeracao::Retorna_Grupo(const QString &evento, const QString &gru
     if (!dm.CxTce.conectada())
         dm.CxTce.abre();
 
-    CachesMapeamento &c = Caches(dm);
+    CachesMapeamento &c = Caches(*this);
     EstadoRegistro100 &e = Estado100();
     // Loaded while empty; an empty table is asked again at most once per source.
     if (c.eventos.isEmpty() && !e.eventosConsultados) {
@@ -148,7 +149,7 @@ QString ExecucaoGeracao::Retorna_plano(const QString &Tipo, const QString &S)
     if (!(ctx.periodo == QLatin1String("999") && ctx.mexer.trimmed() == QLatin1String("2014")))
         return S;
 
-    CachesMapeamento &c = Caches(dm);
+    CachesMapeamento &c = Caches(*this);
     if (!c.correlacaoCarregada) {
         if (!dm.cxPCASP.conectada())
             dm.cxPCASP.abre();
@@ -186,7 +187,7 @@ QString Completa_Zeros(const QString &s)
 
 bool ExecucaoGeracao::DEVOLVE_CODRE(QString &X)
 {
-    CachesMapeamento &c = Caches(dm);
+    CachesMapeamento &c = Caches(*this);
     if (!c.contasReceitaCarregadas) {
         Dataset &q = dm.QRBalcoRec;
         q.close();

@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QString>
 
-// The lookups of the account and event mapping, held as hash maps for the
-// life of the data module. Each is filled once from its table (CdsEv,
+// The lookups of the account and event mapping, held as hash maps by the
+// record-100 engine for one run. Each is filled once from its table (CdsEv,
 // CdsCorrelacao, QRBalcoRec); keys are the stored texts without trailing
 // blanks (CHAR columns come padded).
 struct CachesMapeamento {
@@ -31,6 +31,6 @@ struct CachesMapeamento {
     QHash<QString, QString> contasReceita;
 };
 
-class TDM;
-// The data module's caches, created empty on first use.
-CachesMapeamento &Caches(TDM &dm);
+class ExecucaoGeracao;
+// The run's caches, created empty on first use.
+CachesMapeamento &Caches(ExecucaoGeracao &g);

@@ -166,7 +166,8 @@ QString pastaTabdef(const Ambiente &amb)
 void ExecucaoGeracao::Processa_Fonte()
 {
     Dataset &g = dm.CdsGeral;
-    zeraP2(g.recordCount());
+    // A source read row by row has no total until its end: the bar counts.
+    zeraP2(g.sequencial() ? 0 : g.recordCount());
 
     // What does not change from row to row is read once per source.
     AbreCliente(dm);

@@ -12,6 +12,7 @@
 
 class TDM;
 class Dataset;
+struct CachesMapeamento;   // generator/Mapeamento.h
 
 // Pending record-100 lines (Cdstemp). Each line is kept compact: the fields
 // that are already in final form are stored in one byte string (I fields
@@ -104,8 +105,9 @@ private:
 };
 
 // State of the record-100 engine within one run of a generator: what the
-// processor reads once per source instead of once per row, and the index of
-// the signatory table. Reset at the start and at the end of Registro_100.
+// processor reads once per source instead of once per row, the index of the
+// signatory table and the mapping's lookups. Reset at the start and at the
+// end of Registro_100.
 struct EstadoRegistro100 {
     // Read at the start of each source (Processa_Fonte).
     bool contextoAtivo = false;
@@ -123,6 +125,10 @@ struct EstadoRegistro100 {
 
     // Whether an empty events table was already queried during this source.
     bool eventosConsultados = false;
+
+    // The mapping's lookups (events, correlation, revenue accounts), loaded
+    // once per run.
+    std::shared_ptr<CachesMapeamento> caches;
 
     // Last lookups, repeated for the same row (kind E, C and H of one pair;
     // four signatory lookups of one entity).

@@ -470,6 +470,14 @@ void JanelaGerador::barraBlocos(int feitos, int total)
 
 void JanelaGerador::barraLinhas(int feitas, int total)
 {
+    // A source read row by row has no total until its end: the bar shows
+    // that the run is busy.
+    if (total <= 0 && feitas > 0) {
+        if (p2->maximum() != 0)
+            p2->setRange(0, 0);
+        m_totalP2 = total;
+        return;
+    }
     const bool novoTotal = total != m_totalP2;
     if (novoTotal || feitas <= 0 || feitas >= total || !m_relogioP2.isValid()
         || m_relogioP2.elapsed() >= IntervaloBarraMs) {
