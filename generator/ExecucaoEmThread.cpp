@@ -135,6 +135,10 @@ void ExecucaoGeracao::executaEmThread()
             w.m_controle = controle;
             try {
                 dmw.Conexao.abre();
+                // Everything the run reads comes from one moment of the
+                // database: rows a colleague commits meanwhile wait for the
+                // next run.
+                dmw.Conexao.iniciaTransacao(ConexaoBanco::Isolamento::Instantaneo);
                 controle->cancelador.prende(dmw.Conexao);
                 struct SoltaCancelador {
                     CanceladorBanco &c;

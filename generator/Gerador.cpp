@@ -287,6 +287,9 @@ void ExecucaoGeracao::executa()
     Registro_100();
     Registro_999();
     Arquivo->descarrega();
+    // The reading is over: the snapshot ends, and the sequence goes in a
+    // short write transaction of its own.
+    dm.Conexao.commit();
     gravaSequencia();
 }
 

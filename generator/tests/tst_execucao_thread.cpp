@@ -78,8 +78,6 @@ private slots:
         t->g.aoAbrirBloco = nullptr;
         QVERIFY(t->g.Confirmar(t->opcoes(P401, Prefeitura)) != ExecucaoGeracao::Resultado::Falhou);
         const int depois = registros100(arquivo);
-        QEXPECT_FAIL("", "the run does not read inside one snapshot transaction yet: with one, the carried "
-                         "sequence of TCMPA_PARAM written just before the run was not seen", Continue);
         QCOMPARE(depois, 3 * antes);
     }
 
