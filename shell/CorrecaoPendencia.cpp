@@ -21,15 +21,28 @@
 namespace {
 
 // Once the form has read its rows (on showing), puts its grid on the row
-// whose `campo` holds `chave`; nothing when no row does.
-void posiciona(GradeDataset *grade, const QString &campo, const QString &chave)
+// whose `campo` holds `chave`; without a key (a log line that could not name
+// its row), on the first row whose `vazio` is still empty.
+void posiciona(GradeDataset *grade, const QString &campo, const QString &chave, const QString &vazio = {})
 {
-    if (!grade || chave.isEmpty())
+    if (!grade || (chave.isEmpty() && vazio.isEmpty()))
         return;
-    QTimer::singleShot(0, grade, [grade, campo, chave] {
+    QTimer::singleShot(0, grade, [grade, campo, chave, vazio] {
         Dataset &ds = grade->dataset();
-        if (ds.isOpen() && ds.locate(campo, chave))
-            grade->acompanhaCursor();
+        // Positioning is a help: a form without the column stays where it is.
+        if (!ds.isOpen() || ds.fieldIndex(campo) < 0 || (!vazio.isEmpty() && ds.fieldIndex(vazio) < 0))
+            return;
+        if (!chave.isEmpty()) {
+            if (ds.locate(campo, chave))
+                grade->acompanhaCursor();
+            return;
+        }
+        for (ds.first(); !ds.eof(); ds.next())
+            if (ds.asString(vazio).trimmed().isEmpty()) {
+                grade->acompanhaCursor();
+                return;
+            }
+        ds.first();
     });
 }
 
@@ -47,7 +60,7 @@ void preparaRelacao(TFrmRelaciona &f, const Correcao &c, const QString &periodo)
         forma->edtEntidade()->setText(c.chave);
         // The kind is a CASE of the query, padded by the database: compared trimmed.
         Dataset &ds = forma->grdCargos()->dataset();
-        if (!ds.isOpen())
+        if (!ds.isOpen() || ds.fieldIndex(QStringLiteral("CARGO")) < 0)
             return;
         for (ds.first(); !ds.eof(); ds.next())
             if (ds.asString(QStringLiteral("CARGO")).trimmed() == cargo) {
@@ -69,7 +82,7 @@ void abreEmpenho(TDM &dm, ServicoMensagens &msg, const QString &chave)
     f->resize(1000, 600);
     QEventLoop espera;
     QObject::connect(f, &QObject::destroyed, &espera, &QEventLoop::quit);
-    posiciona(f->grade(), QStringLiteral("NEMPG"), chave);
+    posiciona(f->grade(), QStringLiteral("NEMPG"), chave, QStringLiteral("HISTO"));
     f->show();
     espera.exec();
 }
@@ -87,7 +100,7 @@ void AbreFormularioCorrecao(QWidget *pai, TDM &dm, ServicoMensagens &msg, const 
     }
     case FormularioCorrecao::Entidades: {
         TFrmEntidade f(dm, msg, pai);
-        posiciona(f.grade(), QStringLiteral("EMPRESA"), correcao.chave);
+        posiciona(f.grade(), QStringLiteral("EMPRESA"), correcao.chave, QStringLiteral("CODAUDESP"));
         f.exec();
         return;
     }
@@ -99,7 +112,7 @@ void AbreFormularioCorrecao(QWidget *pai, TDM &dm, ServicoMensagens &msg, const 
     }
     case FormularioCorrecao::Cargos: {
         TFrmCargos f(dm, msg, pai);
-        posiciona(f.grade(), QStringLiteral("CPF"), correcao.chave);
+        posiciona(f.grade(), QStringLiteral("CPF"), correcao.chave, QStringLiteral("UF"));
         f.exec();
         return;
     }

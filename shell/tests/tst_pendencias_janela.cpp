@@ -188,6 +188,25 @@ private slots:
             QCOMPARE(entidade, QStringLiteral("1/401"));   // the entity and the period kind, dates proposed
     }
 
+    // A log line that could not name its row (a payment's entry without its
+    // history code) opens the form on the first row still lacking it.
+    void semChaveVaiAoPrimeiroPendente()
+    {
+        Tela t(Pendente + QStringLiteral("INSERT INTO DESPES (PKEMP, NEMPG, TPEM, DATAE, FICHA, HISTO) "
+                                         "VALUES (2, 3, 'OR', DATE '2015-02-01', 1, 20001);"));
+        EXIGE(t);
+        QString aberta, naLinha;
+        quandoAbrir([&](QWidget *w) {
+            aberta = QString::fromLatin1(w->metaObject()->className());
+            naLinha = naLinhaAtual(w, QStringLiteral("NEMPG"));
+            w->close();
+        });
+        t.j->abreCorrecao({RegraPendencia::HistoricoEmpenho, QString()});
+        QTRY_VERIFY(!aberta.isEmpty());
+        QCOMPARE(aberta, QStringLiteral("TFrmEmpenho"));
+        QCOMPARE(naLinha, QStringLiteral("7"));
+    }
+
     // After a run, a double click on a log row opens the form of its problem.
     void duploCliqueNoLog()
     {
