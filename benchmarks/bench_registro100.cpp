@@ -122,9 +122,7 @@ struct Cenario {
             ret.setValue(QStringLiteral("CPF"), QString::fromLatin1(cpf));
             ret.post();
         }
-        g->opcoes.periodo = QStringLiteral("401 - 1º QUADRIMESTRE");
-        g->Entidade = QStringLiteral("0");
-        g->Ano = QStringLiteral("2015");
+        g->Descreve(DescricaoExecucao(u"401", 0, 2015));
         arquivo = QDir(banco.pasta()).filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
     }
 };

@@ -12,8 +12,8 @@ struct CabecalhoLog {
     QString cliente;     // CLNT1 of CADCLI
     QString endereco;    // ENDERE
     QString cnpj;        // CGC
-    QString periodo;     // the period choice: "401 - 1º QUADRIMESTRE"
-    QString entidade;    // the entity choice: "0000 - CONSOLIDADO"
+    QString periodo;     // the period as the choice reads: "401 - 1º QUADRIMESTRE"
+    QString entidade;    // the entity as the choice reads: "0000 - CONSOLIDADO"
     QDateTime geracao;   // date and time of the run's first entry (now when the log is empty)
 };
 

@@ -163,6 +163,11 @@ QString ComandoFonte::monta(const QString &filtro) const
     return s;
 }
 
+ComandoSql ComandoFonte::monta(const ComandoSql &filtro) const
+{
+    return {monta(filtro.texto), filtro.valores + filtro.valores};
+}
+
 int ComandoFonte::posicao(const QString &nome) const
 {
     for (int i = 0; i < colunas.size(); ++i)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 #include <initializer_list>
 #include <utility>
@@ -61,6 +62,14 @@ QString ExpressaoMapa(const QString &coluna, const QVector<Mapa> &mapa, const QS
 // "GROUP BY 1,2,...,n": the first n columns of the select list, by position.
 QString AgrupaPosicoes(int n);
 
+// SQL text with `?` placeholders and the values bound to them, in the order
+// the placeholders appear: what a value from the run or from the user needs
+// to reach the database without being pasted into the text.
+struct ComandoSql {
+    QString texto;
+    QVariantList valores;
+};
+
 class ComandoFonte {
 public:
     QVector<Trecho> colunas;     // the select list, in order
@@ -72,6 +81,9 @@ public:
     // The whole statement with `filtro` (a condition beginning with "AND",
     // or empty) right after the amount test of each branch.
     QString monta(const QString &filtro) const;
+    // The same with a filter that has placeholders: its values are bound in
+    // each branch, the debit branch's first.
+    ComandoSql monta(const ComandoSql &filtro) const;
     // One branch alone (what monta() joins).
     QString ramo(bool credito, const QString &filtro) const;
     // Position (1-based) of a result column, 0 when absent.

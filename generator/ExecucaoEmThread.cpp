@@ -125,10 +125,7 @@ void ExecucaoGeracao::executaEmThread()
             for (ConexaoBanco *c : {&dmw.Conexao, &dmw.cxPCASP, &dmw.CxTce})
                 c->renomeia(c->nome() + sufixo);
             ExecucaoGeracao w(dmw, encaminhado);
-            w.opcoes = opcoes;
-            w.Caminho = Caminho;
-            w.Ano = Ano;
-            w.Entidade = Entidade;
+            w.m_descricao = m_descricao;
             w.m_hoje = m_hoje;
             w.aoAbrirBloco = aoAbrirBloco;
             w.m_emExecucao = true;

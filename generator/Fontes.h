@@ -1,12 +1,20 @@
 #pragma once
 
 #include "generator/ComandoFonte.h"
+#include "generator/DescricaoExecucao.h"
 
 #include <QString>
 
 // The record-100 source statements. Each builder returns the statement's
 // pieces; `.monta(filtro)` gives the text that the source runs, with the run
-// filter (Filtro of the run state) after the amount test of each branch.
+// filter (FiltroDiario) after the amount test of each branch.
+
+// The run's condition on the journal: its dates, and its entity when one is
+// chosen, as placeholders with their values.
+inline ComandoSql FiltroDiario(const DescricaoExecucao &d)
+{
+    return {d.condicaoDiario(), d.valoresDiario()};
+}
 
 // Budget changes and revenue collected (run by LOA_Atual and Arrecadacao_Receitas).
 ComandoFonte FonteLoaAtualDespesa();    // "100 - LOA Atual - Despesa"
@@ -31,11 +39,10 @@ inline QString SqlRegistrosContabeis(const QString &filtro) { return FonteRegist
 inline QString SqlRestosPagar(const QString &filtro) { return FonteRestosPagar().monta(filtro); }
 inline QString SqlEncerramento(const QString &filtro) { return FonteEncerramento().monta(filtro); }
 
-// The two statements of the initial budget (LOA file). `entidade` is the
-// entity number ("0" for all); it must be digits only, else Erro is raised.
-// The exercise year chooses the opening events: from 2015 on the "0.I.000n"
-// events, before that the old codes.
-QString SqlLoaInicialDespesa(int ano, const QString &entidade);
-QString SqlLoaInicialReceita(int ano, const QString &entidade);
-// The entity condition of both: empty for "0", else " AND A.UG = '<n>' ".
-QString CondicaoEntidadeLoa(const QString &entidade);
+// The two statements of the initial budget (LOA file) for the entity number
+// `entidade` (0 for all). The exercise year chooses the opening events: from
+// 2015 on the "0.I.000n" events, before that the old codes.
+ComandoSql SqlLoaInicialDespesa(int ano, int entidade);
+ComandoSql SqlLoaInicialReceita(int ano, int entidade);
+// The entity condition of both: empty for 0, else " AND A.UG = ? " with the number.
+ComandoSql CondicaoEntidadeLoa(int entidade);

@@ -300,7 +300,7 @@ ComandoFonte FonteEncerramento()
     return c;
 }
 
-void ExecucaoGeracao::Executa_Fonte(const QString &title, const QString &sql)
+void ExecucaoGeracao::Executa_Fonte(const QString &title, const ComandoSql &sql)
 {
     CRIAR_ARQ(title);
     // The source's rows are read one at a time from the cursor and never held
@@ -310,21 +310,22 @@ void ExecucaoGeracao::Executa_Fonte(const QString &title, const QString &sql)
         explicit LeituraSequencial(Dataset &d) : ds(d) { ds.close(); ds.setSequencial(true); }
         ~LeituraSequencial() { ds.close(); ds.setSequencial(false); }
     } sequencial{dm.CdsGeral};
-    dm.consulta(dm.CdsGeral, sql);   // closes, sets the text, opens
+    dm.consulta(dm.CdsGeral, sql.texto, sql.valores);   // closes, sets the text, opens
     Processa_Fonte();
     if (title == QStringLiteral("100 - Empenho/Anulação"))
-        RegistraEmpenhosSemLicitacao(*this, Entidade.toInt());   // bids named and never kept
+        RegistraEmpenhosSemLicitacao(*this, descricao().entidade());   // bids named and never kept
     Fecha_arq(dm.CdsGeral.recordCount());
 }
 
 void ExecucaoGeracao::Execucao_Orcamentaria()
 {
-    Executa_Fonte(QStringLiteral("100 - Empenho/Anulação"), SqlEmpenho(Filtro));
-    Executa_Fonte(QStringLiteral("100 - Liquidação"), SqlLiquidacao(Filtro));
-    Executa_Fonte(QStringLiteral("100 - Financeiro"), SqlFinanceiro(Filtro));
-    Executa_Fonte(QStringLiteral("100 - Registros Contabeis"), SqlRegistrosContabeis(Filtro));
+    const ComandoSql filtro = FiltroDiario(descricao());
+    Executa_Fonte(QStringLiteral("100 - Empenho/Anulação"), FonteEmpenho().monta(filtro));
+    Executa_Fonte(QStringLiteral("100 - Liquidação"), FonteLiquidacao().monta(filtro));
+    Executa_Fonte(QStringLiteral("100 - Financeiro"), FonteFinanceiro().monta(filtro));
+    Executa_Fonte(QStringLiteral("100 - Registros Contabeis"), FonteRegistrosContabeis().monta(filtro));
     if (CodigoPeriodo() != QLatin1String("999"))
         return;
-    Executa_Fonte(QStringLiteral("100 - Apuração de Restos à Pagar"), SqlRestosPagar(Filtro));
-    Executa_Fonte(QStringLiteral("100 - Encerramento das Contas"), SqlEncerramento(Filtro));
+    Executa_Fonte(QStringLiteral("100 - Apuração de Restos à Pagar"), FonteRestosPagar().monta(filtro));
+    Executa_Fonte(QStringLiteral("100 - Encerramento das Contas"), FonteEncerramento().monta(filtro));
 }

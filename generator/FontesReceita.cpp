@@ -131,11 +131,13 @@ ComandoFonte FonteArrecadacao()
 
 void ExecucaoGeracao::LOA_Atual()
 {
-    Executa_Fonte(QStringLiteral("100 - LOA Atual - Despesa"), SqlLoaAtualDespesa(Filtro));
-    Executa_Fonte(QStringLiteral("100 - LOA Atual - Receita"), SqlLoaAtualReceita(Filtro));
+    const ComandoSql filtro = FiltroDiario(descricao());
+    Executa_Fonte(QStringLiteral("100 - LOA Atual - Despesa"), FonteLoaAtualDespesa().monta(filtro));
+    Executa_Fonte(QStringLiteral("100 - LOA Atual - Receita"), FonteLoaAtualReceita().monta(filtro));
 }
 
 void ExecucaoGeracao::Arrecadacao_Receitas()
 {
-    Executa_Fonte(QStringLiteral("100 - Arrecadação de Receitas"), SqlArrecadacao(Filtro));
+    const ComandoSql filtro = FiltroDiario(descricao());
+    Executa_Fonte(QStringLiteral("100 - Arrecadação de Receitas"), FonteArrecadacao().monta(filtro));
 }

@@ -265,7 +265,6 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
 
     MensagensTerminal mensagens;
     TDM dm(amb, mensagens);
-    QString escolhaEntidade;
     try {
         try {
             dm.Conexao.abre();
@@ -287,15 +286,15 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
         }
         if (sinais.instala && !sinais.instala())
             erro(QStringLiteral("Aviso: não foi possível tratar os sinais de término; um sinal encerra o programa."));
-        const QStringList entidades = ListaEntidades(dm);
-        const QString numero = QStringLiteral("%1").arg(entidade, 4, 10, QLatin1Char('0'));
-        for (const QString &e : entidades)
-            if (e.left(4) == numero) {
-                escolhaEntidade = e;
-                break;
-            }
-        if (escolhaEntidade.isEmpty()) {
-            erro(entidade == 0 && entidades.size() == 1
+        // The same choices as the window's entity list: the consolidated
+        // entity exists with two or more entities.
+        dm.consulta(dm.CdsAux, QStringLiteral("SELECT EMPRESA FROM TABEMPRESA"));
+        const int entidades = dm.CdsAux.recordCount();
+        bool existe = entidade == 0 && entidades >= 2;
+        for (dm.CdsAux.first(); !existe && !dm.CdsAux.eof(); dm.CdsAux.next())
+            existe = dm.CdsAux.asInteger(QStringLiteral("EMPRESA")) == entidade;
+        if (!existe) {
+            erro(entidade == 0 && entidades == 1
                      ? QStringLiteral("Entidade 0 (consolidado) só existe com duas ou mais entidades em TABEMPRESA.")
                      : QStringLiteral("Entidade ") + QString::number(entidade)
                            + QStringLiteral(" não encontrada em TABEMPRESA."));
@@ -309,12 +308,12 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
     }
 
     OpcoesGeracao opcoes;
-    opcoes.periodo = periodo->texto;
-    opcoes.entidade = escolhaEntidade;
+    opcoes.periodo = periodo->codigo;
+    opcoes.entidade = entidade;
     opcoes.caminho = pasta;
     opcoes.retificadora = parser.isSet(optRetifica);
     opcoes.declaracao = parser.value(optDeclara);
-    opcoes.eventos = eventos == QLatin1String("tce") ? 1 : 0;
+    opcoes.eventos = eventos == QLatin1String("tce") ? ModoEventos::EventoTce : ModoEventos::Evento9000;
 
     ObservadorTerminal observador(isatty(fileno(stderr)) == 1);
     ExecucaoGeracao gerador(dm, observador);

@@ -4,6 +4,8 @@
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
+#include "data/ConexaoPerdida.h"
+#include "data/TransacaoNativa.h"
 #include "generator/ArquivoSaida.h"
 #include "generator/ControleExecucao.h"
 #include "generator/Pendencias.h"
@@ -19,18 +21,44 @@ namespace {
 
 const QString TextoCancelado = QStringLiteral("Geração cancelada pelo usuário.");
 
+// Where the user stands after a failed run: what the period file and the
+// stored sequence are now.
+const QString TextoNadaAlterado = QStringLiteral(
+    "Nada foi alterado: o arquivo anterior (se havia um) e a sequência gravada do período continuam como "
+    "estavam.");
+const QString TextoSequenciaNaoGravada = QStringLiteral(
+    "ATENÇÃO: o arquivo novo ficou no lugar do anterior, que não pôde ser restaurado, mas a sequência do "
+    "período NÃO foi gravada. Gere o período novamente antes de enviar o arquivo.");
+const QString TextoConexaoPerdida = QStringLiteral(
+    "A conexão com o banco de dados foi perdida durante a geração (servidor reiniciado, conexão encerrada ou "
+    "rede interrompida). Verifique o servidor e gere o arquivo novamente; não é preciso fechar o programa.");
+
+// How long a run waits at its start for the row of its period and entity in
+// TCMPA_PARAM, held by another run of the same period until that one ends.
+constexpr int EsperaReservaSegundos = 3;
+
+// The commit of the sequence failed and the previous file could not be put
+// back: the one failure that leaves the file and the sequence apart.
+class ErroSequenciaNaoGravada : public Erro {
+    using Erro::Erro;
+};
+
 // Lines written between two chances for the window to handle input (besides
 // the ones at every block and log entry).
 constexpr int LinhasEntreEventos = 1000;
 
-bool soDigitos(const QString &s)
+// MEXER of CADCLI, the exercise year: four digits, else ErroConversao.
+int leExercicio(TDM &dm)
 {
-    if (s.isEmpty())
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
+    dm.consulta(dm.CdsAux, QStringLiteral("select * from cadcli"));
+    const QString mexer =
+        dm.CdsAux.recordCount() > 0 ? dm.CdsAux.asString(QStringLiteral("MEXER")).trimmed() : QString();
+    bool ok = false;
+    const int ano = mexer.toInt(&ok);
+    if (!ok || mexer.size() != 4 || ano < 1900)
+        throw ErroConversao(QStringLiteral("Exercício inválido na tabela CADCLI (MEXER): \"") + mexer
+                            + QStringLiteral("\"."));
+    return ano;
 }
 
 // Keeps a text within the width of its log column.
@@ -45,14 +73,11 @@ ExecucaoGeracao::ExecucaoGeracao(TDM &d, ObservadorGeracao &o) : dm(d), m_obs(o)
 
 ExecucaoGeracao::~ExecucaoGeracao() = default;
 
-QString ExecucaoGeracao::CodigoPeriodo() const
+const DescricaoExecucao &ExecucaoGeracao::descricao() const
 {
-    return opcoes.periodo.left(3);
-}
-
-bool ExecucaoGeracao::ModoBalanco() const
-{
-    return CodigoPeriodo() == QLatin1String("999") && Ano.trimmed().toInt() >= 2014;
+    if (!m_descricao)
+        throw Erro(QStringLiteral("A geração ainda não tem período, entidade e exercício definidos."));
+    return *m_descricao;
 }
 
 QDate ExecucaoGeracao::Hoje() const
@@ -85,8 +110,6 @@ void ExecucaoGeracao::verificaCancelamento()
 
 void ExecucaoGeracao::CRIAR_ARQ(const QString &arq)
 {
-    if (Para == 1)
-        return;
     m_tituloAtual = arq;
     m_linhaAberta = true;
     m_obs.linhaAberta(arq);
@@ -119,8 +142,6 @@ void ExecucaoGeracao::Log(const QString &ARQU, const QString &DESCRICAO, const Q
 void ExecucaoGeracao::Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO,
                           const Correcao &correcao)
 {
-    if (Para == 1)
-        return;
     Error = 1;
     ErrorGeral = 1;
     m_obs.processaEventos();
@@ -190,71 +211,45 @@ void ExecucaoGeracao::DescartaArquivo()
 
 // --- the run
 
-void ExecucaoGeracao::DefinePeriodo()
-{
-    const PeriodoGeracao *per = BuscaPeriodo(CodigoPeriodo());
-    if (!per)
-        throw Erro(opcoes.periodo.trimmed().isEmpty()
-                       ? QStringLiteral("Selecione a Referência!")
-                       : QStringLiteral("Referência desconhecida: ") + opcoes.periodo);
-    if (per->inicio.isEmpty()) {   // the LOA has no dates and no filter
-        Inicio.clear();
-        Fim.clear();
-        Filtro.clear();
-        return;
-    }
-    Inicio = per->inicio + Ano;
-    Fim = per->fim + Ano;
-    Filtro = QStringLiteral("AND A.DATAE >= '") + Inicio + QStringLiteral("' AND A.DATAE <= '") + Fim
-        + QStringLiteral("' ");
-    if (Entidade != QLatin1String("0"))
-        Filtro += QStringLiteral(" AND A.UG = '") + Entidade + QStringLiteral("' ");
-}
-
-bool ExecucaoGeracao::verificaPreCondicoes()
+std::optional<DescricaoExecucao> ExecucaoGeracao::verificaPreCondicoes(const OpcoesGeracao &opcoes)
 {
     ServicoMensagens &msg = dm.mensagens();
-    if (opcoes.entidade.trimmed().isEmpty()) {
+    const QString codigo = opcoes.periodo.trimmed();
+    if (opcoes.entidade < 0) {
         msg.mostra(QStringLiteral("Selecione a Entidade!"), QStringLiteral("Atenção"), Icone::Aviso);
-        return false;
+        return std::nullopt;
     }
-    if (Caminho.trimmed().isEmpty() || !QDir(Caminho).exists()) {
+    if (!BuscaPeriodo(codigo)) {
+        msg.mostra(codigo.isEmpty() ? QStringLiteral("Selecione a Referência!")
+                                    : QStringLiteral("Referência desconhecida: ") + codigo,
+                   QStringLiteral("Atenção"), Icone::Aviso);
+        return std::nullopt;
+    }
+    const QString &caminho = opcoes.caminho;
+    if (caminho.trimmed().isEmpty() || !QDir(caminho).exists()) {
         msg.mostra(QStringLiteral("Local onde o Arquivo será gerado Inexistente!"), QStringLiteral("Atenção"),
                    Icone::Aviso);
         m_obs.pedePasta();
-        return false;
+        return std::nullopt;
     }
     const QString tabdef = RetornaCaminho(dm.ambiente(), QStringLiteral("TD"));
     if (!QFile::exists(tabdef + QStringLiteral("TCMPA_HISTO.XML"))) {
         msg.mostra(QStringLiteral("Arquivo ") + tabdef + QStringLiteral("TCMPA_HISTO.XML")
                    + QStringLiteral(" não encontrado!!!") + QStringLiteral("\r")
                    + QStringLiteral("Efetue a atualização dos Arquivos Auxiliares do Tabdef!!!"));
-        return false;
+        return std::nullopt;
     }
-    if (CodigoPeriodo() == QLatin1String("901")) {
+    if (codigo == QLatin1String("901")) {
         dm.consulta(dm.CdsAux,
                     QStringLiteral("SELECT * FROM CONDIA_TCE WHERE EVENTO IN ('0.I.0001','0.I.0002')"));
         if (dm.CdsAux.recordCount() == 0) {
             msg.mostra(QStringLiteral("Operação Cancelada!\r\rLançamentos Iniciais do Diário EContas não efetuado!!!"),
                        QStringLiteral("Atenção"), Icone::Aviso);
-            return false;
+            return std::nullopt;
         }
     }
-    dm.consulta(dm.CdsAux, QStringLiteral("select * from cadcli"));
-    Ano = dm.CdsAux.recordCount() > 0 ? dm.CdsAux.asString(QStringLiteral("MEXER")).trimmed() : QString();
-    // The year goes into the SQL of every source: digits only.
-    if (!soDigitos(Ano) || Ano.size() != 4)
-        throw ErroConversao(QStringLiteral("Exercício inválido na tabela CADCLI (MEXER): \"") + Ano
-                            + QStringLiteral("\"."));
-    const QString numero = opcoes.entidade.left(4).trimmed();
-    if (!soDigitos(numero)) {
-        msg.mostra(QStringLiteral("Entidade inválida: \"") + opcoes.entidade.trimmed()
-                       + QStringLiteral("\"!\rO número da entidade deve estar nos quatro primeiros caracteres."),
-                   QStringLiteral("Atenção"), Icone::Aviso);
-        return false;
-    }
-    Entidade = QString::number(numero.toInt());
-    return true;
+    return DescricaoExecucao(codigo, opcoes.entidade, leExercicio(dm), caminho, opcoes.retificadora,
+                             opcoes.declaracao, opcoes.eventos);
 }
 
 void ExecucaoGeracao::executa()
@@ -263,24 +258,24 @@ void ExecucaoGeracao::executa()
     // The sequence table is written at the very end: a database without it
     // fails the run now, before the whole file has been written for nothing.
     VerificaTabelaSequencia(dm);
+    reservaPeriodo();
     p1.feitos = 0;
     p1.total = codigo == QLatin1String("901") ? 5 : 9;
     m_obs.barraBlocos(p1.feitos, p1.total);
 
-    DefinePeriodo();
-    const PeriodoGeracao &per = *BuscaPeriodo(codigo);
+    const PeriodoGeracao &per = descricao().periodo();
 
     dm.consulta(dm.CdsRet, SqlAssinantesPeriodo(codigo));
 
     SequenciaContabil = 0;
     if (!per.anterior.isEmpty()) {
         dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM TCMPA_PARAM WHERE QUAD = ? AND UG = ?"),
-                    {per.anterior, Entidade});
+                    {per.anterior, descricao().entidade()});
         if (dm.CdsAux.recordCount() > 0 && !dm.CdsAux.isNull(QStringLiteral("SEQUENCIA")))
             SequenciaContabil = int(dm.CdsAux.asInteger(QStringLiteral("SEQUENCIA")));
     }
 
-    AbreArquivo(Caminho + per.arquivo);
+    AbreArquivo(descricao().arquivo());
     Registro_000();
     Registro_010();
     Registro_020();
@@ -293,30 +288,59 @@ void ExecucaoGeracao::executa()
     gravaSequencia();
 }
 
-// Stores the period's last accounting sequence and puts the file in place as
-// one step: the row is written in a transaction committed only after the file
-// has replaced the previous one, so a failure leaves both as they were.
-void ExecucaoGeracao::gravaSequencia()
+// Takes the row of the period and entity in TCMPA_PARAM for the whole run, in
+// a transaction of its own that waits a few seconds at most: a second run of
+// the same period and entity (another workstation, another window) is
+// refused here, at its start, instead of hanging or failing at its end. The
+// row is created when missing; the same transaction stores the sequence at
+// the end, and a run that fails rolls it back, leaving the table as it was.
+void ExecucaoGeracao::reservaPeriodo()
 {
     const QString codigo = CodigoPeriodo();
-    dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM TCMPA_PARAM WHERE QUAD = ? AND UG = ?"),
-                {codigo, Entidade});
-    const bool existe = dm.CdsAux.recordCount() > 0;
-    ConexaoBanco &c = dm.Conexao;
-    c.iniciaTransacao();
+    m_reserva.reset();
+    // The row is held by a run still going on, or a run is inserting it (the
+    // statement's update cannot see a row not yet committed, so its insert
+    // meets the other one's key): either way, another run of this period.
+    const QString emAndamento =
+        QStringLiteral("O período %1 da entidade %2 já está sendo gerado em outra estação ou janela.\r"
+                       "Aguarde o término daquela geração e tente novamente.")
+            .arg(codigo, QString::number(descricao().entidade()));
+    auto reserva = std::make_unique<TransacaoNativa>(dm.Conexao, EsperaReservaSegundos);
     try {
-        if (existe)
-            c.executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = ? WHERE QUAD = ? AND UG = ?"),
-                      {SequenciaContabil, codigo, Entidade});
-        else
-            c.executa(QStringLiteral("insert into tcmpa_param (quad, sequencia, ug) values (?, ?, ?)"),
-                      {codigo, SequenciaContabil, Entidade});
-        ConcluiArquivo();
-        c.commit();
-    } catch (...) {
-        c.rollback();
+        reserva->executa(QStringLiteral("UPDATE OR INSERT INTO TCMPA_PARAM (QUAD, UG) VALUES (?, ?) MATCHING (QUAD, UG)"),
+                         {codigo, descricao().entidade()});
+    } catch (const ErroBloqueio &) {
+        throw Erro(emAndamento);
+    } catch (const ErroChaveDuplicada &) {
+        throw Erro(emAndamento);
+    }
+    m_reserva = std::move(reserva);
+}
+
+// Stores the period's last accounting sequence and puts the file in place as
+// one step. The file replaces the previous one, which is kept aside until the
+// sequence is committed; when the commit fails, the transaction is rolled
+// back and the previous file put back, so both stay as they were.
+void ExecucaoGeracao::gravaSequencia()
+{
+    if (!m_reserva || !Arquivo)
+        throw Erro(QStringLiteral("Geração sem a reserva do período ou sem o arquivo de saída."));
+    m_reserva->executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = ? WHERE QUAD = ? AND UG = ?"),
+                       {SequenciaContabil, CodigoPeriodo(), descricao().entidade()});
+    Arquivo->instala();
+    try {
+        m_reserva->commit();
+    } catch (const ErroBanco &e) {
+        m_reserva->rollback();
+        const bool restaurado = Arquivo->restaura();
+        Arquivo.reset();
+        if (!restaurado)
+            throw ErroSequenciaNaoGravada(e.mensagem());
         throw;
     }
+    m_reserva.reset();
+    Arquivo->confirma();
+    Arquivo.reset();
 }
 
 ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
@@ -331,19 +355,20 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
     } fimExecucao{m_emExecucao};
 
     ServicoMensagens &msg = dm.mensagens();
-    opcoes = op;
-    Error = ErrorGeral = Para = 0;
+    Error = ErrorGeral = 0;
     Sequencia = 0;
-    Caminho = op.caminho;
-    if (!Caminho.isEmpty() && !Caminho.endsWith(QLatin1Char('/')) && !Caminho.endsWith(QLatin1Char('\\')))
-        Caminho += QLatin1Char('/');
     m_linhaAberta = false;
     m_tituloAtual.clear();
     m_obs.listaLimpa();
 
     try {
-        if (!verificaPreCondicoes())
+        // A connection the server dropped since the last run is opened again.
+        ReabreSePerdida(dm.Conexao);
+        std::optional<DescricaoExecucao> descricao = verificaPreCondicoes(op);
+        if (!descricao)
             return Resultado::NaoIniciado;
+        // The log and its header keep describing the last run until this one starts.
+        m_descricao = std::move(descricao);
     } catch (const ErroBanco &e) {
         TrataErroBanco(dm.ambiente(), msg, e.mensagem());
         return Resultado::Falhou;
@@ -362,8 +387,13 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
 
     QString falha;
     bool falhou = false;
+    QString situacao = TextoNadaAlterado;
     try {
         executaEmThread();
+    } catch (const ErroSequenciaNaoGravada &e) {
+        falhou = true;
+        falha = e.mensagem();
+        situacao = TextoSequenciaNaoGravada;
     } catch (const Erro &e) {
         falhou = true;
         falha = e.mensagem();
@@ -382,19 +412,22 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
             const QString causa = DiagnosticaFonteInvalida(dm, CodigoPeriodo());
             if (!causa.isEmpty())
                 falha = causa + QStringLiteral("\r\rDetalhe: ") + falha;
+        } else if (ConexaoPerdida(falha)) {
+            falha = TextoConexaoPerdida + QStringLiteral("\r\rDetalhe: ") + falha;
         }
         m_obs.execucao(false);
         if (m_linhaAberta) {
             m_linhaAberta = false;
             m_obs.linhaInterrompida(m_tituloAtual);
         }
-        msg.mostra(QStringLiteral("Erro na Geração dos Arquivos!\r\rDescrição do Erro: ") + falha,
+        msg.mostra(QStringLiteral("Erro na Geração dos Arquivos!\r\rDescrição do Erro: ") + falha
+                       + QStringLiteral("\r\r") + situacao,
                    QStringLiteral("Erro"), Icone::Erro);
         return Resultado::Falhou;
     }
 
     m_obs.execucao(false);
-    m_obs.arquivoConcluido(Caminho + BuscaPeriodo(CodigoPeriodo())->arquivo);
+    m_obs.arquivoConcluido(descricao().arquivo());
     if (ErrorGeral == 1) {
         msg.mostra(QStringLiteral("Existem Arquivos Gerados com Erro!"), QStringLiteral("ERRO"), Icone::Erro);
         return Resultado::ComErros;

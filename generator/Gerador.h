@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generator/Correcao.h"
+#include "generator/DescricaoExecucao.h"
 
 #include <QDate>
 #include <QString>
@@ -8,24 +9,28 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TDM;
 class Dataset;
 class ServicoMensagens;
 class ArquivoSaida;
+class TransacaoNativa;
 class TabelaTemp;    // Cdstemp: pending record-100 lines
 class ListaEventos;  // cdsev: event codes of the balance
 struct EstadoRegistro100; // record-100 engine state of one run
+struct ComandoSql;        // SQL text and its bound values
 struct ControleExecucao;  // cancel request shared with the run's worker thread
 
-// What the user chose in the generator window (or on the command line).
+// What the user chose in the generator window (or on the command line), as
+// codes: the start-up checks turn it into the run's DescricaoExecucao.
 struct OpcoesGeracao {
-    QString periodo;        // text of CbMes: "401 - 1º QUADRIMESTRE"...; empty = none chosen
-    QString entidade;       // text of cbent: "0000 - CONSOLIDADO", "0001 - PREFEITURA..."
-    QString caminho;        // edtLocal: output folder ending with a separator
-    bool retificadora = false; // ckretifica
-    QString declaracao;     // EdDeclara
-    int eventos = 0;        // rgev: 0 "Utilizar Evento 9000", 1 "Utilizar Evento TCE"
+    QString periodo;        // period code: "401"...; empty = none chosen
+    int entidade = -1;      // entity number, 0 = all; negative = none chosen
+    QString caminho;        // output folder
+    bool retificadora = false;
+    QString declaracao;     // code of the last declaration
+    ModoEventos eventos = ModoEventos::Evento9000;
 };
 
 // One row of CdsLog.
@@ -92,19 +97,23 @@ public:
 
     const QVector<EntradaLog> &CdsLog() const { return m_log; }
 
+    // What the run writes, fixed by the start-up checks of Confirmar. Raises
+    // Erro while there is none. Descreve() gives it to a run driven without
+    // Confirmar (a record writer on its own, the run's worker thread).
+    const DescricaoExecucao &descricao() const;
+    bool descrita() const { return m_descricao.has_value(); }
+    void Descreve(const DescricaoExecucao &d) { m_descricao.emplace(d); }
+
     // --- run state (read by the record writers)
-    OpcoesGeracao opcoes;
-    QString Caminho, Ano, Entidade, Inicio, Fim, Filtro;
     int Sequencia = 0;
     int SequenciaContabil = 0;
     QString Str;
-    int Error = 0, ErrorGeral = 0, Para = 0;
+    int Error = 0, ErrorGeral = 0;
     Barra p1, p2;
 
-    QString CodigoPeriodo() const;   // first three characters of CbMes
-    QString Periodo() const { return CodigoPeriodo(); }
-    int eventos() const { return opcoes.eventos; }   // rgev.ItemIndex
-    bool ModoBalanco() const;        // "999" and MEXER >= 2014
+    QString CodigoPeriodo() const { return descricao().codigoPeriodo(); }
+    int eventos() const { return int(descricao().eventos()); }   // 0 event 9000, 1 court's events
+    bool ModoBalanco() const { return descricao().modoBalanco(); }
 
     // Called on the run's own thread whenever a block opens, before it reads
     // anything, with the generator doing the run (tests look at the run or
@@ -130,11 +139,6 @@ public:
     // Today's date for the records and the log; a fixed date may be set (tests).
     QDate Hoje() const;
     void DefineHoje(const QDate &data) { m_hoje = data; }
-
-    // Inicio, Fim and Filtro of the chosen period from Ano and Entidade (step
-    // of the run; also lets a record writer be driven on its own). Raises Erro
-    // for a period that is not in the period table.
-    void DefinePeriodo();
 
     // Output file outside Confirmar (record writers driven on their own):
     // lines go to a temporary file in the same folder that ConcluiArquivo()
@@ -174,7 +178,7 @@ public:
     void LOA_Atual();
     void Arrecadacao_Receitas();
     void Execucao_Orcamentaria();
-    void Executa_Fonte(const QString &title, const QString &sql);
+    void Executa_Fonte(const QString &title, const ComandoSql &sql);
 
     TDM &dm;
 
@@ -185,11 +189,16 @@ private:
     // a local event loop, so the window stays responsive. Raises what the
     // run raised.
     void executaEmThread();
-    bool verificaPreCondicoes();     // steps 2 to 6; false = no run
+    // Steps 2 to 6; the run's description, or none (no run: the reason has
+    // been shown).
+    std::optional<DescricaoExecucao> verificaPreCondicoes(const OpcoesGeracao &opcoes);
+    void reservaPeriodo();           // start of the run: the period's row of TCMPA_PARAM
     void gravaSequencia();
     void verificaCancelamento();
     ObservadorGeracao &m_obs;
+    std::optional<DescricaoExecucao> m_descricao;
     std::unique_ptr<ArquivoSaida> Arquivo;
+    std::unique_ptr<TransacaoNativa> m_reserva;   // held from reservaPeriodo() to the end of the run
     QVector<EntradaLog> m_log;
     QString m_tituloAtual;
     bool m_linhaAberta = false;

@@ -6,7 +6,6 @@
 #include "generator/Funcoes.h"
 #include "generator/Gerador.h"
 #include "generator/Layout100.h"
-#include "config/Erro.h"
 #include "data/BaseDados.h"
 
 #include <QHash>
@@ -131,21 +130,19 @@ QString fonteEFicha(const Dataset &r)
 
 } // namespace
 
-QString CondicaoEntidadeLoa(const QString &entidade)
+ComandoSql CondicaoEntidadeLoa(int entidade)
 {
-    if (entidade.isEmpty() || SoNumeros(entidade) != entidade)
-        throw Erro(QStringLiteral("Entidade inválida: \"") + entidade + QStringLiteral("\"."));
-    if (entidade == QLatin1String("0"))
+    if (entidade == 0)
         return {};
-    return QStringLiteral(" AND A.UG = '") + entidade + QStringLiteral("' ");
+    return {QStringLiteral(" AND A.UG = ? "), {entidade}};
 }
 
-QString SqlLoaInicialDespesa(int ano, const QString &entidade)
+ComandoSql SqlLoaInicialDespesa(int ano, int entidade)
 {
     return despesaLoa(ano).monta(CondicaoEntidadeLoa(entidade));
 }
 
-QString SqlLoaInicialReceita(int ano, const QString &entidade)
+ComandoSql SqlLoaInicialReceita(int ano, int entidade)
 {
     return receitaLoa(ano).monta(CondicaoEntidadeLoa(entidade));
 }
@@ -153,15 +150,14 @@ QString SqlLoaInicialReceita(int ano, const QString &entidade)
 void ExecucaoGeracao::LOA_Inicial()
 {
     CRIAR_ARQ(TITULO);
-    const QString condicao = CondicaoEntidadeLoa(Entidade);
-    if (!dm.QrCliente.isOpen())
-        dm.QrCliente.open();
-    const int ano = dm.QrCliente.asString(QStringLiteral("MEXER")).trimmed().toInt();
+    const int ano = descricao().ano();
+    const ComandoSql despesa = SqlLoaInicialDespesa(ano, descricao().entidade());
+    const ComandoSql receita = SqlLoaInicialReceita(ano, descricao().entidade());
 
     dm.CdsAux2.close();
-    dm.consulta(dm.CdsAux2, despesaLoa(ano).monta(condicao));
+    dm.consulta(dm.CdsAux2, despesa.texto, despesa.valores);
     dm.CdsGeral.close();
-    dm.consulta(dm.CdsGeral, receitaLoa(ano).monta(condicao));
+    dm.consulta(dm.CdsGeral, receita.texto, receita.valores);
 
     const int total = dm.CdsGeral.recordCount() + dm.CdsAux2.recordCount();
     zeraP2(total);

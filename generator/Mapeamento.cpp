@@ -70,8 +70,8 @@ CachesMapeamento &Caches(ExecucaoGeracao &g)
     return *e.caches;
 }
 
-// Period code and exercise year: read once per source while the processor
-// runs, read afresh otherwise.
+// Period code and exercise year: kept once per source while the processor
+// runs, taken from the run's description otherwise.
 static Contexto contexto(ExecucaoGeracao &g)
 {
     EstadoRegistro100 &e = g.Estado100();
@@ -79,8 +79,7 @@ static Contexto contexto(ExecucaoGeracao &g)
         return {e.periodo, e.mexer};
     Contexto c;
     c.periodo = g.CodigoPeriodo();
-    AbreCliente(g.dm);
-    c.mexer = g.dm.QrCliente.asString(QStringLiteral("MEXER"));
+    c.mexer = QString::number(g.descricao().ano());
     return c;
 }
 
@@ -90,8 +89,7 @@ static bool balancoDesde2014(ExecucaoGeracao &g)
     EstadoRegistro100 &e = g.Estado100();
     if (e.contextoAtivo)
         return e.modoBalanco;
-    const Contexto c = contexto(g);
-    return c.periodo == QLatin1String("999") && InteiroDe(c.mexer) >= 2014;
+    return g.ModoBalanco();
 }
 
 // ---------------------------------------------------------------------------
@@ -250,7 +248,8 @@ QString ExecucaoGeracao::Retorna(const QString &f)
     }
 
     const bool loa = CodigoPeriodo().trimmed() == QLatin1String("901");
-    const bool escolhida = Entidade != QLatin1String("0");
+    const bool escolhida = !descricao().todasEntidades();
+    const QString entidadeEscolhida = QString::number(descricao().entidade());
 
     // The row's entity: the source row in CdsGeral, or for the LOA file the
     // expense row in CdsAux2 once CdsGeral is closed.
@@ -272,12 +271,12 @@ QString ExecucaoGeracao::Retorna(const QString &f)
     bool filtroVazio = false;   // the entity conditions contradict each other
     QString entidadeFiltro;     // empty = by kind alone
     if (escolhida) {
-        entidadeFiltro = Entidade;
+        entidadeFiltro = entidadeEscolhida;
         if (!loa)
-            rotulo = Entidade;
+            rotulo = entidadeEscolhida;
     }
     if (temLinha) {
-        if (escolhida && chaveEntidade(daLinha) != chaveEntidade(Entidade))
+        if (escolhida && chaveEntidade(daLinha) != chaveEntidade(entidadeEscolhida))
             filtroVazio = true;
         entidadeFiltro = daLinha;
         rotulo = daLinha;

@@ -173,14 +173,9 @@ void ExecucaoGeracao::Processa_Fonte()
     AbreCliente(dm);
     EstadoRegistro100 &e = Estado100();
     e.periodo = CodigoPeriodo();
-    e.mexer = dm.QrCliente.asString(QStringLiteral("MEXER"));
-    {
-        bool ok = false;
-        e.ano = e.mexer.trimmed().toInt(&ok);
-        if (e.periodo == QLatin1String("999"))
-            e.ano = int(InteiroDe(e.mexer));
-    }
-    e.modoBalanco = e.periodo == QLatin1String("999") && e.ano >= 2014;
+    e.ano = descricao().ano();
+    e.mexer = QString::number(e.ano);
+    e.modoBalanco = ModoBalanco();
     const bool balanco2014 = e.periodo == QLatin1String("999") && e.ano == 2014;
     const QString cgc = dm.QrCliente.asString(QStringLiteral("CGC"));
     e.signatariosIndexados = false;     // CdsRet as the run loaded it

@@ -21,9 +21,9 @@ void ExecucaoGeracao::Registro_000()
 
     dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM CADCLI "));
     const bool temCliente = dm.CdsAux.recordCount() > 0;
-    const QString mexer = temCliente ? dm.CdsAux.asString(QStringLiteral("mexer")) : QString();
     const QString codMunic = temCliente ? dm.CdsAux.asString(QStringLiteral("cod_munic")) : QString();
-    l.valor(4, mexer);
+    const DescricaoExecucao &d = descricao();
+    l.valor(4, QString::number(d.ano()));
     l.valor(5, codMunic);
     if (ValorAusente(codMunic))
         Log(Titulo000, QStringLiteral("Codigo do Municipio não Encontrado"),
@@ -35,9 +35,9 @@ void ExecucaoGeracao::Registro_000()
     const QString tipo = dm.CdsAux.recordCount() > 0 ? dm.CdsAux.asString(QStringLiteral("TIPO")).trimmed()
                                                      : QString();
     l.valor(6, tipo == QLatin1String("2") ? QStringLiteral("2") : QStringLiteral("1"));
-    l.valor(9, opcoes.retificadora ? QStringLiteral("998") : CodigoPeriodo());
+    l.valor(9, d.retificadora() ? QStringLiteral("998") : d.codigoPeriodo());
     l.valor(10, Hoje().toString(QStringLiteral("dd/MM/yyyy")));
-    l.valor(11, opcoes.declaracao.left(20));
+    l.valor(11, d.declaracao().left(20));
     Str = l.monta();
     Grava();
 

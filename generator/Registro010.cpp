@@ -2,36 +2,15 @@
 // entities for the period being generated.
 #include "generator/Gerador.h"
 
-#include "config/Erro.h"
 #include "data/BaseDados.h"
 #include "generator/LayoutRegistro.h"
 #include "generator/Pendencias.h"
-#include "generator/Periodos.h"
 
 #include <QDate>
 
 namespace {
 
 const QString Titulo010 = QStringLiteral("010 - Ordenadores/Contadores");
-
-// The run state goes into the SQL text: the entity must be a plain whole
-// number, the dates real dates (written back by us).
-QString entidadeValidada(const QString &entidade)
-{
-    bool ok = false;
-    const uint n = entidade.toUInt(&ok);
-    if (!ok || QString::number(n) != entidade)
-        throw Erro(QStringLiteral("Entidade inválida para a geração: \"") + entidade + QStringLiteral("\"."));
-    return entidade;
-}
-
-QDate dataDoPeriodo(const QString &texto)
-{
-    const QDate d = QDate::fromString(texto, QStringLiteral("dd.MM.yyyy"));
-    if (!d.isValid())
-        throw ErroConversao(QStringLiteral("Data do período inválida: \"") + texto + QStringLiteral("\"."));
-    return d;
-}
 
 // One half of the query: the signatories of one kind.
 QString metade(const QString &tipo)
@@ -51,25 +30,14 @@ void ExecucaoGeracao::Registro_010()
 {
     CRIAR_ARQ(Titulo010);
 
-    const QString codigo = CodigoPeriodo();
-    if (!BuscaPeriodo(codigo))
-        throw Erro(QStringLiteral("Referência inválida para a geração: \"") + opcoes.periodo + QStringLiteral("\"."));
-    const QString entidade = entidadeValidada(Entidade);
+    const DescricaoExecucao &d = descricao();
+    const QString &codigo = d.codigoPeriodo();
     const bool loa = codigo == QLatin1String("901");
 
-    // The lines carry the period's dates, never the relation's.
-    QDate inicio, fim;
-    if (loa) {
-        bool ok = false;
-        const int ano = Ano.trimmed().toInt(&ok);
-        inicio = QDate(ano, 1, 1);
-        fim = QDate(ano, 4, 30);
-        if (!ok || !inicio.isValid())
-            throw ErroConversao(QStringLiteral("Exercício inválido para a geração: \"") + Ano + QStringLiteral("\"."));
-    } else {
-        inicio = dataDoPeriodo(Inicio);
-        fim = dataDoPeriodo(Fim);
-    }
+    // The lines carry the period's dates, never the relation's; the LOA,
+    // which has none, shows the first four months of the exercise.
+    const QDate inicio = loa ? QDate(d.ano(), 1, 1) : d.inicio();
+    const QDate fim = loa ? QDate(d.ano(), 4, 30) : d.fim();
     const QString dataInicio = inicio.toString(QStringLiteral("dd/MM/yyyy"));
     const QString dataFim = fim.toString(QStringLiteral("dd/MM/yyyy"));
 
@@ -77,35 +45,33 @@ void ExecucaoGeracao::Registro_010()
     // LOA looks at the kind of period alone. With one entity chosen, the
     // entity must have allocation lines (budget lines for the LOA).
     QString filtro;
-    if (!loa) {
-        if (entidade != QLatin1String("0"))
-            filtro += QStringLiteral(" AND C.EMPRESA IN (SELECT DESDIS.EMPRESA FROM DESDIS WHERE DESDIS.EMPRESA = '")
-                + entidade + QStringLiteral("')");
-        const QString ini = inicio.toString(QStringLiteral("dd.MM.yyyy"));
-        const QString fi = fim.toString(QStringLiteral("dd.MM.yyyy"));
-        filtro += QStringLiteral(" AND ((C.DATAINICIO >= '") + ini + QStringLiteral("' AND C.DATAINICIO <= '") + fi
-            + QStringLiteral("') OR (C.DATAFIM >= '") + ini + QStringLiteral("' AND C.DATAFIM <= '") + fi
-            + QStringLiteral("') ) ");
-    } else if (entidade != QLatin1String("0")) {
-        filtro += QStringLiteral(" AND C.EMPRESA IN (SELECT DESORC.EMPRESA FROM DESORC WHERE DESORC.EMPRESA = '")
-            + entidade + QStringLiteral("')");
+    QVariantList valores;
+    if (!d.todasEntidades()) {
+        filtro += loa ? QStringLiteral(" AND C.EMPRESA IN (SELECT DESORC.EMPRESA FROM DESORC WHERE DESORC.EMPRESA = ?)")
+                      : QStringLiteral(" AND C.EMPRESA IN (SELECT DESDIS.EMPRESA FROM DESDIS WHERE DESDIS.EMPRESA = ?)");
+        valores << d.entidade();
     }
-    filtro += QStringLiteral(" AND C.QUADR = '") + codigo + QStringLiteral("' ");
+    if (!loa) {
+        filtro += QStringLiteral(" AND ((C.DATAINICIO >= ? AND C.DATAINICIO <= ?) OR (C.DATAFIM >= ? AND C.DATAFIM <= ?) ) ");
+        valores << inicio << fim << inicio << fim;
+    }
+    filtro += QStringLiteral(" AND C.QUADR = ? ");
+    valores << codigo.toInt();
 
-    // Authorising officers first, then accountants.
+    // Authorising officers first, then accountants: the condition and its
+    // values once for each half.
     const QString sql = metade(QStringLiteral("1")) + QStringLiteral(" ") + filtro + QStringLiteral(" UNION ALL ")
         + metade(QStringLiteral("2")) + filtro + QStringLiteral(" ");
 
     Dataset &ds = dm.CdsGeral;
-    dm.consulta(ds, sql);
+    dm.consulta(ds, sql, valores + valores);
     const int linhas = ds.recordCount();
     zeraP2(linhas);
 
     // The kind of entity: the chosen entity's, "1" for all entities.
     QString esfera = QStringLiteral("1");
-    if (linhas > 0 && entidade != QLatin1String("0")) {
-        dm.consulta(dm.CdsAux2, QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = '") + entidade
-                                     + QStringLiteral("' "));
+    if (linhas > 0 && !d.todasEntidades()) {
+        dm.consulta(dm.CdsAux2, QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = ? "), {d.entidade()});
         if (dm.CdsAux2.recordCount() > 0 && dm.CdsAux2.asString(QStringLiteral("TIPO")).trimmed() == QLatin1String("2"))
             esfera = QStringLiteral("2");
     }

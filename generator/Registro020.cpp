@@ -1,7 +1,6 @@
 // Record 020: the sources of funds of the exercise's allocation lines.
 #include "generator/Gerador.h"
 
-#include "config/Erro.h"
 #include "data/BaseDados.h"
 #include "generator/LayoutRegistro.h"
 #include "generator/Pendencias.h"
@@ -25,17 +24,15 @@ void ExecucaoGeracao::Registro_020()
 {
     CRIAR_ARQ(Titulo020);
 
-    // The entity number goes into the SQL text: a plain whole number only.
-    bool ok = false;
-    const uint numero = Entidade.toUInt(&ok);
-    if (!ok || QString::number(numero) != Entidade)
-        throw Erro(QStringLiteral("Entidade inválida para a geração: \"") + Entidade + QStringLiteral("\"."));
     QString sql = Sql020;
-    if (Entidade != QLatin1String("0"))
-        sql += QStringLiteral(" and A.EMPRESA = '") + Entidade + QStringLiteral("' ");
+    QVariantList valores;
+    if (!descricao().todasEntidades()) {
+        sql += QStringLiteral(" and A.EMPRESA = ? ");
+        valores << descricao().entidade();
+    }
 
     Dataset &ds = dm.CdsGeral;
-    dm.consulta(ds, sql);
+    dm.consulta(ds, sql, valores);
     const int linhas = ds.recordCount();
     zeraP2(linhas);
 

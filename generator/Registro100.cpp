@@ -422,15 +422,6 @@ qlonglong InteiroDe(QStringView texto)
     return v;
 }
 
-int AnoExercicio(TDM &dm, QString *mexer)
-{
-    AbreCliente(dm);
-    const QString m = dm.QrCliente.asString(QStringLiteral("MEXER"));
-    if (mexer)
-        *mexer = m;
-    return int(InteiroDe(m));
-}
-
 // ============================================================================
 // Registro_100 and its writer
 
@@ -473,7 +464,7 @@ void ExecucaoGeracao::GravaPendentes()
     if (!Cdstemp)
         return;
     Cdstemp->ordenaPorEvento();
-    if (CodigoPeriodo() == QLatin1String("999") && AnoExercicio(dm) >= 2014) {
+    if (ModoBalanco()) {
         // Event by event, all debits of the event before its credits; a line
         // on neither side is written by no pass.
         const QStringList eventos = cdsev ? cdsev->eventos() : QStringList();

@@ -111,9 +111,9 @@ private:
 struct EstadoRegistro100 {
     // Read at the start of each source (Processa_Fonte).
     bool contextoAtivo = false;
-    QString periodo;       // first three characters of the period choice
-    QString mexer;         // MEXER as read
-    int ano = 0;           // MEXER as an integer
+    QString periodo;       // the run's period code
+    QString mexer;         // the exercise year as text (the events query binds it)
+    int ano = 0;           // the exercise year
     bool modoBalanco = false;
     int colEmpresaGeral = -1;   // EMPRESA in CdsGeral, -1 when the source lacks it
 
@@ -141,7 +141,5 @@ struct EstadoRegistro100 {
 QString TextoValor(const QVariant &v);
 // Opens the data module's QrCliente ("SELECT * FROM CADCLI") when it is closed.
 void AbreCliente(TDM &dm);
-// MEXER of CADCLI read as an integer (ErroConversao when it is not one).
-int AnoExercicio(TDM &dm, QString *mexer = nullptr);
 // Whole number of a text ("" = 0); ErroConversao otherwise.
 qlonglong InteiroDe(QStringView texto);

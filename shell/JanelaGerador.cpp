@@ -4,6 +4,7 @@
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 #include "generator/CabecalhoLog.h"
+#include "generator/Periodos.h"
 #include "generator/VerificaArquivo.h"
 #include "report/RelatorioLog.h"
 #include "shell/AbaPendencias.h"
@@ -92,9 +93,8 @@ void JanelaGerador::montaTela()
     abas->addTab(abaGeracao, QStringLiteral("Geração de Arquivos"));
 
     CbMes = new QComboBox;
-    CbMes->addItems({QStringLiteral("401 - 1º QUADRIMESTRE"), QStringLiteral("402 - 2º QUADRIMESTRE"),
-                     QStringLiteral("403 - 3º QUADRIMESTRE"), QStringLiteral("901 - LOA"),
-                     QStringLiteral("999 - BALANÇO GERAL")});
+    for (const PeriodoGeracao &p : Periodos())   // each entry carries its code
+        CbMes->addItem(p.texto, p.codigo);
     CbMes->setCurrentIndex(-1);
     ckretifica = new QCheckBox(QStringLiteral("Retificadora"));
     cbent = new QComboBox;
@@ -306,11 +306,14 @@ void JanelaGerador::carregaEntidades()
         Dataset &t = m_dm.CdsAux;
         if (t.recordCount() >= 2) {
             cbent->clear();
-            cbent->addItem(QStringLiteral("0000 - CONSOLIDADO"));
+            cbent->addItem(QStringLiteral("0000 - CONSOLIDADO"), 0);
         }
-        for (t.first(); !t.eof(); t.next())
-            cbent->addItem(QStringLiteral("%1").arg(t.asInteger(QStringLiteral("EMPRESA")), 4, 10, QLatin1Char('0'))
-                           + QStringLiteral(" - ") + t.asString(QStringLiteral("NOME")));
+        for (t.first(); !t.eof(); t.next()) {   // each entry carries its entity number
+            const int numero = int(t.asInteger(QStringLiteral("EMPRESA")));
+            cbent->addItem(QStringLiteral("%1").arg(numero, 4, 10, QLatin1Char('0')) + QStringLiteral(" - ")
+                               + t.asString(QStringLiteral("NOME")),
+                           numero);
+        }
         if (cbent->count() > 0)
             cbent->setCurrentIndex(0);
     } catch (const Erro &e) {
@@ -321,18 +324,18 @@ void JanelaGerador::carregaEntidades()
 void JanelaGerador::periodoMudou()
 {
     // The choice of events matters only to the annual balance.
-    rgev->setVisible(CbMes->currentText().left(3) == QLatin1String("999"));
+    rgev->setVisible(CbMes->currentData().toString() == QLatin1String("999"));
 }
 
 OpcoesGeracao JanelaGerador::opcoes() const
 {
     OpcoesGeracao o;
-    o.periodo = CbMes->currentText();
-    o.entidade = cbent->currentText();
+    o.periodo = CbMes->currentData().toString();
+    o.entidade = cbent->currentIndex() >= 0 ? cbent->currentData().toInt() : -1;
     o.caminho = edtLocal->text();
     o.retificadora = ckretifica->isChecked();
     o.declaracao = EdDeclara->text();
-    o.eventos = rbEventoTce->isChecked() ? 1 : 0;
+    o.eventos = rbEventoTce->isChecked() ? ModoEventos::EventoTce : ModoEventos::Evento9000;
     return o;
 }
 

@@ -56,10 +56,8 @@ public:
     {
         m_dm = std::make_unique<TDM>(banco.ambiente(), m_msgs);
         m_g = std::make_unique<ExecucaoGeracao>(*m_dm, m_obs);
-        m_g->opcoes.periodo = periodo;
-        m_g->opcoes.eventos = eventos;
-        m_g->Entidade = entidade;
-        m_g->Ano = QString::number(ano);
+        m_g->Descreve(DescricaoExecucao(periodo.left(3), entidade.toInt(), ano, {}, false, {},
+                                        ModoEventos(eventos)));
         cliente(QString::number(ano), QStringLiteral("12.345.678/0001-90"));
         // entity 1 has both signatories unless a test says otherwise
         assinantes({{1, "1", "11111111111"}, {1, "2", "22222222222"}});

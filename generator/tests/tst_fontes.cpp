@@ -687,12 +687,46 @@ private slots:
             QCOMPARE(obs.blocos100()[i].second, 0);
     }
 
-    void entidadeDaLoaValidada()
+    // The run's condition on the journal reaches the database as bound values
+    // and keeps the rows of the condition written out as text: the period's
+    // first and last day in, the days around them out, the chosen entity only.
+    void filtroComValores_data()
     {
-        QCOMPARE(CondicaoEntidadeLoa("0"), QString());
-        QCOMPARE(CondicaoEntidadeLoa("12"), QStringLiteral(" AND A.UG = '12' "));
-        QVERIFY_THROWS_EXCEPTION(Erro, CondicaoEntidadeLoa("1' OR '1'='1"));
-        QVERIFY_THROWS_EXCEPTION(Erro, CondicaoEntidadeLoa(""));
+        QTest::addColumn<int>("entidade");
+        QTest::addColumn<QString>("escrito");
+        QTest::addColumn<int>("quantas");
+        const QString datas = QStringLiteral("AND A.DATAE >= '01.01.2015' AND A.DATAE <= '30.04.2015' ");
+        QTest::newRow("todas") << 0 << datas << 6;
+        QTest::newRow("entidade 1") << 1 << datas + QStringLiteral(" AND A.UG = '1' ") << 4;
+        QTest::newRow("entidade 2") << 2 << datas + QStringLiteral(" AND A.UG = '2' ") << 2;
+        QTest::newRow("entidade sem lançamentos") << 3 << datas + QStringLiteral(" AND A.UG = '3' ") << 0;
+    }
+    void filtroComValores()
+    {
+        QFETCH(int, entidade);
+        QFETCH(QString, escrito);
+        QFETCH(int, quantas);
+        const auto leg = [](const char *data, const char *ug) {
+            return lanca({{"EVENTO", "'223'"}, {"DATAE", data}, {"UG", ug}, {"DEBIT", "1"}, {"CREDI", "1"}});
+        };
+        executaSql(m_t->banco, fonte_teste::entidade(2) + leg("'2014-12-31'", "1") + leg("'2015-01-01'", "1")
+                                   + leg("'2015-04-30'", "1") + leg("'2015-05-01'", "1") + leg("'2015-02-10'", "2"));
+        const DescricaoExecucao d(u"401", entidade, 2015);
+        const ComandoSql ligado = FonteLoaAtualDespesa().monta(FiltroDiario(d));
+        QVERIFY(!ligado.texto.contains(QLatin1String("2015")));
+        m_t->dm.consulta(m_t->dm.CdsGeral, ligado.texto, ligado.valores);
+        const auto comValores = linhas(m_t->dm.CdsGeral);
+        QCOMPARE(comValores.size(), quantas);
+        QCOMPARE(comValores, executa(SqlLoaAtualDespesa(escrito)));
+    }
+
+    // The LOA's entity condition: none for all entities, else the number bound.
+    void entidadeDaLoa()
+    {
+        QCOMPARE(CondicaoEntidadeLoa(0).texto, QString());
+        QVERIFY(CondicaoEntidadeLoa(0).valores.isEmpty());
+        QCOMPARE(CondicaoEntidadeLoa(12).texto, QStringLiteral(" AND A.UG = ? "));
+        QCOMPARE(CondicaoEntidadeLoa(12).valores, QVariantList{12});
     }
 };
 

@@ -43,6 +43,7 @@ private slots:
     void arquivoEmPastaInexistente();
     void periodo_data();
     void periodo();
+    void periodoInvalido();
 
     // with a database
     void init();
@@ -176,57 +177,71 @@ void TstGerador::arquivoEmPastaInexistente()
     QVERIFY_THROWS_EXCEPTION(ErroArquivo, a.escreveLinha(u"x"));
 }
 
-// --- period state (no database) ---------------------------------------------
+// --- run description (no database) -------------------------------------------
 
+// The dates follow from the period and the year; the journal condition binds
+// them, and the entity when one is chosen.
 void TstGerador::periodo_data()
 {
     QTest::addColumn<QString>("periodo");
-    QTest::addColumn<QString>("ano");
-    QTest::addColumn<QString>("entidade");
-    QTest::addColumn<QString>("inicio");
-    QTest::addColumn<QString>("fim");
-    QTest::addColumn<QString>("filtro");
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<int>("entidade");
+    QTest::addColumn<QDate>("inicio");
+    QTest::addColumn<QDate>("fim");
+    QTest::addColumn<QString>("condicao");
+    QTest::addColumn<QVariantList>("valores");
     QTest::addColumn<bool>("balanco");
+    QTest::addColumn<QString>("arquivo");
 
-    QTest::newRow("401 entidade 3") << P401 << "2015" << "3" << "01.01.2015" << "30.04.2015"
-                                    << "AND A.DATAE >= '01.01.2015' AND A.DATAE <= '30.04.2015'  AND A.UG = '3' "
-                                    << false;
-    QTest::newRow("402 consolidado") << P402 << "2016" << "0" << "01.05.2016" << "31.08.2016"
-                                     << "AND A.DATAE >= '01.05.2016' AND A.DATAE <= '31.08.2016' " << false;
-    QTest::newRow("403 entidade 12") << QStringLiteral("403 - 3º QUADRIMESTRE") << "2015" << "12" << "01.09.2015"
-                                     << "31.12.2015"
-                                     << "AND A.DATAE >= '01.09.2015' AND A.DATAE <= '31.12.2015'  AND A.UG = '12' "
-                                     << false;
-    QTest::newRow("999 de 2014") << QStringLiteral("999 - BALANÇO GERAL") << "2014" << "0" << "01.01.2014"
-                                 << "31.12.2014" << "AND A.DATAE >= '01.01.2014' AND A.DATAE <= '31.12.2014' "
-                                 << true;
-    QTest::newRow("999 de 2013") << QStringLiteral("999 - BALANÇO GERAL") << "2013" << "0" << "01.01.2013"
-                                 << "31.12.2013" << "AND A.DATAE >= '01.01.2013' AND A.DATAE <= '31.12.2013' "
-                                 << false;
-    QTest::newRow("901 sem datas") << QStringLiteral("901 - LOA") << "2015" << "3" << "" << "" << "" << false;
+    const QString comEntidade = QStringLiteral("AND A.DATAE >= ? AND A.DATAE <= ?  AND A.UG = ? ");
+    const QString todas = QStringLiteral("AND A.DATAE >= ? AND A.DATAE <= ? ");
+    QTest::newRow("401 entidade 3") << "401" << 2015 << 3 << QDate(2015, 1, 1) << QDate(2015, 4, 30) << comEntidade
+                                    << QVariantList{QDate(2015, 1, 1), QDate(2015, 4, 30), 3} << false
+                                    << "/saida/1QUADRIMESTRE.TXT";
+    QTest::newRow("402 consolidado") << "402" << 2016 << 0 << QDate(2016, 5, 1) << QDate(2016, 8, 31) << todas
+                                     << QVariantList{QDate(2016, 5, 1), QDate(2016, 8, 31)} << false
+                                     << "/saida/2QUADRIMESTRE.TXT";
+    QTest::newRow("403 entidade 12") << "403" << 2015 << 12 << QDate(2015, 9, 1) << QDate(2015, 12, 31)
+                                     << comEntidade << QVariantList{QDate(2015, 9, 1), QDate(2015, 12, 31), 12}
+                                     << false << "/saida/3QUADRIMESTRE.TXT";
+    QTest::newRow("999 de 2014") << "999" << 2014 << 0 << QDate(2014, 1, 1) << QDate(2014, 12, 31) << todas
+                                 << QVariantList{QDate(2014, 1, 1), QDate(2014, 12, 31)} << true
+                                 << "/saida/BALANCOGERAL.TXT";
+    QTest::newRow("999 de 2013") << "999" << 2013 << 0 << QDate(2013, 1, 1) << QDate(2013, 12, 31) << todas
+                                 << QVariantList{QDate(2013, 1, 1), QDate(2013, 12, 31)} << false
+                                 << "/saida/BALANCOGERAL.TXT";
+    QTest::newRow("901 sem datas") << "901" << 2015 << 3 << QDate() << QDate() << "" << QVariantList{} << false
+                                   << "/saida/LOA.TXT";
 }
 
 void TstGerador::periodo()
 {
     QFETCH(QString, periodo);
-    QFETCH(QString, ano);
-    QFETCH(QString, entidade);
+    QFETCH(int, ano);
+    QFETCH(int, entidade);
+    const DescricaoExecucao d(periodo, entidade, ano, QStringLiteral("/saida"));
+    QCOMPARE(d.codigoPeriodo(), periodo);
+    QTEST(d.inicio(), "inicio");
+    QTEST(d.fim(), "fim");
+    QTEST(d.condicaoDiario(), "condicao");
+    QTEST(d.valoresDiario(), "valores");
+    QTEST(d.modoBalanco(), "balanco");
+    QTEST(d.arquivo(), "arquivo");
+}
+
+// A description is whole or not made at all; a run has none before its checks.
+void TstGerador::periodoInvalido()
+{
+    QVERIFY_THROWS_EXCEPTION(Erro, DescricaoExecucao(u"", 0, 2015));
+    QVERIFY_THROWS_EXCEPTION(Erro, DescricaoExecucao(u"400", 0, 2015));
+    QVERIFY_THROWS_EXCEPTION(Erro, DescricaoExecucao(u"401", -1, 2015));
+    QVERIFY_THROWS_EXCEPTION(ErroConversao, DescricaoExecucao(u"401", 0, 15));
     MensagensRoteiro m;
     TDM semBanco(Ambiente{}, m);
     ObservadorTeste o;
     ExecucaoGeracao ger(semBanco, o);
-    ger.opcoes.periodo = periodo;
-    ger.Ano = ano;
-    ger.Entidade = entidade;
-    ger.Inicio = ger.Fim = ger.Filtro = QStringLiteral("de uma execução anterior");
-    ger.DefinePeriodo();
-    QTEST(ger.Inicio, "inicio");
-    QTEST(ger.Fim, "fim");
-    QTEST(ger.Filtro, "filtro");
-    QTEST(ger.ModoBalanco(), "balanco");
-
-    ger.opcoes.periodo.clear();
-    QVERIFY_THROWS_EXCEPTION(Erro, ger.DefinePeriodo());
+    QVERIFY(!ger.descrita());
+    QVERIFY_THROWS_EXCEPTION(Erro, ger.descricao());
 }
 
 // --- with a database ----------------------------------------------------------
@@ -328,10 +343,8 @@ void TstGerador::preCondicoes_data()
         << "901 - LOA" << "0001 - PREFEITURA" << "ok" << false
         << "Operação Cancelada!\r\rLançamentos Iniciais do Diário EContas não efetuado!!!" << "Atenção" << aviso
         << false;
-    QTest::newRow("entidade sem numero")
-        << P401 << "PREFEITURA" << "ok" << false
-        << "Entidade inválida: \"PREFEITURA\"!\rO número da entidade deve estar nos quatro primeiros caracteres."
-        << "Atenção" << aviso << false;
+    QTest::newRow("sem referencia") << "" << "0001 - PREFEITURA" << "ok" << false << "Selecione a Referência!"
+                                    << "Atenção" << aviso << false;
 }
 
 void TstGerador::preCondicoes()
@@ -383,8 +396,9 @@ void TstGerador::execucaoCompleta()
     QCOMPARE(t->msgs.mostradas[0].titulo, QStringLiteral("OK"));
     QCOMPARE(t->msgs.mostradas[0].icone, Icone::Informacao);
 
-    QCOMPARE(t->g.Ano, QStringLiteral("2015"));
-    QCOMPARE(t->g.Entidade, QStringLiteral("1"));
+    QCOMPARE(t->g.descricao().ano(), 2015);
+    QCOMPARE(t->g.descricao().entidade(), 1);
+    QCOMPARE(t->g.descricao().codigoPeriodo(), QStringLiteral("401"));
     QCOMPARE(t->obs.totalBlocos, 9);
     QCOMPARE(t->obs.eventos.first(), QStringLiteral("limpa"));
     QCOMPARE(t->obs.eventos.last(), QStringLiteral("fim"));
@@ -531,7 +545,10 @@ void TstGerador::falhaPreservaArquivoAnterior()
     QVERIFY2(m.texto.startsWith(QStringLiteral("Erro na Geração dos Arquivos!\r\rDescrição do Erro: ")),
              qPrintable(m.texto));
     if (!descricao.isEmpty())
-        QVERIFY2(m.texto.endsWith(descricao), qPrintable(m.texto));
+        QVERIFY2(m.texto.contains(QStringLiteral("Descrição do Erro: ") + descricao), qPrintable(m.texto));
+    QVERIFY2(m.texto.endsWith(QStringLiteral("Nada foi alterado: o arquivo anterior (se havia um) e a sequência "
+                                             "gravada do período continuam como estavam.")),
+             qPrintable(m.texto));
     QCOMPARE(m.titulo, QStringLiteral("Erro"));
     QCOMPARE(m.icone, Icone::Erro);
 

@@ -86,10 +86,7 @@ void TstRegistro000::registro000()
     QFETCH(QString, inicio);
 
     preparaCliente(codMunic, tipoCliente);
-    t->g.opcoes.periodo = periodo;
-    t->g.opcoes.retificadora = retificadora;
-    t->g.opcoes.declaracao = declaracao;
-    t->g.Entidade = QStringLiteral("7");
+    t->g.Descreve(DescricaoExecucao(periodo.left(3), 7, 2015, {}, retificadora, declaracao));
 
     const QByteArray bytes = t->grava([&] { t->g.Registro_000(); });
     const QByteArray esperado = inicio.toLatin1() + QByteArray(1136, ' ') + "*\r\n";
@@ -104,7 +101,7 @@ void TstRegistro000::registro000()
 void TstRegistro000::municipioAusente()
 {
     preparaCliente(QStringLiteral("NULL"), QStringLiteral("2"));
-    t->g.opcoes.periodo = QStringLiteral("401 - 1º QUADRIMESTRE");
+    t->g.Descreve(DescricaoExecucao(u"401", 0, 2015));
 
     const QByteArray bytes = t->grava([&] { t->g.Registro_000(); });
     QCOMPARE(bytes.size(), 1202);

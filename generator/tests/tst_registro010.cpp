@@ -58,8 +58,6 @@ private slots:
     void ordemERepeticoes();
     void esfera_data();
     void esfera();
-    void estadoInvalido_data();
-    void estadoInvalido();
 
 private:
     // Inserts `sql`, sets the period and entity, writes the block and
@@ -87,10 +85,7 @@ QStringList TstRegistro010::gera(const QString &sql, const QString &periodo, con
     if (!sql.isEmpty())
         t->banco.executa(sql);
     t->dm.Conexao.abre();
-    t->g.opcoes.periodo = periodo;
-    t->g.Ano = QStringLiteral("2015");
-    t->g.Entidade = entidade;
-    t->g.DefinePeriodo();
+    t->g.Descreve(DescricaoExecucao(periodo.left(3), entidade.toInt(), 2015));
     t->g.Sequencia = 1;   // record 000 came first
 
     bytes = t->grava([&] { t->g.Registro_010(); });
@@ -259,41 +254,6 @@ void TstRegistro010::esfera()
     for (const QString &l : linhas)
         obtido += l.mid(14, 1);
     QCOMPARE(obtido, esperado);
-}
-
-// Run state that would change the SQL text is refused before any query.
-void TstRegistro010::estadoInvalido_data()
-{
-    QTest::addColumn<QString>("entidade");
-    QTest::addColumn<QString>("inicio");
-    QTest::addColumn<QString>("periodo");
-
-    const QString q1 = QStringLiteral("401 - 1º QUADRIMESTRE");
-    QTest::newRow("entidade com aspas") << "1' OR '1'='1" << "01.01.2015" << q1;
-    QTest::newRow("entidade com zeros") << "01" << "01.01.2015" << q1;
-    QTest::newRow("entidade vazia") << "" << "01.01.2015" << q1;
-    QTest::newRow("data com aspas") << "1" << "01.01.2015' OR ''='" << q1;
-    QTest::newRow("periodo desconhecido") << "1" << "01.01.2015" << "4' OR 1=1";
-}
-
-void TstRegistro010::estadoInvalido()
-{
-    QFETCH(QString, entidade);
-    QFETCH(QString, inicio);
-    QFETCH(QString, periodo);
-
-    t->banco.executa(cargo(1, 1, QStringLiteral("ANA"))
-                   + relacao(1, QStringLiteral("2015-01-01"), QStringLiteral("2015-01-01"), 401, 1));
-    t->dm.Conexao.abre();
-    t->g.opcoes.periodo = periodo;
-    t->g.Ano = QStringLiteral("2015");
-    t->g.Entidade = entidade;
-    t->g.Inicio = inicio;
-    t->g.Fim = QStringLiteral("30.04.2015");
-    t->g.AbreArquivo(t->saida.filePath(QStringLiteral("R.TXT")));
-    QVERIFY_THROWS_EXCEPTION(Erro, t->g.Registro_010());
-    t->g.DescartaArquivo();
-    QCOMPARE(t->g.Sequencia, 0);
 }
 
 QTEST_GUILESS_MAIN(TstRegistro010)

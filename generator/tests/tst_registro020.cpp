@@ -61,8 +61,6 @@ private slots:
     void linhas_data();
     void linhas();
     void entidadeSemCodigo();
-    void entidadeInvalida_data();
-    void entidadeInvalida();
 
 private:
     QStringList gera(const QString &entidade);
@@ -83,9 +81,7 @@ void TstRegistro020::cleanup()
 
 QStringList TstRegistro020::gera(const QString &entidade)
 {
-    t->g.opcoes.periodo = QStringLiteral("401 - 1º QUADRIMESTRE");
-    t->g.Ano = QStringLiteral("2015");
-    t->g.Entidade = entidade;
+    t->g.Descreve(DescricaoExecucao(u"401", entidade.toInt(), 2015));
     t->g.Sequencia = 5;   // records 000 and 010 came first
 
     return t->gravaLinhas([&] { t->g.Registro_020(); });
@@ -150,26 +146,6 @@ void TstRegistro020::entidadeSemCodigo()
     QCOMPARE(t->g.ErrorGeral, 1);
     QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
              QStringList{QStringLiteral("fechada:%1:2:%2").arg(Titulo).arg(int(ComErros))});
-}
-
-// An entity number that would change the SQL text is refused.
-void TstRegistro020::entidadeInvalida_data()
-{
-    QTest::addColumn<QString>("entidade");
-    QTest::newRow("aspas") << "1' OR '1'='1";
-    QTest::newRow("zeros a esquerda") << "0001";
-    QTest::newRow("negativo") << "-1";
-    QTest::newRow("vazia") << "";
-}
-
-void TstRegistro020::entidadeInvalida()
-{
-    QFETCH(QString, entidade);
-    t->g.Entidade = entidade;
-    t->g.AbreArquivo(t->saida.filePath(QStringLiteral("R.TXT")));
-    QVERIFY_THROWS_EXCEPTION(Erro, t->g.Registro_020());
-    t->g.DescartaArquivo();
-    QCOMPARE(t->g.Sequencia, 0);
 }
 
 QTEST_GUILESS_MAIN(TstRegistro020)

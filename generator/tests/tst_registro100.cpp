@@ -252,7 +252,6 @@ void TstRegistro100::semLinhasPendentes()
     Gerador100 t(*m_banco, "401", 2015);
     t.g().Sequencia = 3;
     t.g().SequenciaContabil = 7;
-    t.g().DefinePeriodo();
     QVERIFY(t.grava(true).isEmpty());
     QCOMPARE(t.g().Sequencia, 3);
     QCOMPARE(t.g().SequenciaContabil, 7);
@@ -264,14 +263,12 @@ void TstRegistro100::semLinhasPendentes()
 void TstRegistro100::balancoSeguidoDeQuadrimestre()
 {
     Gerador100 t(*m_banco, "999", 2015, 0);
-    t.g().DefinePeriodo();
     t.fonte(colunas(), {{1, "4999", "4.1", "1", "62211000000", "D", "1", "bal"}});
     QCOMPARE(t.grava(true).size(), 1);
     QVERIFY(!t.g().Cdstemp);
     QVERIFY(!t.g().cdsev);
 
-    t.g().opcoes.periodo = QStringLiteral("401");
-    t.g().DefinePeriodo();
+    t.g().Descreve(DescricaoExecucao(u"401", 0, 2015));
     t.fonte(colunas(), {{1, "5999", "5.1", "1", "62211000000", "C", "1", "q1"},
                         {1, "4999", "4.1", "1", "62211000000", "", "1", "q2"}});
     const QStringList linhas = t.grava(true);

@@ -291,7 +291,8 @@ private slots:
         j.show();
         QCOMPARE(itens(j.cbent), lista);
         QCOMPARE(j.cbent->currentIndex(), lista.isEmpty() ? -1 : 0);
-        QCOMPARE(j.opcoes().entidade, lista.value(0));
+        // The run gets the number behind the entry, not its caption.
+        QCOMPARE(j.opcoes().entidade, lista.isEmpty() ? -1 : lista.value(0).left(4).toInt());
         QVERIFY(a.msg.mostradas.isEmpty());
         // Shown again (restored after minimising): the list is not doubled.
         j.hide();
@@ -321,7 +322,7 @@ private slots:
                                        "Data de Geração", "Hora"}));
         const OpcoesGeracao o = j.opcoes();
         QCOMPARE(o.periodo, QString());
-        QCOMPARE(o.eventos, 0);
+        QCOMPARE(o.eventos, ModoEventos::Evento9000);
     }
 
     // "Eventos" shows only for the annual balance, and before any choice.

@@ -30,9 +30,13 @@ GeradorTeste::GeradorTeste(int ano, const QString &sql, bool abreConexao)
 
 OpcoesGeracao GeradorTeste::opcoes(const QString &periodo, const QString &entidade) const
 {
+    // The window hands the run the codes behind its entries: the period code
+    // before the first blank, the entity number of the first four digits.
     OpcoesGeracao o;
-    o.periodo = periodo;
-    o.entidade = entidade;
+    o.periodo = periodo.trimmed().section(QLatin1Char(' '), 0, 0);
+    bool ok = false;
+    const int numero = entidade.left(4).toInt(&ok);
+    o.entidade = ok ? numero : -1;
     o.caminho = saida.path() + QLatin1Char('/');
     return o;
 }

@@ -42,7 +42,9 @@ public:
     ObservadorTeste obs;
     ExecucaoGeracao g;
 
-    // Options of a whole run (Confirmar) writing into the output folder.
+    // Options of a whole run (Confirmar) writing into the output folder, for
+    // the period and entity as the window's choices read ("401 - 1º
+    // QUADRIMESTRE" or "401", "0001 - PREFEITURA"; no number = none chosen).
     OpcoesGeracao opcoes(const QString &periodo, const QString &entidade) const;
 
     // Runs `escreve` with the output file R.TXT open and returns what the
