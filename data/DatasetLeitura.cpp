@@ -1,0 +1,294 @@
+// Dataset: reading a query or a data packet into rows, at once or a row at a
+// time (sequential reading).
+
+#include "data/DatasetImpl.h"
+
+void Dataset::Impl::leConsulta()
+{
+    if (!cx)
+        throw ErroBanco(QStringLiteral("%1: nenhuma conexão definida.").arg(nome));
+    if (!cx->conectada())
+        cx->abre();
+    auto lei = std::make_unique<Leitura>();
+    lei->q = std::make_unique<QSqlQuery>(cx->db());
+    QSqlQuery &q = *lei->q;
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!q.prepare(sql))
+        throw ErroBanco(q.lastError().databaseText().trimmed().isEmpty() ? q.lastError().text()
+                                                                          : q.lastError().databaseText().trimmed());
+    for (const QVariant &p : params)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw ErroBanco(q.lastError().databaseText().trimmed().isEmpty() ? q.lastError().text()
+                                                                          : q.lastError().databaseText().trimmed());
+
+    const QSqlRecord rec = q.record();
+    QList<Campo> cs;
+    QVector<InfoCampo> &inf = lei->inf;
+    QVector<int> &largura = lei->largura;
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        Campo c;
+        InfoCampo ic;
+        c.nome = f.name();
+        c.obrigatorio = f.requiredStatus() == QSqlField::Required;
+        const int tipo = f.typeID() & ~1;
+        int larg = 0;
+        switch (tipo) {
+        case FbTexto:
+        case FbVarying:
+            ic.origem = tipo == FbTexto ? Origem::TextoFixo : Origem::Texto;
+            c.tipo = QMetaType::QString;
+            c.tamanho = f.length() > 0 ? int(f.length()) / BytesPorCaractere : 0;
+            larg = c.tamanho;
+            break;
+        case FbShort:
+        case FbLong:
+        case FbInt64:
+            if (f.precision() > 0) {
+                ic.origem = Origem::Decimal;
+                ic.escala = f.precision();
+                c.tipo = QMetaType::QString;
+                c.decimal = true;
+            } else {
+                ic.origem = Origem::Inteiro;
+                c.tipo = QMetaType::LongLong;
+            }
+            break;
+        case FbDouble:
+        case FbFloat:
+        case FbDFloat:
+            ic.origem = Origem::Flutuante;
+            c.tipo = QMetaType::QString;
+            c.decimal = true;
+            break;
+        case FbData:
+            ic.origem = Origem::Data;
+            c.tipo = QMetaType::QDate;
+            break;
+        case FbTimestamp:
+            ic.origem = Origem::DataHora;
+            c.tipo = QMetaType::QDate;
+            break;
+        case FbHora:
+            ic.origem = Origem::Hora;
+            c.tipo = QMetaType::QTime;
+            break;
+        case FbBlob:
+            ic.origem = Origem::Blob;
+            c.tipo = QMetaType::QString;
+            break;
+        case FbLogico:
+            ic.origem = Origem::Logico;
+            c.tipo = QMetaType::Bool;
+            break;
+        default:
+            ic.origem = Origem::Outro;
+            c.tipo = QMetaType::Type(f.metaType().id());
+            break;
+        }
+        cs.push_back(c);
+        inf.push_back(ic);
+        largura.push_back(larg);
+    }
+    // Declared fields must be in the result; they lend it type, width and the
+    // required flag.
+    for (const Campo &dc : declarados) {
+        int achado = -1;
+        for (int i = 0; i < cs.size(); ++i)
+            if (cs[i].nome.compare(dc.nome, Qt::CaseInsensitive) == 0) {
+                achado = i;
+                break;
+            }
+        if (achado < 0)
+            throw ErroBanco(QStringLiteral("%1: Campo '%2' não encontrado.").arg(nome, dc.nome));
+        Campo &c = cs[achado];
+        if (dc.tamanho > 0)
+            c.tamanho = dc.tamanho;
+        c.obrigatorio = c.obrigatorio || dc.obrigatorio;
+    }
+    defineCampos(cs, inf);
+    for (const Campo &dc : declarados)
+        if (dc.obrigatorio)
+            exigido[posicaoCampo(dc.nome)] = true;
+
+    // Result rows repeat the same texts column after column (names, codes,
+    // sides, amounts): one shared copy per distinct value saves most of the
+    // memory of a large source. A sequential table drops its rows at once:
+    // nothing to share.
+    lei->reservas.resize(size_t(cs.size()));
+    if (sequencial) {
+        for (Reserva &r : lei->reservas)
+            r.cheia = true;
+        leitura = std::move(lei);
+        lidasSequencial = 0;
+        leProximaSequencial();
+        return;
+    }
+    while (q.next())
+        linhas.push_back(leLinha(*lei));
+}
+
+std::unique_ptr<Linha> Dataset::Impl::leLinha(Leitura &lei)
+{
+    QSqlQuery &q = *lei.q;
+    const QVector<InfoCampo> &inf = lei.inf;
+    const QVector<int> &largura = lei.largura;
+    std::vector<Reserva> &reservas = lei.reservas;
+    const int n = inf.size();
+    auto l = std::make_unique<Linha>();
+    l->v.resize(n);
+    for (int i = 0; i < n; ++i) {
+        if (q.isNull(i))
+            continue;
+        const QVariant bruto = q.value(i);
+        QVariant &v = l->v[i];
+        switch (inf[i].origem) {
+        case Origem::TextoFixo: {
+            // CHAR values come padded to the byte length: cut to the
+            // declared characters, but never drop anything but blanks.
+            QString s = bruto.toString();
+            const int larg = largura[i];
+            if (larg > 0 && s.size() > larg) {
+                qsizetype fim = s.size();
+                while (fim > larg && s[fim - 1] == QLatin1Char(' '))
+                    --fim;
+                s.truncate(fim);
+            }
+            v = reservas[i].compartilha(std::move(s));
+            break;
+        }
+        case Origem::Texto:
+            v = reservas[i].compartilha(bruto.toString());
+            break;
+        case Origem::Inteiro:
+            v = bruto.toLongLong();
+            break;
+        case Origem::Decimal: {
+            const double dv = bruto.toDouble();
+            const double escalado = dv * std::pow(10.0, inf[i].escala);
+            if (!(std::fabs(escalado) < LimiteExato))
+                throw ErroConversao(QStringLiteral("%1: o valor %2 do campo '%3' excede a faixa de leitura exata.")
+                                        .arg(nome, QString::number(dv, 'f', inf[i].escala), campos[i].nome));
+            v = reservas[i].compartilha(Decimal::deEscalado(std::llround(escalado), inf[i].escala));
+            break;
+        }
+        case Origem::Flutuante:
+            v = Decimal::deDouble(bruto.toDouble());
+            break;
+        case Origem::Data:
+            v = bruto.toDate();
+            break;
+        case Origem::DataHora:
+            v = bruto.toDateTime().date();
+            break;
+        case Origem::Hora:
+            v = bruto.toTime();
+            break;
+        case Origem::Blob: {
+            const QByteArray b = bruto.toByteArray();
+            auto dec = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            QString s = dec(b);
+            if (dec.hasError())
+                v = b;
+            else
+                v = s;
+            break;
+        }
+        case Origem::Logico:
+            v = bruto.toBool();
+            break;
+        default:
+            v = bruto;
+            break;
+        }
+    }
+    return l;
+}
+
+void Dataset::Impl::leProximaSequencial()
+{
+    linhas.clear();
+    vis.clear();
+    if (leitura && leitura->q->next()) {
+        linhas.push_back(leLinha(*leitura));
+        vis.push_back(linhas.back().get());
+        ++lidasSequencial;
+        pos = 0;
+        fimArq = false;
+        inicioArq = lidasSequencial == 1;
+        return;
+    }
+    leitura.reset();   // the cursor ends with the result
+    pos = -1;
+    fimArq = true;
+}
+
+void Dataset::open()
+{
+    if (d->aberto)
+        return;
+    d->limpaLinhas();
+    d->leConsulta();
+    d->aberto = true;
+    d->estado = Estado::Navegando;
+    d->erroAplicacao.clear();
+    try {
+        d->ativaIndice();
+        d->ativaFiltro();
+    } catch (...) {
+        close();
+        throw;
+    }
+    d->refazVisao();
+    first();
+    d->avisa();
+}
+
+void Dataset::close()
+{
+    d->leitura.reset();
+    d->limpaLinhas();
+    d->aberto = false;
+    d->estado = Estado::Fechado;
+    d->filtroAtivo = false;
+    d->idxCampos.clear();
+    d->avisa();
+}
+
+bool Dataset::isOpen() const { return d->aberto; }
+
+void Dataset::createDataSet(const QList<Campo> &campos)
+{
+    close();
+    QVector<InfoCampo> inf(campos.size());
+    d->defineCampos(campos, inf);
+    for (int i = 0; i < campos.size(); ++i)
+        d->exigido[i] = campos[i].obrigatorio;
+    for (Campo &c : d->campos)
+        if (c.decimal)
+            c.tipo = QMetaType::QString;
+    d->aberto = true;
+    d->estado = Estado::Navegando;
+    d->ativaIndice();
+    d->ativaFiltro();
+    d->refazVisao();
+    d->avisa();
+}
+
+void Dataset::loadFromFile(const QString &arquivoXml)
+{
+    PacoteXml p = LePacoteXml(arquivoXml);
+    createDataSet(p.campos);
+    d->linhas.reserve(size_t(p.linhas.size()));
+    for (auto &valores : p.linhas) {
+        auto l = std::make_unique<Linha>();
+        l->v = std::move(valores);
+        l->v.resize(d->campos.size());
+        d->linhas.push_back(std::move(l));
+    }
+    d->refazVisao();
+    first();
+    d->avisa();
+}
