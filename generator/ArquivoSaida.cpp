@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <iconv.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +68,21 @@ void acrescenta(QByteArray &destino, QStringView texto)
         *p++ = t[c.unicode()];
 }
 
+// Why a write failed, in the user's words when the cause is a full disk or a
+// size limit (the usual ones); the system's text otherwise.
+QString motivoGravacao(int erro, const QString &doSistema)
+{
+    switch (erro) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("não há espaço livre no disco.");
+    case EFBIG:
+        return QStringLiteral("o arquivo passou do tamanho máximo permitido para esta gravação.");
+    default:
+        return doSistema;
+    }
+}
+
 } // namespace
 
 ArquivoSaida::ArquivoSaida(const QString &destino) : m_destino(destino) {}
@@ -73,6 +90,8 @@ ArquivoSaida::ArquivoSaida(const QString &destino) : m_destino(destino) {}
 ArquivoSaida::~ArquivoSaida()
 {
     descarta();
+    if (m_instalado)
+        restaura();
 }
 
 bool ArquivoSaida::aberto() const
@@ -121,9 +140,10 @@ void ArquivoSaida::gravaBuffer()
 {
     if (m_buffer.isEmpty())
         return;
+    errno = 0;
     const qint64 gravados = m_arquivo->write(m_buffer);
     if (gravados != m_buffer.size()) {
-        const QString motivo = m_arquivo->errorString();
+        const QString motivo = motivoGravacao(errno, m_arquivo->errorString());
         throw ErroArquivo(QStringLiteral("Erro ao gravar o arquivo ") + QDir::toNativeSeparators(m_destino)
                           + QStringLiteral(": ") + motivo);
     }
@@ -135,25 +155,75 @@ void ArquivoSaida::descarrega()
     if (!aberto())
         return;
     gravaBuffer();
+    errno = 0;
     if (!m_arquivo->flush())
         throw ErroArquivo(QStringLiteral("Erro ao gravar o arquivo ") + QDir::toNativeSeparators(m_destino)
-                          + QStringLiteral(": ") + m_arquivo->errorString());
+                          + QStringLiteral(": ") + motivoGravacao(errno, m_arquivo->errorString()));
 }
 
 void ArquivoSaida::conclui()
+{
+    instala();
+    confirma();
+}
+
+QString ArquivoSaida::nomeAnterior() const
+{
+    const QFileInfo info(m_destino);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".anterior"));
+}
+
+void ArquivoSaida::instala()
 {
     if (!aberto())
         throw ErroArquivo(QStringLiteral("O arquivo ") + QDir::toNativeSeparators(m_destino)
                           + QStringLiteral(" não está aberto para gravação."));
     descarrega();
+    // The previous file gets a second name before the new one takes its
+    // place: a hard link costs no disk space; a copy where links are not
+    // possible.
+    const QString anterior = nomeAnterior();
+    const QByteArray destinoNativo = QFile::encodeName(m_destino);
+    const QByteArray anteriorNativo = QFile::encodeName(anterior);
+    QFile::remove(anterior);   // left by a run that ended abruptly
+    m_haviaAnterior = QFileInfo::exists(m_destino);
+    if (m_haviaAnterior && ::link(destinoNativo.constData(), anteriorNativo.constData()) != 0
+        && !QFile::copy(m_destino, anterior)) {
+        descarta();
+        throw ErroArquivo(QStringLiteral("Não foi possível guardar o arquivo anterior ")
+                          + QDir::toNativeSeparators(m_destino) + QStringLiteral(" antes de substituí-lo."));
+    }
     if (!m_arquivo->commit()) {
         const QString motivo = m_arquivo->errorString();
         m_arquivo.reset();
+        if (m_haviaAnterior)
+            QFile::remove(anterior);
         throw ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(m_destino)
                           + QStringLiteral(": ") + motivo);
     }
     m_arquivo.reset();
     m_buffer.clear();
+    m_instalado = true;
+}
+
+void ArquivoSaida::confirma()
+{
+    if (!m_instalado)
+        return;
+    m_instalado = false;
+    if (m_haviaAnterior)
+        QFile::remove(nomeAnterior());
+}
+
+bool ArquivoSaida::restaura()
+{
+    if (!m_instalado)
+        return true;
+    m_instalado = false;
+    if (!m_haviaAnterior)
+        return QFile::remove(m_destino);
+    // One rename puts the previous file back over the new one.
+    return std::rename(QFile::encodeName(nomeAnterior()).constData(), QFile::encodeName(m_destino).constData()) == 0;
 }
 
 void ArquivoSaida::descarta()

@@ -12,6 +12,13 @@ class QSaveFile;
 // CR LF. The lines go to a temporary file in the destination folder; the
 // destination is replaced only by conclui(), in one rename, so a run that
 // fails leaves the previous file as it was and no partial file behind.
+//
+// A file that must move together with a database commit is put in place in
+// two steps: instala() replaces the destination and keeps the previous file
+// aside (a second name for it in the same folder); after the commit,
+// confirma() drops that name, and when the commit fails restaura() puts the
+// previous file back. Destroying an installed file that was never confirmed
+// restores the previous one.
 class ArquivoSaida {
 public:
     explicit ArquivoSaida(const QString &destino);
@@ -25,6 +32,10 @@ public:
     void conclui();                           // puts the file in place; raises ErroArquivo
     void descarta();                          // drops the temporary file
 
+    void instala();                           // in place, the previous one aside; raises ErroArquivo
+    void confirma();                          // drops the previous file
+    bool restaura();                          // the previous file back; false when it could not be
+
     bool aberto() const;
     QString destino() const { return m_destino; }
     qint64 linhas() const { return m_linhas; }
@@ -35,7 +46,10 @@ public:
 
 private:
     void gravaBuffer();
+    QString nomeAnterior() const;
     QString m_destino;
+    bool m_instalado = false;                 // installed, not yet confirmed
+    bool m_haviaAnterior = false;             // a previous file is kept aside
     std::unique_ptr<QSaveFile> m_arquivo;
     QByteArray m_buffer;
     qint64 m_linhas = 0;

@@ -1,0 +1,292 @@
+// Failures of a run over a Firebird server, each ending in a defined state:
+// a second run of the same period and entity is refused at its start, a
+// connection the server drops fails the run cleanly and the next run
+// reconnects, and a write the system refuses (a file size limit standing for
+// a full disk) leaves the previous file and the stored sequence untouched.
+// Needs the test server (tests/support/ServidorTeste.h).
+
+#include "GeradorTeste.h"
+#include "ServidorTeste.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/resource.h>
+#include <type_traits>
+
+namespace {
+
+QStringList arquivosDa(const QString &pasta)
+{
+    return QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+bool gerou(ExecucaoGeracao::Resultado r)
+{
+    return r == ExecucaoGeracao::Resultado::Sucesso || r == ExecucaoGeracao::Resultado::ComErros;
+}
+
+enum class Usuario { Programa, Administrador };
+
+// Runs one statement on the server from any thread, through a connection of
+// its own; the first column of the first row, if any. `erro` gets the
+// database's message when it fails.
+QVariant noServidor(const QString &banco, Usuario u, const QString &sql, QString *erro)
+{
+    static QAtomicInt contador;
+    const QString nome = QStringLiteral("servidor_teste_%1").arg(contador.fetchAndAddRelaxed(1));
+    QVariant valor;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
+        db.setDatabaseName(servidorteste::localizacao(banco));
+        const bool adm = u == Usuario::Administrador;
+        db.setUserName(qEnvironmentVariable(adm ? "TCMPA_SERVIDOR_TESTE_USUARIO_TCE" : "TCMPA_SERVIDOR_TESTE_USUARIO_BANCO"));
+        db.setPassword(qEnvironmentVariable(adm ? "TCMPA_SERVIDOR_TESTE_SENHA_TCE" : "TCMPA_SERVIDOR_TESTE_SENHA_BANCO"));
+        if (!db.open()) {
+            *erro = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(sql))
+                *erro = q.lastError().text();
+            else if (q.isSelect() && q.next())
+                valor = q.value(0);
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(nome);
+    return valor;
+}
+
+// The consolidated file (entity 0), whether the options hold the entity as
+// the text of the choice or as its number.
+template <typename T>
+void consolidado(T &entidade)
+{
+    if constexpr (std::is_same_v<T, QString>)
+        entidade = QStringLiteral("0000 - CONSOLIDADO");
+    else
+        entidade = 0;
+}
+
+// A run inside this process, as the generator window drives it, over the
+// server named in the installation's ZORB.INI.
+struct ExecucaoServidor {
+    explicit ExecucaoServidor(const QString &programa) : dm(ambiente(programa), msgs), g(dm, obs) {}
+    static Ambiente ambiente(const QString &programa)
+    {
+        Ambiente a;
+        a.pastaPrograma = programa;
+        return a;
+    }
+    MensagensRoteiro msgs;
+    TDM dm;
+    ObservadorTeste obs;
+    ExecucaoGeracao g;
+};
+
+} // namespace
+
+class TstFalhasServidor : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_tcmpa;
+
+    QString demo() const { return m_dir.filePath(QStringLiteral("demo")); }
+    QString banco() const { return demo() + QStringLiteral("/ZORB_8/ARQ2015/ZORB2015.FDB"); }
+    QString pasta(const QString &nome) const
+    {
+        const QString p = m_dir.filePath(nome);
+        QDir().mkpath(p);
+        return p;
+    }
+    QStringList argumentos(const QString &periodo, const QString &saida) const
+    {
+        return {QStringLiteral("--config"), demo(), QStringLiteral("generate"), QStringLiteral("--period"), periodo,
+                QStringLiteral("--entity"), QStringLiteral("0"), QStringLiteral("--out"), saida};
+    }
+    QVariant sequencia(const QString &periodo)
+    {
+        QString erro;
+        const QVariant v = noServidor(banco(), Usuario::Programa,
+                                      QStringLiteral("SELECT SEQUENCIA FROM TCMPA_PARAM WHERE QUAD = '%1' AND UG = '0'")
+                                          .arg(periodo),
+                                      &erro);
+        if (!erro.isEmpty())
+            qWarning("TCMPA_PARAM: %s", qPrintable(erro));
+        return v;
+    }
+    OpcoesGeracao opcoes(const QString &periodo, const QString &saida) const
+    {
+        OpcoesGeracao o;
+        o.periodo = periodo;
+        consolidado(o.entidade);
+        o.caminho = saida + QLatin1Char('/');
+        return o;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        EXIGE_SERVIDOR_TESTE();
+        m_tcmpa = qEnvironmentVariable("TCMPA_TCMPA");
+        QVERIFY2(!m_tcmpa.isEmpty() && QFile::exists(m_tcmpa), "TCMPA_TCMPA não indica o programa tcmpa");
+        QVERIFY(m_dir.isValid());
+        QByteArray relato;
+        QVERIFY2(criaDemo(demo(), &relato) == 0, relato.constData());
+        QString erro;
+        QVERIFY2(servidorteste::escreveIniServidor(demo(), demo() + QStringLiteral("/ZORB_8/"), 2015, &erro),
+                 qPrintable(erro));
+        QVERIFY2(servidorteste::liberaParaServidor(demo(), &erro), qPrintable(erro));
+    }
+
+    // Two workstations generate the same period and entity: the one that
+    // comes second is refused at its start, within seconds, and writes
+    // nothing; the first one ends well. The first run of a period inserts its
+    // row, a later one updates it: the second run meets either.
+    void segundaExecucaoRecusada_data()
+    {
+        QTest::addColumn<bool>("linhaExistente");
+        QTest::newRow("primeira geracao do periodo") << false;
+        QTest::newRow("periodo ja gerado antes") << true;
+    }
+    void segundaExecucaoRecusada()
+    {
+        QFETCH(bool, linhaExistente);
+        QCOMPARE(!sequencia(QStringLiteral("402")).isNull(), linhaExistente);
+        ExecucaoServidor e(demo());
+        const QString saidaPrimeira = pasta(QStringLiteral("primeira-%1").arg(QTest::currentDataTag()));
+        const QString saidaSegunda = pasta(QStringLiteral("segunda-%1").arg(QTest::currentDataTag()));
+        int codigo = -2;
+        qint64 ms = -1;
+        QByteArray relato;
+        // On the first run's thread, while it holds its period: the second
+        // workstation is another program.
+        e.g.aoAbrirBloco = [&](const ExecucaoGeracao &, const QString &) {
+            if (codigo != -2)
+                return;
+            QElapsedTimer relogio;
+            relogio.start();
+            codigo = rodaPrograma(m_tcmpa, argumentos(QStringLiteral("402"), saidaSegunda), &relato, 120000);
+            ms = relogio.elapsed();
+        };
+        const auto r = e.g.Confirmar(opcoes(QStringLiteral("402"), saidaPrimeira));
+        QVERIFY2(gerou(r), qPrintable(e.msgs.textos().join(QLatin1Char('|'))));
+
+        QVERIFY2(codigo == 1, relato.constData());
+        QVERIFY2(QString::fromUtf8(relato).contains(QStringLiteral("já está sendo gerado em outra estação")),
+                 relato.constData());
+        qInfo("segunda execução recusada em %lld ms", ms);
+        QVERIFY2(ms < 15000, qPrintable(QStringLiteral("recusa em %1 ms").arg(ms)));
+        QVERIFY(arquivosDa(saidaSegunda).isEmpty());
+        QCOMPARE(arquivosDa(saidaPrimeira), QStringList{QStringLiteral("2QUADRIMESTRE.TXT")});
+        QVERIFY(!sequencia(QStringLiteral("402")).isNull());
+    }
+
+    // The server ends the run's connection (and the window's) in the middle
+    // of the run: the run fails with a message that says so, the previous
+    // file and sequence stay, and the next run works in the same process.
+    void conexaoPerdida()
+    {
+        ExecucaoServidor e(demo());
+        QVERIFY_THROWS_NO_EXCEPTION(e.dm.Conexao.abre());
+        const QString saida = pasta(QStringLiteral("perdida"));
+        const QString arquivo = QDir(saida).filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
+        QVERIFY2(gerou(e.g.Confirmar(opcoes(QStringLiteral("401"), saida))),
+                 qPrintable(e.msgs.textos().join(QLatin1Char('|'))));
+        const QByteArray anterior = leBytes(arquivo);
+        const QVariant seqAnterior = sequencia(QStringLiteral("401"));
+        QVERIFY(!anterior.isEmpty() && !seqAnterior.isNull());
+        // Another run's file must differ from this one to show which is kept.
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write("MARCA\r\n");
+        f.close();
+        const QByteArray marcado = leBytes(arquivo);
+
+        bool encerrou = false;
+        QString erroEncerra;
+        e.g.aoAbrirBloco = [&](const ExecucaoGeracao &, const QString &titulo) {
+            if (encerrou || !titulo.startsWith(QLatin1String("100")))
+                return;
+            encerrou = true;
+            noServidor(banco(), Usuario::Administrador,
+                       QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                      "AND MON$SYSTEM_FLAG = 0"),
+                       &erroEncerra);
+        };
+        e.msgs.mostradas.clear();
+        QElapsedTimer relogio;
+        relogio.start();
+        QCOMPARE(e.g.Confirmar(opcoes(QStringLiteral("401"), saida)), ExecucaoGeracao::Resultado::Falhou);
+        QVERIFY(relogio.elapsed() < 60000);
+        QVERIFY(encerrou);
+        QVERIFY2(erroEncerra.isEmpty(), qPrintable(erroEncerra));
+        QCOMPARE(e.msgs.mostradas.size(), 1);
+        const QString texto = e.msgs.mostradas[0].texto;
+        QVERIFY2(texto.contains(QStringLiteral("A conexão com o banco de dados foi perdida durante a geração")),
+                 qPrintable(texto));
+        QVERIFY2(texto.contains(QStringLiteral("Nada foi alterado")), qPrintable(texto));
+        QCOMPARE(leBytes(arquivo), marcado);
+        QCOMPARE(arquivosDa(saida), QStringList{QStringLiteral("1QUADRIMESTRE.TXT")});
+        QCOMPARE(sequencia(QStringLiteral("401")), seqAnterior);
+
+        e.g.aoAbrirBloco = nullptr;
+        e.msgs.mostradas.clear();
+        QVERIFY2(gerou(e.g.Confirmar(opcoes(QStringLiteral("401"), saida))),
+                 qPrintable(e.msgs.textos().join(QLatin1Char('|'))));
+        QCOMPARE(leBytes(arquivo), anterior);
+    }
+
+    // A file size limit below the period file's size makes its writes fail,
+    // as a full disk does (the database engine is the server, another
+    // process, so the limit only touches the program's own writes).
+    void gravacaoRecusada()
+    {
+        const QString saida = pasta(QStringLiteral("cheio"));
+        const QString arquivo = QDir(saida).filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
+        QByteArray relato;
+        const int primeira = rodaPrograma(m_tcmpa, argumentos(QStringLiteral("401"), saida), &relato);
+        QVERIFY2(primeira == 0 || primeira == 3, relato.constData());
+        const QByteArray anterior = leBytes(arquivo) + "MARCA\r\n";
+        {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("MARCA\r\n");
+        }
+        const QVariant seqAnterior = sequencia(QStringLiteral("401"));
+        const rlim_t limite = rlim_t(anterior.size() / 3);
+        QVERIFY(limite > 4096);
+
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setChildProcessModifier([limite] {
+            const rlimit r{limite, limite};
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        });
+        p.start(m_tcmpa, argumentos(QStringLiteral("401"), saida));
+        QVERIFY(p.waitForFinished(300000));
+        const QString texto = QString::fromUtf8(p.readAll());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == 1, qPrintable(texto));
+        QCOMPARE(texto.count(QStringLiteral("Erro na Geração dos Arquivos!")), 1);
+        QVERIFY2(texto.contains(QStringLiteral("Erro ao gravar o arquivo")), qPrintable(texto));
+        QVERIFY2(texto.contains(QStringLiteral("tamanho máximo")), qPrintable(texto));
+        QVERIFY2(texto.contains(QStringLiteral("Nada foi alterado")), qPrintable(texto));
+        QCOMPARE(leBytes(arquivo), anterior);
+        QCOMPARE(arquivosDa(saida), QStringList{QStringLiteral("1QUADRIMESTRE.TXT")});
+        QCOMPARE(sequencia(QStringLiteral("401")), seqAnterior);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstFalhasServidor)
+#include "tst_falhas_servidor.moc"
