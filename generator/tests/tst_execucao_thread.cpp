@@ -124,7 +124,7 @@ private slots:
         QVERIFY(pedido >= 0);
         QVERIFY2(fim - pedido < 1000, qPrintable(QStringLiteral("terminou %1 ms depois do pedido").arg(fim - pedido)));
         QCOMPARE(t->msgs.mostradas.size(), 1);
-        QVERIFY2(t->msgs.mostradas[0].texto.endsWith(QStringLiteral("Geração cancelada pelo usuário.")),
+        QVERIFY2(t->msgs.mostradas[0].texto.contains(QStringLiteral("Descrição do Erro: Geração cancelada pelo usuário.")),
                  qPrintable(t->msgs.mostradas[0].texto));
         QCOMPARE(leBytes(arquivo), QByteArray("ANTERIOR\r\n"));
         QCOMPARE(QDir(t->saida.path()).entryList(QDir::Files), QStringList{QStringLiteral("1QUADRIMESTRE.TXT")});
