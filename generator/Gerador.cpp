@@ -265,7 +265,8 @@ void ExecucaoGeracao::executa()
 
     const PeriodoGeracao &per = descricao().periodo();
 
-    dm.consulta(dm.CdsRet, SqlAssinantesPeriodo(codigo));
+    const ComandoSql assinantes = SqlAssinantesPeriodo(codigo);
+    dm.consulta(dm.CdsRet, assinantes.texto, assinantes.valores);
 
     SequenciaContabil = 0;
     if (!per.anterior.isEmpty()) {

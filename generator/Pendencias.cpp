@@ -83,27 +83,26 @@ bool CodigoFonteAceito(const QString &codigo)
     return aceitos[n];
 }
 
-QString SqlAssinantesPeriodo(const QString &codigo)
+ComandoSql SqlAssinantesPeriodo(const QString &codigo)
 {
     if (codigo == QLatin1String("901"))
-        return QStringLiteral(
-            "SELECT DISTINCT A.EMPRESA, D.TIPO, d.cpf FROM DESORC A INNER JOIN TABUNIDADE B ON B.PODER = A.PODER "
-            "AND B.ORGAO = A.ORGAO AND B.UNIDADE = A.UNIDADE INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = A.EMPRESA "
-            "INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = 901 UNION "
-            "SELECT DISTINCT A.EMPRESA, D.TIPO, d.cpf FROM RECORC A INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = "
-            "A.EMPRESA INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = 901 ");
-    // The code comes from the period table: three digits, never typed text.
+        return {QStringLiteral(
+                    "SELECT DISTINCT A.EMPRESA, D.TIPO, d.cpf FROM DESORC A INNER JOIN TABUNIDADE B ON B.PODER = A.PODER "
+                    "AND B.ORGAO = A.ORGAO AND B.UNIDADE = A.UNIDADE INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = A.EMPRESA "
+                    "INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = 901 UNION "
+                    "SELECT DISTINCT A.EMPRESA, D.TIPO, d.cpf FROM RECORC A INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = "
+                    "A.EMPRESA INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = 901 "),
+                {}};
     if (!BuscaPeriodo(codigo))
         throw Erro(QStringLiteral("Referência inválida: \"") + codigo + QStringLiteral("\"."));
-    return QStringLiteral(
-               "SELECT DISTINCT A.EMPRESA,D.TIPO, d.cpf FROM DESDIS A INNER JOIN TABUNIDADE B ON B.PODER = A.PODER "
-               "AND B.ORGAO = A.ORGAO AND B.UNIDADE = A.UNIDADE INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = A.EMPRESA "
-               "INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = '")
-        + codigo + QStringLiteral("' ") + QStringLiteral("UNION ")
-        + QStringLiteral("SELECT DISTINCT A.EMPRESA,D.TIPO, d.cpf ") + QStringLiteral("FROM RECDIS A  ")
-        + QStringLiteral("INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = A.EMPRESA ")
-        + QStringLiteral("INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL ")
-        + QStringLiteral("AND C.QUADR = '") + codigo + QStringLiteral("' ");
+    return {QStringLiteral(
+                "SELECT DISTINCT A.EMPRESA,D.TIPO, d.cpf FROM DESDIS A INNER JOIN TABUNIDADE B ON B.PODER = A.PODER "
+                "AND B.ORGAO = A.ORGAO AND B.UNIDADE = A.UNIDADE INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = A.EMPRESA "
+                "INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = ? "
+                "UNION SELECT DISTINCT A.EMPRESA,D.TIPO, d.cpf FROM RECDIS A  "
+                "INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = A.EMPRESA "
+                "INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = ? "),
+            {codigo, codigo}};
 }
 
 QString ChaveEntidade(const QString &entidade)
@@ -240,7 +239,8 @@ void signatarios(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &lis
         return;
     Dataset ds(QStringLiteral("CdsPendencias"));
     ds.setConexao(&dm.Conexao);
-    dm.consulta(ds, SqlAssinantesPeriodo(ctx.periodo));
+    const ComandoSql assinantes = SqlAssinantesPeriodo(ctx.periodo);
+    dm.consulta(ds, assinantes.texto, assinantes.valores);
     QSet<QString> tem;   // "entity|kind"
     for (ds.first(); !ds.eof(); ds.next())
         tem.insert(QString::number(ds.asInteger(QStringLiteral("EMPRESA"))) + QLatin1Char('|')

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generator/ComandoFonte.h"
 #include "generator/Correcao.h"
 
 #include <QDate>
@@ -51,7 +52,7 @@ bool GrupoFonteAceito(const QString &grupo);
 bool CodigoFonteAceito(const QString &codigo);
 // The signatories the record-100 entries carry: one row per entity, kind
 // and CPF related to the period kind, for the entities with budget lines.
-QString SqlAssinantesPeriodo(const QString &codigo);
+ComandoSql SqlAssinantesPeriodo(const QString &codigo);
 // An entity number as a key: "05" and "5" are the same entity.
 QString ChaveEntidade(const QString &entidade);
 // The commitment number of a record-100 source row, when its document is the
