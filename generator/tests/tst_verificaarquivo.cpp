@@ -109,17 +109,26 @@ void TstVerificaArquivo::initTestCase()
 void TstVerificaArquivo::demoLimpo_data()
 {
     QTest::addColumn<QString>("periodo");
-    for (const char *p : {"401", "402", "403", "999", "901"})
-        QTest::newRow(p) << QString::fromLatin1(p);
+    QTest::addColumn<QString>("avisoEsperado");   // the only warning allowed; empty = none
+    for (const char *p : {"401", "402", "999", "901"})
+        QTest::newRow(p) << QString::fromLatin1(p) << QString();
+    // The demo's fund has no accountant for the third quadrimester on purpose
+    // (a pending parameter to be fixed through the forms): its lines carry
+    // the accountant's CPF as zeros, which the checker warns about.
+    QTest::newRow("403") << QStringLiteral("403") << QStringLiteral("63 - CPF do contador");
 }
 
 void TstVerificaArquivo::demoLimpo()
 {
     QFETCH(QString, periodo);
+    QFETCH(QString, avisoEsperado);
     VerificaArquivo v;
     const ResultadoVerificacao r = v.verificaArquivo(m_arquivos.value(periodo));
     QVERIFY(r.legivel);
-    QVERIFY2(r.achados.isEmpty(), qPrintable(listaAchados(r)));
+    for (const Achado &a : r.achados)
+        QVERIFY2(a.gravidade == Gravidade::Aviso && !avisoEsperado.isEmpty() && a.campo == avisoEsperado,
+                 qPrintable(listaAchados(r)));
+    QCOMPARE(r.achados.isEmpty(), avisoEsperado.isEmpty());
     QCOMPARE(r.linhasPorTipo.value(QStringLiteral("000")), 1);
     QCOMPARE(r.linhasPorTipo.value(QStringLiteral("999")), 1);
     QVERIFY(r.linhasPorTipo.value(QStringLiteral("100")) > 0);
