@@ -5,6 +5,7 @@
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
+#include "generator/ArgumentosPeriodo.h"
 #include "generator/CabecalhoLog.h"
 #include "generator/Gerador.h"
 #include "generator/Periodos.h"
@@ -119,17 +120,6 @@ void gravaLogCsv(const QString &arquivo, const QVector<EntradaLog> &log)
                           + QStringLiteral(": ") + f.errorString());
 }
 
-bool inteiroNaoNegativo(const QString &s, int &valor)
-{
-    if (s.isEmpty() || s.size() > 9)
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    valor = s.toInt();
-    return true;
-}
-
 } // namespace
 
 QByteArray LogCsv(const QVector<EntradaLog> &log)
@@ -166,12 +156,9 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Gera o arquivo do período para o e-Contas do TCM/PA."));
-    const QCommandLineOption optPeriodo(QStringLiteral("period"),
-                                        QStringLiteral("Período: 401, 402, 403, 901 (LOA) ou 999 (Balanço Geral)."),
-                                        QStringLiteral("CODE"));
-    const QCommandLineOption optEntidade(QStringLiteral("entity"),
-                                         QStringLiteral("Número da entidade; 0 para todas (consolidado)."),
-                                         QStringLiteral("N"));
+    const OpcoesPeriodoEntidade periodoEntidade;
+    const QCommandLineOption &optPeriodo = periodoEntidade.periodo;
+    const QCommandLineOption &optEntidade = periodoEntidade.entidade;
     const QCommandLineOption optSaida(QStringLiteral("out"), QStringLiteral("Pasta onde o arquivo será gerado."),
                                       QStringLiteral("DIR"));
     const QCommandLineOption optRetifica(QStringLiteral("rectify"), QStringLiteral("Arquivo retificador."));
@@ -218,17 +205,11 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
             return SaidaArgumentos;
         }
 
-    const QString codigo = parser.value(optPeriodo).trimmed();
-    const PeriodoGeracao *periodo = BuscaPeriodo(codigo);
-    if (!periodo) {
-        erro(QStringLiteral("Período desconhecido: \"") + codigo
-             + QStringLiteral("\". Use 401, 402, 403, 901 ou 999."));
-        return SaidaArgumentos;
-    }
+    const PeriodoGeracao *periodo = nullptr;
     int entidade = 0;
-    if (!inteiroNaoNegativo(parser.value(optEntidade).trimmed(), entidade)) {
-        erro(QStringLiteral("Entidade inválida: \"") + parser.value(optEntidade)
-             + QStringLiteral("\". Informe o número da entidade, ou 0 para todas."));
+    const QString errado = LePeriodoEntidade(parser, periodoEntidade, periodo, entidade);
+    if (!errado.isEmpty()) {
+        erro(errado);
         return SaidaArgumentos;
     }
     const QString pasta = parser.value(optSaida);

@@ -4,6 +4,7 @@
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
+#include "generator/ArgumentosPeriodo.h"
 #include "generator/Pendencias.h"
 #include "generator/Periodos.h"
 
@@ -21,29 +22,15 @@ void escreve(FILE *f, const QString &texto)
     std::fflush(f);
 }
 
-bool entidadeValida(const QString &texto, int &numero)
-{
-    if (texto.isEmpty() || texto.size() > 4)
-        return false;
-    for (QChar c : texto)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    numero = texto.toInt();
-    return true;
-}
-
 // The arguments as a period code and an entity; false (with the message
 // printed) when they are wrong.
 bool leArgumentos(const QStringList &argumentos, QString &periodo, int &entidade, bool &ajuda)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Lista os parâmetros que faltam ao arquivo do período."));
-    const QCommandLineOption optPeriodo(QStringLiteral("period"),
-                                        QStringLiteral("Período: 401, 402, 403, 901 (LOA) ou 999 (Balanço Geral)."),
-                                        QStringLiteral("CODE"));
-    const QCommandLineOption optEntidade(QStringLiteral("entity"),
-                                         QStringLiteral("Número da entidade; 0 para todas (consolidado)."),
-                                         QStringLiteral("N"));
+    const OpcoesPeriodoEntidade periodoEntidade;
+    const QCommandLineOption &optPeriodo = periodoEntidade.periodo;
+    const QCommandLineOption &optEntidade = periodoEntidade.entidade;
     const QCommandLineOption optAjuda({QStringLiteral("h"), QStringLiteral("help")},
                                       QStringLiteral("Mostra esta ajuda."));
     parser.addOptions({optPeriodo, optEntidade, optAjuda});
@@ -64,17 +51,13 @@ bool leArgumentos(const QStringList &argumentos, QString &periodo, int &entidade
         escreve(stderr, QStringLiteral("Informe o período (--period) e a entidade (--entity)."));
         return false;
     }
-    periodo = parser.value(optPeriodo).trimmed();
-    if (!BuscaPeriodo(periodo)) {
-        escreve(stderr, QStringLiteral("Período desconhecido: \"") + periodo
-                            + QStringLiteral("\". Use 401, 402, 403, 901 ou 999."));
+    const PeriodoGeracao *escolhido = nullptr;
+    const QString errado = LePeriodoEntidade(parser, periodoEntidade, escolhido, entidade);
+    if (!errado.isEmpty()) {
+        escreve(stderr, errado);
         return false;
     }
-    if (!entidadeValida(parser.value(optEntidade).trimmed(), entidade)) {
-        escreve(stderr, QStringLiteral("Entidade inválida: \"") + parser.value(optEntidade)
-                            + QStringLiteral("\". Informe o número da entidade, ou 0 para todas."));
-        return false;
-    }
+    periodo = escolhido->codigo;
     return true;
 }
 
