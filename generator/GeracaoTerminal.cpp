@@ -7,6 +7,7 @@
 #include "data/BaseDados.h"
 #include "generator/ArgumentosPeriodo.h"
 #include "generator/CabecalhoLog.h"
+#include "generator/ConexaoTerminal.h"
 #include "generator/Gerador.h"
 #include "generator/Periodos.h"
 
@@ -247,15 +248,8 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
     MensagensTerminal mensagens;
     TDM dm(amb, mensagens);
     try {
-        try {
-            dm.Conexao.abre();
-        } catch (const FimDaAplicacao &) {
-            throw;
-        } catch (const Erro &e) {
-            mensagens.mostra(QStringLiteral("Erro ao Conectar com a Base de Dados!\r") + e.mensagem(),
-                             QStringLiteral("Erro"), Icone::Erro);
+        if (!ConectaTerminal(dm, mensagens))
             return SaidaFalha;
-        }
         dm.consulta(dm.CdsAux, QStringLiteral("select nroscript from versao"));
         if (dm.CdsAux.recordCount() == 0 || dm.CdsAux.asInteger(QStringLiteral("nroscript")) <= 3653) {
             mensagens.mostra(QStringLiteral("Script desatualizado!!!\rEntre no Módulo Principal > Menu Atualização > "

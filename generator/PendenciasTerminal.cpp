@@ -5,6 +5,7 @@
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 #include "generator/ArgumentosPeriodo.h"
+#include "generator/ConexaoTerminal.h"
 #include "generator/Pendencias.h"
 #include "generator/Periodos.h"
 
@@ -85,15 +86,8 @@ int ExecutaPendenciasTerminal(const Ambiente &amb, const QStringList &argumentos
     TDM dm(amb, mensagens);
     QVector<Pendencia> lista;
     try {
-        try {
-            dm.Conexao.abre();
-        } catch (const FimDaAplicacao &) {
-            throw;
-        } catch (const Erro &e) {
-            mensagens.mostra(QStringLiteral("Erro ao Conectar com a Base de Dados!\r") + e.mensagem(),
-                             QStringLiteral("Erro"), Icone::Erro);
+        if (!ConectaTerminal(dm, mensagens))
             return SaidaFalha;
-        }
         if (entidade != 0 && !entidadeExiste(dm, entidade)) {
             escreve(stderr, QStringLiteral("Entidade %1 não encontrada em TABEMPRESA.").arg(entidade));
             return SaidaArgumentos;
