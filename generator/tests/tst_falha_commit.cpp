@@ -17,18 +17,6 @@ const QString P401 = QStringLiteral("401 - 1º QUADRIMESTRE");
 const QString Prefeitura = QStringLiteral("0001 - PREFEITURA");
 const QByteArray Anterior = "000 ARQUIVO DA GERACAO ANTERIOR\r\n";
 
-void escreve(const QString &arquivo, const QByteArray &bytes)
-{
-    QFile f(arquivo);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QStringList arquivosDa(const QString &pasta)
-{
-    return QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
 // A commit that fails for the transactions that wrote period 401's row: the
 // row's trigger marks the transaction, the commit trigger refuses it.
 const QString FalhaNoCommit = QStringLiteral(
@@ -81,7 +69,7 @@ void TstFalhaCommit::doisPassos()
     QTemporaryDir pasta;
     const QString destino = pasta.filePath(QStringLiteral("LOA.TXT"));
     if (haviaAnterior)
-        escreve(destino, Anterior);
+        escreveBytes(destino, Anterior);
 
     auto arquivo = std::make_unique<ArquivoSaida>(destino);
     arquivo->abre();
@@ -128,7 +116,7 @@ void TstFalhaCommit::commitRecusado()
         t.banco.executa(QStringLiteral("ALTER TRIGGER FALHA_NO_COMMIT INACTIVE;\n"
                                        "INSERT INTO TCMPA_PARAM (QUAD, UG, SEQUENCIA) VALUES ('401', '1', 77);\n"
                                        "ALTER TRIGGER FALHA_NO_COMMIT ACTIVE;\n"));
-        escreve(arquivo, Anterior);
+        escreveBytes(arquivo, Anterior);
     }
 
     QCOMPARE(t.g.Confirmar(t.opcoes(P401, Prefeitura)), ExecucaoGeracao::Resultado::Falhou);

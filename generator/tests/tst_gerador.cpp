@@ -12,18 +12,6 @@
 
 namespace {
 
-void escreve(const QString &arquivo, const QByteArray &bytes)
-{
-    QFile f(arquivo);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QStringList arquivosDa(const QString &pasta)
-{
-    return QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
 const QString P401 = QStringLiteral("401 - 1º QUADRIMESTRE");
 const QString P402 = QStringLiteral("402 - 2º QUADRIMESTRE");
 
@@ -95,7 +83,7 @@ void TstGerador::arquivoSubstituidoAoConcluir()
 {
     QTemporaryDir pasta;
     const QString destino = pasta.filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
-    escreve(destino, "anterior\r\n");
+    escreveBytes(destino, "anterior\r\n");
 
     ArquivoSaida a(destino);
     a.abre();
@@ -127,7 +115,7 @@ void TstGerador::arquivoDescartado()
     const QString destino = pasta.filePath(QStringLiteral("LOA.TXT"));
     const QByteArray anterior("linha antiga\r\n");
     if (haviaAnterior)
-        escreve(destino, anterior);
+        escreveBytes(destino, anterior);
     {
         ArquivoSaida a(destino);
         a.abre();
@@ -377,7 +365,7 @@ void TstGerador::preCondicoes()
 void TstGerador::execucaoCompleta()
 {
     const QString arquivo = t->saida.filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
-    escreve(arquivo, "arquivo anterior\r\n");
+    escreveBytes(arquivo, "arquivo anterior\r\n");
     const OpcoesGeracao o = opcoes(P401, QStringLiteral("0001 - PREFEITURA"));
     // "Confirmar" pressed again in the middle of the run is refused without a word.
     QList<ExecucaoGeracao::Resultado> segundas;
@@ -526,7 +514,7 @@ void TstGerador::falhaPreservaArquivoAnterior()
         t->banco.executa(sql);
     const QString arquivo = t->saida.filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
     const QByteArray anterior = QByteArray("000 arquivo gerado antes\r\n") + QByteArray(5000, 'x');
-    escreve(arquivo, anterior);
+    escreveBytes(arquivo, anterior);
     QString cancelado;
     // On the run's own thread, so that the run stops inside that block.
     if (!cancelarEm.isEmpty())

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringDecoder>
+#include <QDir>
 #include <QtTest>
 
 GeradorTeste::GeradorTeste(int ano, const QString &sql, bool abreConexao)
@@ -63,6 +64,18 @@ QByteArray leBytes(const QString &arquivo)
 {
     QFile f(arquivo);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escreveBytes(const QString &arquivo, const QByteArray &bytes)
+{
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QStringList arquivosDa(const QString &pasta)
+{
+    return QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 QStringList linhasPeriodo(const QByteArray &bytes)

@@ -62,6 +62,11 @@ QByteArray gravaArquivo(ExecucaoGeracao &g, const QString &arquivo, const std::f
 
 // The bytes of a file; empty when it cannot be read.
 QByteArray leBytes(const QString &arquivo);
+// Writes `bytes` as the whole of `arquivo` (a previous file, say); the running
+// test fails when it cannot.
+void escreveBytes(const QString &arquivo, const QByteArray &bytes);
+// Every file of a folder, hidden ones included, by name.
+QStringList arquivosDa(const QString &pasta);
 
 // The lines of a period file, decoded as Windows-1252, without their line
 // ends; no bytes, no lines. Every line must end in CR LF, the last one
