@@ -24,11 +24,6 @@
 
 namespace {
 
-QStringList arquivosDa(const QString &pasta)
-{
-    return QDir(pasta).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
 bool gerou(ExecucaoGeracao::Resultado r)
 {
     return r == ExecucaoGeracao::Resultado::Sucesso || r == ExecucaoGeracao::Resultado::ComErros;
