@@ -1,29 +1,21 @@
 #include "data/CanceladorBanco.h"
 
+#include "data/ClienteFirebird.h"
 #include "data/ConexaoBanco.h"
 
 #include <QMetaType>
 #include <QSqlDriver>
 #include <QVariant>
 
-#include <dlfcn.h>
 #include <ibase.h>
 
 namespace {
 
 using FnCancela = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, ISC_USHORT);
 
-// The client library is already loaded by Qt's driver: dlopen finds that copy.
 FnCancela funcaoCancela()
 {
-    static const FnCancela f = [] {
-        for (const char *nome : {"libfbclient.so.2", "libfbclient.so"}) {
-            if (void *h = ::dlopen(nome, RTLD_NOW | RTLD_NOLOAD))
-                if (void *s = ::dlsym(h, "fb_cancel_operation"))
-                    return reinterpret_cast<FnCancela>(s);
-        }
-        return FnCancela(nullptr);
-    }();
+    static const auto f = ClienteFirebird::funcao<FnCancela>("fb_cancel_operation");
     return f;
 }
 

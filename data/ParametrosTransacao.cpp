@@ -1,7 +1,8 @@
 #include "data/ParametrosTransacao.h"
 
+#include "data/ClienteFirebird.h"
+
 #include <cstdarg>
-#include <dlfcn.h>
 #include <ibase.h>
 #include <vector>
 
@@ -11,23 +12,6 @@ namespace {
 // What the next start on this thread uses; null = the client's default.
 thread_local const QByteArray *t_tpb = nullptr;
 thread_local bool t_usado = false;
-
-// One element of isc_start_multiple's vector: a database and its parameters.
-struct ElementoTeb {
-    isc_db_handle *banco;
-    ISC_LONG tamanho;
-    const ISC_SCHAR *tpb;
-};
-
-// The client library is already loaded by Qt's driver: dlopen finds that copy.
-void *funcaoCliente(const char *nome)
-{
-    for (const char *biblioteca : {"libfbclient.so.2", "libfbclient.so"})
-        if (void *h = ::dlopen(biblioteca, RTLD_NOW | RTLD_NOLOAD))
-            if (void *s = ::dlsym(h, nome))
-                return s;
-    return nullptr;
-}
 
 void statusErro(ISC_STATUS *status)
 {
@@ -72,15 +56,15 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status
                                                               short quantos, ...)
 {
     using FnInicia = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, short, void *);
-    static const auto inicia = reinterpret_cast<FnInicia>(funcaoCliente("isc_start_multiple"));
+    static const auto inicia = ClienteFirebird::funcao<FnInicia>("isc_start_multiple");
     if (!inicia || quantos <= 0) {
         statusErro(status);
         return status[1];
     }
-    std::vector<ElementoTeb> teb(static_cast<size_t>(quantos));
+    std::vector<ClienteFirebird::ElementoTeb> teb(static_cast<size_t>(quantos));
     va_list args;
     va_start(args, quantos);
-    for (ElementoTeb &e : teb) {
+    for (ClienteFirebird::ElementoTeb &e : teb) {
         e.banco = va_arg(args, isc_db_handle *);
         e.tamanho = va_arg(args, int);
         e.tpb = va_arg(args, const ISC_SCHAR *);
@@ -99,8 +83,8 @@ extern "C" ISC_STATUS ISC_EXPORT_VARARG isc_start_transaction(ISC_STATUS *status
 extern "C" ISC_STATUS ISC_EXPORT isc_commit_transaction(ISC_STATUS *status, isc_tr_handle *transacao)
 {
     using FnTermina = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *);
-    static const auto commit = reinterpret_cast<FnTermina>(funcaoCliente("isc_commit_transaction"));
-    static const auto rollback = reinterpret_cast<FnTermina>(funcaoCliente("isc_rollback_transaction"));
+    static const auto commit = ClienteFirebird::funcao<FnTermina>("isc_commit_transaction");
+    static const auto rollback = ClienteFirebird::funcao<FnTermina>("isc_rollback_transaction");
     if (!commit || !rollback) {
         statusErro(status);
         return status[1];

@@ -1,5 +1,6 @@
 #include "data/TransacaoNativa.h"
 
+#include "data/ClienteFirebird.h"
 #include "data/ConexaoBanco.h"
 
 #include <QByteArray>
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
-#include <dlfcn.h>
 #include <ibase.h>
 #include <iberror.h>
 #include <memory>
@@ -17,9 +17,7 @@
 
 namespace {
 
-// The client library is already loaded by Qt's driver: dlopen finds that
-// copy. The functions are taken from the library itself, never from the
-// program (which defines its own start and commit for Qt's driver).
+// The client functions the transaction uses.
 struct Cliente {
     using FnInicia = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, short, void *);
     using FnTermina = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *);
@@ -27,25 +25,19 @@ struct Cliente {
                                      const ISC_SCHAR *, unsigned short, const XSQLDA *);
     using FnInterpreta = ISC_LONG (*)(ISC_SCHAR *, unsigned int, const ISC_STATUS **);
 
-    FnInicia inicia = nullptr;
-    FnTermina commit = nullptr;
-    FnTermina rollback = nullptr;
-    FnExecuta executa = nullptr;
-    FnInterpreta interpreta = nullptr;
+    FnInicia inicia;
+    FnTermina commit;
+    FnTermina rollback;
+    FnExecuta executa;
+    FnInterpreta interpreta;
 
     Cliente()
+        : inicia(ClienteFirebird::funcao<FnInicia>("isc_start_multiple")),
+          commit(ClienteFirebird::funcao<FnTermina>("isc_commit_transaction")),
+          rollback(ClienteFirebird::funcao<FnTermina>("isc_rollback_transaction")),
+          executa(ClienteFirebird::funcao<FnExecuta>("isc_dsql_execute_immediate")),
+          interpreta(ClienteFirebird::funcao<FnInterpreta>("fb_interpret"))
     {
-        for (const char *biblioteca : {"libfbclient.so.2", "libfbclient.so"}) {
-            void *h = ::dlopen(biblioteca, RTLD_NOW | RTLD_NOLOAD);
-            if (!h)
-                continue;
-            inicia = reinterpret_cast<FnInicia>(::dlsym(h, "isc_start_multiple"));
-            commit = reinterpret_cast<FnTermina>(::dlsym(h, "isc_commit_transaction"));
-            rollback = reinterpret_cast<FnTermina>(::dlsym(h, "isc_rollback_transaction"));
-            executa = reinterpret_cast<FnExecuta>(::dlsym(h, "isc_dsql_execute_immediate"));
-            interpreta = reinterpret_cast<FnInterpreta>(::dlsym(h, "fb_interpret"));
-            return;
-        }
     }
     bool completo() const { return inicia && commit && rollback && executa && interpreta; }
 };
@@ -55,13 +47,6 @@ const Cliente &cliente()
     static const Cliente c;
     return c;
 }
-
-// One element of isc_start_multiple's vector.
-struct ElementoTeb {
-    isc_db_handle *banco;
-    ISC_LONG tamanho;
-    const ISC_SCHAR *tpb;
-};
 
 QByteArray tpbEscrita(int esperaSegundos)
 {
@@ -172,7 +157,7 @@ TransacaoNativa::TransacaoNativa(const ConexaoBanco &conexao, int esperaSegundos
         throw ErroBanco(QStringLiteral("A conexão %1 não está aberta.").arg(conexao.nome()));
     isc_db_handle banco = *static_cast<const isc_db_handle *>(h.constData());
     const QByteArray tpb = tpbEscrita(esperaSegundos);
-    ElementoTeb teb{&banco, ISC_LONG(tpb.size()), tpb.constData()};
+    ClienteFirebird::ElementoTeb teb{&banco, ISC_LONG(tpb.size()), tpb.constData()};
     ISC_STATUS_ARRAY status;
     isc_tr_handle transacao = 0;
     if (cliente().inicia(status, &transacao, 1, &teb))
