@@ -9,8 +9,9 @@
 #include "BancoTeste.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
-#include "generator/Gerador.h"
-#include "generator/Registro100.h"
+#include "generator/DescricaoExecucao.h"
+#include "generator/MotorRegistro100.h"
+#include "generator/SaidaGeracao.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,7 +87,9 @@ struct Cenario {
     MensagensTerminal msgs;
     ObservadorGeracao obs;
     std::unique_ptr<TDM> dm;
-    std::unique_ptr<ExecucaoGeracao> g;
+    DescricaoExecucao descricao{u"401", 0, 2015};
+    SaidaGeracao saida{obs};
+    std::unique_ptr<MotorRegistro100> motor;
     int linhas = totalLinhas();
     QString arquivo;
 
@@ -109,7 +112,6 @@ struct Cenario {
         std::fprintf(stderr, "%d linhas de fonte criadas em %.1f s\n", linhas, double(t.elapsed()) / 1000.0);
 
         dm = std::make_unique<TDM>(banco.ambiente(), msgs);
-        g = std::make_unique<ExecucaoGeracao>(*dm, obs);
         // the signatories of entity 1, as the run loads them before the records
         Dataset &ret = dm->CdsRet;
         ret.createDataSet({{QStringLiteral("EMPRESA"), QMetaType::LongLong},
@@ -122,7 +124,7 @@ struct Cenario {
             ret.setValue(QStringLiteral("CPF"), QString::fromLatin1(cpf));
             ret.post();
         }
-        g->Descreve(DescricaoExecucao(u"401", 0, 2015));
+        motor = std::make_unique<MotorRegistro100>(descricao, *dm, saida, dm->CdsRet);
         arquivo = QDir(banco.pasta()).filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
     }
 };
@@ -155,30 +157,31 @@ void BM_ProcessaFonte(benchmark::State &st)
     Cenario &c = cenario();
     for (auto _ : st) {
         st.PauseTiming();
-        c.g->Cdstemp.reset();
-        c.g->cdsev.reset();
+        // a new engine: empty pending lines, the mapping read again
+        c.motor = std::make_unique<MotorRegistro100>(c.descricao, *c.dm, c.saida, c.dm->CdsRet);
         c.dm->CdsGeral.first();
-        c.g->CRIAR_ARQ(QStringLiteral("100 - Empenho/Anulação"));
+        c.saida.abreBloco(QStringLiteral("100 - Empenho/Anulação"));
         st.ResumeTiming();
-        c.g->Processa_Fonte();
+        c.motor->Processa_Fonte();
     }
-    contadores(st, int(c.g->Cdstemp->total()));
-    st.counters["linhas_de_log"] = double(c.g->CdsLog().size());
-    st.counters["pendentes_MiB"] = double(c.g->Cdstemp->bytesUsados()) / (1024.0 * 1024.0);
-    st.counters["bytes/linha"] = double(c.g->Cdstemp->bytesUsados()) / double(c.g->Cdstemp->total());
+    TabelaTemp &pendentes = *c.motor->pendentes();
+    contadores(st, int(pendentes.total()));
+    st.counters["linhas_de_log"] = double(c.saida.CdsLog().size());
+    st.counters["pendentes_MiB"] = double(pendentes.bytesUsados()) / (1024.0 * 1024.0);
+    st.counters["bytes/linha"] = double(pendentes.bytesUsados()) / double(pendentes.total());
 }
 
 void BM_GravaPendentes(benchmark::State &st)
 {
     Cenario &c = cenario();
     c.dm->CdsGeral.close();   // the source's rows are no longer needed
-    const int linhas = int(c.g->Cdstemp->total());
+    const int linhas = int(c.motor->pendentes()->total());
     for (auto _ : st) {
-        c.g->Sequencia = 0;
-        c.g->SequenciaContabil = 0;
-        c.g->AbreArquivo(c.arquivo);
-        c.g->GravaPendentes();
-        c.g->ConcluiArquivo();
+        c.saida.Sequencia = 0;
+        c.saida.SequenciaContabil = 0;
+        c.saida.AbreArquivo(c.arquivo);
+        c.motor->GravaPendentes();
+        c.saida.ConcluiArquivo();
     }
     contadores(st, linhas);
     st.counters["arquivo_MiB"] = double(QFile(c.arquivo).size()) / (1024.0 * 1024.0);

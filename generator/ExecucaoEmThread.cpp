@@ -103,7 +103,7 @@ void ExecucaoGeracao::executaEmThread()
         std::shared_ptr<ControleExecucao> &c;
         ~Solta() { c.reset(); }
     } solta{m_controle};
-    if (m_cancelar)
+    if (m_saida.cancelada())
         controle->cancelar = true;
 
     QObject contexto;
@@ -112,10 +112,7 @@ void ExecucaoGeracao::executaEmThread()
 
     // What the worker hands back.
     std::exception_ptr falha;
-    QVector<EntradaLog> log;
-    int errorGeral = 0, sequencia = 0, sequenciaContabil = 0;
-    QString titulo;
-    bool linhaAberta = false;
+    EstadoSaida estado;
     QStringList mensagens;
 
     QThread *thread = QThread::create([&] {
@@ -126,8 +123,9 @@ void ExecucaoGeracao::executaEmThread()
                 c->renomeia(c->nome() + sufixo);
             ExecucaoGeracao w(dmw, encaminhado);
             w.m_descricao = m_descricao;
-            w.m_hoje = m_hoje;
-            w.aoAbrirBloco = aoAbrirBloco;
+            w.m_saida.DefineHoje(m_saida.hojeDefinido());
+            w.m_saida.aoAbrirBloco = m_saida.aoAbrirBloco;
+            w.m_saida.vinculaControle(controle);
             w.m_emExecucao = true;
             w.m_controle = controle;
             try {
@@ -145,13 +143,8 @@ void ExecucaoGeracao::executaEmThread()
             } catch (...) {
                 falha = std::current_exception();
             }
-            log = w.m_log;
-            errorGeral = w.ErrorGeral;
-            sequencia = w.Sequencia;
-            sequenciaContabil = w.SequenciaContabil;
-            titulo = w.m_tituloAtual;
-            linhaAberta = w.m_linhaAberta;
-            w.DescartaArquivo();
+            estado = w.m_saida.estado();
+            w.m_saida.DescartaArquivo();
         }   // the worker's connections close on the thread that opened them
         mensagens = retidas.textos;
     });
@@ -169,15 +162,10 @@ void ExecucaoGeracao::executaEmThread()
     thread->wait();
     delete thread;
 
-    m_log = log;
-    ErrorGeral = errorGeral;
-    Sequencia = sequencia;
-    SequenciaContabil = sequenciaContabil;
-    m_tituloAtual = titulo;
-    m_linhaAberta = linhaAberta;
+    m_saida.recebeEstado(estado);
     if (falha && controle->cancelar) {
-        m_cancelar = true;
-        verificaCancelamento();   // the cancel, not the statement it cut short, is the failure
+        m_saida.cancela();
+        m_saida.verificaCancelamento();   // the cancel, not the statement it cut short, is the failure
     }
     if (falha)
         std::rethrow_exception(falha);

@@ -3,7 +3,8 @@
 // last six record-100 sources of every period but the LOA file.
 
 #include "generator/Fontes.h"
-#include "generator/Gerador.h"
+#include "generator/MotorRegistro100.h"
+#include "generator/SaidaGeracao.h"
 #include "generator/Pendencias.h"
 #include "data/BaseDados.h"
 
@@ -300,9 +301,9 @@ ComandoFonte FonteEncerramento()
     return c;
 }
 
-void ExecucaoGeracao::Executa_Fonte(const QString &title, const ComandoSql &sql)
+void MotorRegistro100::Executa_Fonte(const QString &title, const ComandoSql &sql)
 {
-    CRIAR_ARQ(title);
+    saida.abreBloco(title);
     // The source's rows are read one at a time from the cursor and never held
     // together: a source of any size takes the memory of one row.
     struct LeituraSequencial {
@@ -313,11 +314,11 @@ void ExecucaoGeracao::Executa_Fonte(const QString &title, const ComandoSql &sql)
     dm.consulta(dm.CdsGeral, sql.texto, sql.valores);   // closes, sets the text, opens
     Processa_Fonte();
     if (title == QStringLiteral("100 - Empenho/Anulação"))
-        RegistraEmpenhosSemLicitacao(*this, descricao().entidade());   // bids named and never kept
-    Fecha_arq(dm.CdsGeral.recordCount());
+        RegistraEmpenhosSemLicitacao(dm, CodigoPeriodo(), descricao().entidade(), saida);   // bids named and never kept
+    saida.fechaBloco(dm.CdsGeral.recordCount());
 }
 
-void ExecucaoGeracao::Execucao_Orcamentaria()
+void MotorRegistro100::Execucao_Orcamentaria()
 {
     const ComandoSql filtro = FiltroDiario(descricao());
     Executa_Fonte(QStringLiteral("100 - Empenho/Anulação"), FonteEmpenho().monta(filtro));

@@ -2,7 +2,7 @@
 // record-100 sources of every period but the LOA file.
 
 #include "generator/Fontes.h"
-#include "generator/Gerador.h"
+#include "generator/MotorRegistro100.h"
 
 namespace {
 
@@ -129,14 +129,14 @@ ComandoFonte FonteArrecadacao()
     return c;
 }
 
-void ExecucaoGeracao::LOA_Atual()
+void MotorRegistro100::LOA_Atual()
 {
     const ComandoSql filtro = FiltroDiario(descricao());
     Executa_Fonte(QStringLiteral("100 - LOA Atual - Despesa"), FonteLoaAtualDespesa().monta(filtro));
     Executa_Fonte(QStringLiteral("100 - LOA Atual - Receita"), FonteLoaAtualReceita().monta(filtro));
 }
 
-void ExecucaoGeracao::Arrecadacao_Receitas()
+void MotorRegistro100::Arrecadacao_Receitas()
 {
     const ComandoSql filtro = FiltroDiario(descricao());
     Executa_Fonte(QStringLiteral("100 - Arrecadação de Receitas"), FonteArrecadacao().monta(filtro));

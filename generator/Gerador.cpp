@@ -10,7 +10,7 @@
 #include "generator/ControleExecucao.h"
 #include "generator/Pendencias.h"
 #include "generator/Periodos.h"
-#include "generator/Registro100.h"
+#include "generator/Registros.h"
 #include "generator/VerificaBase.h"
 
 #include <QDir>
@@ -18,8 +18,6 @@
 #include <QTime>
 
 namespace {
-
-const QString TextoCancelado = QStringLiteral("Geração cancelada pelo usuário.");
 
 // Where the user stands after a failed run: what the period file and the
 // stored sequence are now.
@@ -43,10 +41,6 @@ class ErroSequenciaNaoGravada : public Erro {
     using Erro::Erro;
 };
 
-// Lines written between two chances for the window to handle input (besides
-// the ones at every block and log entry).
-constexpr int LinhasEntreEventos = 1000;
-
 // MEXER of CADCLI, the exercise year: four digits, else ErroConversao.
 int leExercicio(TDM &dm)
 {
@@ -61,15 +55,9 @@ int leExercicio(TDM &dm)
     return ano;
 }
 
-// Keeps a text within the width of its log column.
-QString corta(const QString &s, int largura)
-{
-    return s.size() > largura ? s.left(largura) : s;
-}
-
 } // namespace
 
-ExecucaoGeracao::ExecucaoGeracao(TDM &d, ObservadorGeracao &o) : dm(d), m_obs(o) {}
+ExecucaoGeracao::ExecucaoGeracao(TDM &d, ObservadorGeracao &o) : dm(d), m_obs(o), m_saida(o) {}
 
 ExecucaoGeracao::~ExecucaoGeracao() = default;
 
@@ -80,16 +68,6 @@ const DescricaoExecucao &ExecucaoGeracao::descricao() const
     return *m_descricao;
 }
 
-QDate ExecucaoGeracao::Hoje() const
-{
-    return m_hoje.isValid() ? m_hoje : QDate::currentDate();
-}
-
-QString ExecucaoGeracao::TituloAtual() const
-{
-    return m_tituloAtual;
-}
-
 void ExecucaoGeracao::Cancela()
 {
     if (!m_emExecucao)
@@ -97,116 +75,7 @@ void ExecucaoGeracao::Cancela()
     if (m_controle)   // the run's worker thread: also stops its running statement
         m_controle->cancela();
     else
-        m_cancelar = true;
-}
-
-void ExecucaoGeracao::verificaCancelamento()
-{
-    if (m_cancelar || (m_controle && m_controle->cancelar))
-        throw Erro(TextoCancelado);
-}
-
-// --- progress protocol and error log
-
-void ExecucaoGeracao::CRIAR_ARQ(const QString &arq)
-{
-    m_tituloAtual = arq;
-    m_linhaAberta = true;
-    m_obs.linhaAberta(arq);
-    m_obs.processaEventos();
-    if (aoAbrirBloco)
-        aoAbrirBloco(*this, arq);
-    verificaCancelamento();
-}
-
-void ExecucaoGeracao::Fecha_arq(int tamanho)
-{
-    EstadoLinha estado = Error == 0 ? Sucesso : ComErros;
-    if (tamanho == 0)
-        estado = SemRegistros;
-    Error = 0;
-    m_linhaAberta = false;
-    m_obs.linhaFechada(m_tituloAtual, tamanho, Hoje(), estado);
-    if (p1.feitos < p1.total)
-        ++p1.feitos;
-    m_obs.barraBlocos(p1.feitos, p1.total);
-    m_obs.processaEventos();
-    verificaCancelamento();
-}
-
-void ExecucaoGeracao::Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO)
-{
-    Log(ARQU, DESCRICAO, RESOLVER, REGISTRO, Correcao{});
-}
-
-void ExecucaoGeracao::Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO,
-                          const Correcao &correcao)
-{
-    Error = 1;
-    ErrorGeral = 1;
-    m_obs.processaEventos();
-    EntradaLog e;
-    e.ARQUIVO = corta(ARQU, 50);
-    e.REGISTRO = REGISTRO;
-    e.DESCRICAO = corta(DESCRICAO, 5000);
-    e.RESOLVER = corta(RESOLVER, 5000);
-    e.DATA = Hoje();
-    e.HORA = QTime::currentTime();
-    e.correcao = correcao;
-    m_log.append(e);
-    m_obs.logAdicionado(e);
-    m_obs.processaEventos();
-    verificaCancelamento();
-}
-
-void ExecucaoGeracao::zeraP2(int total)
-{
-    p2.feitos = 0;
-    p2.total = total;
-    m_obs.barraLinhas(p2.feitos, p2.total);
-}
-
-void ExecucaoGeracao::avancaP2()
-{
-    if (p2.total <= 0 || p2.feitos < p2.total)   // no total: a count of the rows read
-        ++p2.feitos;
-    m_obs.barraLinhas(p2.feitos, p2.total);
-}
-
-// --- output file
-
-void ExecucaoGeracao::Grava(const QString &linha)
-{
-    verificaCancelamento();
-    if (!Arquivo)
-        throw ErroArquivo(QStringLiteral("Arquivo de saída não está aberto para gravação."));
-    Arquivo->escreveLinha(linha);
-    if (++m_linhasSemEventos >= LinhasEntreEventos) {
-        m_linhasSemEventos = 0;
-        m_obs.processaEventos();
-    }
-}
-
-void ExecucaoGeracao::AbreArquivo(const QString &arquivo)
-{
-    Arquivo.reset();
-    auto novo = std::make_unique<ArquivoSaida>(arquivo);
-    novo->abre();
-    Arquivo = std::move(novo);
-    m_linhasSemEventos = 0;
-}
-
-void ExecucaoGeracao::ConcluiArquivo()
-{
-    if (!Arquivo)
-        throw ErroArquivo(QStringLiteral("Arquivo de saída não está aberto para gravação."));
-    Arquivo->conclui();
-    Arquivo.reset();
-}
-
-void ExecucaoGeracao::DescartaArquivo()
-{
-    Arquivo.reset();   // the temporary file goes with it
+        m_saida.cancela();
 }
 
 // --- the run
@@ -254,35 +123,33 @@ std::optional<DescricaoExecucao> ExecucaoGeracao::verificaPreCondicoes(const Opc
 
 void ExecucaoGeracao::executa()
 {
-    const QString codigo = CodigoPeriodo();
+    const QString codigo = descricao().codigoPeriodo();
     // The sequence table is written at the very end: a database without it
     // fails the run now, before the whole file has been written for nothing.
     VerificaTabelaSequencia(dm);
     reservaPeriodo();
-    p1.feitos = 0;
-    p1.total = codigo == QLatin1String("901") ? 5 : 9;
-    m_obs.barraBlocos(p1.feitos, p1.total);
+    m_saida.iniciaBlocos(codigo == QLatin1String("901") ? 5 : 9);
 
-    const PeriodoGeracao &per = descricao().periodo();
-
+    const DescricaoExecucao &d = descricao();
     const ComandoSql assinantes = SqlAssinantesPeriodo(codigo);
     dm.consulta(dm.CdsRet, assinantes.texto, assinantes.valores);
 
-    SequenciaContabil = 0;
-    if (!per.anterior.isEmpty()) {
+    // The accounting sequence goes on from the previous period's last line.
+    m_saida.SequenciaContabil = 0;
+    if (!d.periodo().anterior.isEmpty()) {
         dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM TCMPA_PARAM WHERE QUAD = ? AND UG = ?"),
-                    {per.anterior, descricao().entidade()});
+                    {d.periodo().anterior, d.entidade()});
         if (dm.CdsAux.recordCount() > 0 && !dm.CdsAux.isNull(QStringLiteral("SEQUENCIA")))
-            SequenciaContabil = int(dm.CdsAux.asInteger(QStringLiteral("SEQUENCIA")));
+            m_saida.SequenciaContabil = int(dm.CdsAux.asInteger(QStringLiteral("SEQUENCIA")));
     }
 
-    AbreArquivo(descricao().arquivo());
-    Registro_000();
-    Registro_010();
-    Registro_020();
-    Registro_100();
-    Registro_999();
-    Arquivo->descarrega();
+    m_saida.AbreArquivo(d.arquivo());
+    Registro_000(d, dm, m_saida);
+    Registro_010(d, dm, m_saida);
+    Registro_020(d, dm, m_saida);
+    Registro_100(d, dm, m_saida, dm.CdsRet);
+    Registro_999(m_saida);
+    m_saida.arquivo().descarrega();
     // The reading is over: the snapshot ends, and the sequence goes in a
     // short write transaction of its own.
     dm.Conexao.commit();
@@ -297,7 +164,7 @@ void ExecucaoGeracao::executa()
 // the end, and a run that fails rolls it back, leaving the table as it was.
 void ExecucaoGeracao::reservaPeriodo()
 {
-    const QString codigo = CodigoPeriodo();
+    const QString codigo = descricao().codigoPeriodo();
     m_reserva.reset();
     // The row is held by a run still going on, or a run is inserting it (the
     // statement's update cannot see a row not yet committed, so its insert
@@ -324,24 +191,25 @@ void ExecucaoGeracao::reservaPeriodo()
 // back and the previous file put back, so both stay as they were.
 void ExecucaoGeracao::gravaSequencia()
 {
-    if (!m_reserva || !Arquivo)
-        throw Erro(QStringLiteral("Geração sem a reserva do período ou sem o arquivo de saída."));
+    if (!m_reserva)
+        throw Erro(QStringLiteral("Geração sem a reserva do período."));
+    ArquivoSaida &arquivo = m_saida.arquivo();
     m_reserva->executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = ? WHERE QUAD = ? AND UG = ?"),
-                       {SequenciaContabil, CodigoPeriodo(), descricao().entidade()});
-    Arquivo->instala();
+                       {m_saida.SequenciaContabil, descricao().codigoPeriodo(), descricao().entidade()});
+    arquivo.instala();
     try {
         m_reserva->commit();
     } catch (const ErroBanco &e) {
         m_reserva->rollback();
-        const bool restaurado = Arquivo->restaura();
-        Arquivo.reset();
+        const bool restaurado = arquivo.restaura();
+        m_saida.DescartaArquivo();
         if (!restaurado)
             throw ErroSequenciaNaoGravada(e.mensagem());
         throw;
     }
     m_reserva.reset();
-    Arquivo->confirma();
-    Arquivo.reset();
+    arquivo.confirma();
+    m_saida.DescartaArquivo();
 }
 
 ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
@@ -349,17 +217,13 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
     if (m_emExecucao)   // "Confirmar" pressed again while a run goes on
         return Resultado::NaoIniciado;
     m_emExecucao = true;
-    m_cancelar = false;
     struct FimExecucao {
         bool &flag;
         ~FimExecucao() { flag = false; }
     } fimExecucao{m_emExecucao};
 
     ServicoMensagens &msg = dm.mensagens();
-    Error = ErrorGeral = 0;
-    Sequencia = 0;
-    m_linhaAberta = false;
-    m_tituloAtual.clear();
+    m_saida.reinicia();
     m_obs.listaLimpa();
 
     try {
@@ -378,9 +242,7 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
         return Resultado::Falhou;
     }
 
-    m_log.clear();
-    p1 = Barra{};
-    p2 = Barra{};
+    m_saida.limpaLog();
     m_obs.barraBlocos(0, 0);
     m_obs.barraLinhas(0, 0);
     m_obs.execucao(true);
@@ -407,20 +269,18 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
     }
 
     if (falhou) {
-        DescartaArquivo();
+        m_saida.DescartaArquivo();
         // A bare "conversion error" does not say which entry to fix.
         if (ErroDeConversao(falha)) {
-            const QString causa = DiagnosticaFonteInvalida(dm, CodigoPeriodo());
+            const QString causa = DiagnosticaFonteInvalida(dm, descricao().codigoPeriodo());
             if (!causa.isEmpty())
                 falha = causa + QStringLiteral("\r\rDetalhe: ") + falha;
         } else if (ConexaoPerdida(falha)) {
             falha = TextoConexaoPerdida + QStringLiteral("\r\rDetalhe: ") + falha;
         }
         m_obs.execucao(false);
-        if (m_linhaAberta) {
-            m_linhaAberta = false;
-            m_obs.linhaInterrompida(m_tituloAtual);
-        }
+        if (m_saida.blocoAberto())
+            m_obs.linhaInterrompida(m_saida.TituloAtual());
         msg.mostra(QStringLiteral("Erro na Geração dos Arquivos!\r\rDescrição do Erro: ") + falha
                        + QStringLiteral("\r\r") + situacao,
                    QStringLiteral("Erro"), Icone::Erro);
@@ -429,7 +289,7 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
 
     m_obs.execucao(false);
     m_obs.arquivoConcluido(descricao().arquivo());
-    if (ErrorGeral == 1) {
+    if (m_saida.ErrorGeral == 1) {
         msg.mostra(QStringLiteral("Existem Arquivos Gerados com Erro!"), QStringLiteral("ERRO"), Icone::Erro);
         return Resultado::ComErros;
     }

@@ -4,7 +4,9 @@
 
 #include "generator/Fontes.h"
 #include "generator/Funcoes.h"
-#include "generator/Gerador.h"
+#include "generator/DescricaoExecucao.h"
+#include "generator/MotorRegistro100.h"
+#include "generator/SaidaGeracao.h"
 #include "generator/Layout100.h"
 #include "data/BaseDados.h"
 
@@ -147,9 +149,9 @@ ComandoSql SqlLoaInicialReceita(int ano, int entidade)
     return receitaLoa(ano).monta(CondicaoEntidadeLoa(entidade));
 }
 
-void ExecucaoGeracao::LOA_Inicial()
+void MotorRegistro100::LOA_Inicial()
 {
-    CRIAR_ARQ(TITULO);
+    saida.abreBloco(TITULO);
     const int ano = descricao().ano();
     const ComandoSql despesa = SqlLoaInicialDespesa(ano, descricao().entidade());
     const ComandoSql receita = SqlLoaInicialReceita(ano, descricao().entidade());
@@ -160,14 +162,12 @@ void ExecucaoGeracao::LOA_Inicial()
     dm.consulta(dm.CdsGeral, receita.texto, receita.valores);
 
     const int total = dm.CdsGeral.recordCount() + dm.CdsAux2.recordCount();
-    zeraP2(total);
+    saida.zeraP2(total);
 
     Linha100 l;
-    // One line of the current row. The dataset stays positioned on the row while
-    // the signatories are looked up: Retorna reads the row's entity from it.
     auto gravaLinha = [&](const Dataset &r, bool receita) {
-        ++Sequencia;
-        ++SequenciaContabil;
+        ++saida.Sequencia;
+        ++saida.SequenciaContabil;
         l.limpa();
         l.valor(4, r.asString("ESFERA"));
         l.valor(5, r.asString("ORGAO"));
@@ -196,10 +196,10 @@ void ExecucaoGeracao::LOA_Inicial()
             if (historico.isEmpty()) {
                 // No history code is defined for other events: the line keeps
                 // zeros there and the user is told.
-                Log(TITULO,
+                saida.Log(TITULO,
                     QStringLiteral("Histórico não definido para o evento ") + eventoTce.trimmed()
                         + QStringLiteral(" da receita prevista!!!"),
-                    QString(), Sequencia);
+                    QString(), saida.Sequencia);
             }
         }
         l.valor(11, historico);
@@ -217,21 +217,20 @@ void ExecucaoGeracao::LOA_Inicial()
             l.valor(23, r.asString("NOMEPROJATIV"));
         }
         l.valor(24, fonteEFicha(r));   // the other dates stay empty: zeros
-        l.valor(62, Retorna(QStringLiteral("1")));
-        l.valor(63, Retorna(QStringLiteral("2")));
+        const std::optional<QString> entidade = TextoValor(r.value(QStringLiteral("EMPRESA")));
+        l.valor(62, Retorna(QStringLiteral("1"), entidade));
+        l.valor(63, Retorna(QStringLiteral("2"), entidade));
 
-        Str = l.monta(Sequencia, SequenciaContabil);
-        Grava();
-        avancaP2();
+        saida.Grava(l.monta(saida.Sequencia, saida.SequenciaContabil));
+        saida.avancaP2();
     };
 
-    // Revenue lines first; CdsGeral is closed afterwards so that the
-    // signatory lookup of the expense lines reads the entity from CdsAux2.
+    // Revenue lines first.
     for (dm.CdsGeral.first(); !dm.CdsGeral.eof(); dm.CdsGeral.next())
         gravaLinha(dm.CdsGeral, true);
     dm.CdsGeral.close();
     for (dm.CdsAux2.first(); !dm.CdsAux2.eof(); dm.CdsAux2.next())
         gravaLinha(dm.CdsAux2, false);
 
-    Fecha_arq(total);
+    saida.fechaBloco(total);
 }

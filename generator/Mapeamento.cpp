@@ -7,7 +7,9 @@
 #include "config/Erro.h"
 #include "data/BaseDados.h"
 #include "generator/Funcoes.h"
-#include "generator/Gerador.h"
+#include "generator/DescricaoExecucao.h"
+#include "generator/MotorRegistro100.h"
+#include "generator/SaidaGeracao.h"
 #include "generator/Pendencias.h"
 #include "generator/Registro100.h"
 
@@ -62,48 +64,38 @@ struct Contexto {
 
 } // namespace
 
-CachesMapeamento &Caches(ExecucaoGeracao &g)
-{
-    EstadoRegistro100 &e = g.Estado100();
-    if (!e.caches)
-        e.caches = std::make_shared<CachesMapeamento>();
-    return *e.caches;
-}
-
 // Period code and exercise year: kept once per source while the processor
 // runs, taken from the run's description otherwise.
-static Contexto contexto(ExecucaoGeracao &g)
+static Contexto contexto(const EstadoRegistro100 &e, const DescricaoExecucao &d)
 {
-    EstadoRegistro100 &e = g.Estado100();
     if (e.contextoAtivo)
         return {e.periodo, e.mexer};
     Contexto c;
-    c.periodo = g.CodigoPeriodo();
-    c.mexer = QString::number(g.descricao().ano());
+    c.periodo = d.codigoPeriodo();
+    c.mexer = QString::number(d.ano());
     return c;
 }
 
 // Balance of an exercise from 2014 on (the source-of-funds checks apply).
-static bool balancoDesde2014(ExecucaoGeracao &g)
+static bool balancoDesde2014(const EstadoRegistro100 &e, const DescricaoExecucao &d)
 {
-    EstadoRegistro100 &e = g.Estado100();
     if (e.contextoAtivo)
         return e.modoBalanco;
-    return g.ModoBalanco();
+    return d.modoBalanco();
 }
 
 // ---------------------------------------------------------------------------
 
-QString ExecucaoGeracao::Retorna_Grupo(const QString &evento, const QString &grupo, const QString &tipo)
+QString MotorRegistro100::Retorna_Grupo(const QString &evento, const QString &grupo, const QString &tipo)
 {
     if (!dm.CxTce.conectada())
         dm.CxTce.abre();
 
-    CachesMapeamento &c = Caches(*this);
-    EstadoRegistro100 &e = Estado100();
+    CachesMapeamento &c = caches();
+    EstadoRegistro100 &e = m_estado;
     // Loaded while empty; an empty table is asked again at most once per source.
     if (c.eventos.isEmpty() && !e.eventosConsultados) {
-        const Contexto ctx = contexto(*this);
+        const Contexto ctx = contexto(m_estado, m_d);
         Dataset &ev = dm.CdsEv;
         ev.close();
         if (!ev.conexao())
@@ -139,15 +131,15 @@ QString ExecucaoGeracao::Retorna_Grupo(const QString &evento, const QString &gru
     return {};
 }
 
-QString ExecucaoGeracao::Retorna_plano(const QString &Tipo, const QString &S)
+QString MotorRegistro100::Retorna_plano(const QString &Tipo, const QString &S)
 {
     AbreCliente(dm);
-    const Contexto ctx = contexto(*this);
+    const Contexto ctx = contexto(m_estado, m_d);
     // The correlation to the new chart applies to the balance of 2014 only.
     if (!(ctx.periodo == QLatin1String("999") && ctx.mexer.trimmed() == QLatin1String("2014")))
         return S;
 
-    CachesMapeamento &c = Caches(*this);
+    CachesMapeamento &c = caches();
     if (!c.correlacaoCarregada) {
         if (!dm.cxPCASP.conectada())
             dm.cxPCASP.abre();
@@ -183,9 +175,9 @@ QString Completa_Zeros(const QString &s)
     return s + QString(11 - s.size(), QLatin1Char('0'));
 }
 
-bool ExecucaoGeracao::DEVOLVE_CODRE(QString &X)
+bool MotorRegistro100::DEVOLVE_CODRE(QString &X)
 {
-    CachesMapeamento &c = Caches(*this);
+    CachesMapeamento &c = caches();
     if (!c.contasReceitaCarregadas) {
         Dataset &q = dm.QRBalcoRec;
         q.close();
@@ -225,13 +217,13 @@ bool ExecucaoGeracao::DEVOLVE_CODRE(QString &X)
     return false;
 }
 
-QString ExecucaoGeracao::Retorna(const QString &f)
+QString MotorRegistro100::Retorna(const QString &f, const std::optional<QString> &entidadeDaLinha)
 {
-    EstadoRegistro100 &e = Estado100();
+    EstadoRegistro100 &e = m_estado;
     if (!e.signatariosIndexados) {
         e.cpfPorEntidadeTipo.clear();
         e.cpfPorTipo.clear();
-        Dataset &ret = dm.CdsRet;
+        Dataset &ret = m_assinantes;
         if (ret.isOpen()) {
             const int iEmp = coluna(ret, "EMPRESA"), iTipo = coluna(ret, "TIPO"), iCpf = coluna(ret, "CPF");
             for (ret.first(); !ret.eof(); ret.next()) {
@@ -250,21 +242,8 @@ QString ExecucaoGeracao::Retorna(const QString &f)
     const bool loa = CodigoPeriodo().trimmed() == QLatin1String("901");
     const bool escolhida = !descricao().todasEntidades();
     const QString entidadeEscolhida = QString::number(descricao().entidade());
-
-    // The row's entity: the source row in CdsGeral, or for the LOA file the
-    // expense row in CdsAux2 once CdsGeral is closed.
-    auto entidadeDe = [](const Dataset &ds, int indice, QString &valor) {
-        if (!ds.isOpen() || indice < 0)
-            return false;
-        valor = TextoValor(ds.value(indice));
-        return true;
-    };
-    const int iGeral = (e.contextoAtivo && dm.CdsGeral.isOpen()) ? e.colEmpresaGeral
-                                                                 : (dm.CdsGeral.isOpen() ? dm.CdsGeral.fieldIndex(QStringLiteral("EMPRESA")) : -1);
-    QString daLinha;
-    bool temLinha = entidadeDe(dm.CdsGeral, iGeral, daLinha);
-    if (!temLinha && loa && dm.CdsAux2.isOpen())
-        temLinha = entidadeDe(dm.CdsAux2, dm.CdsAux2.fieldIndex(QStringLiteral("EMPRESA")), daLinha);
+    const bool temLinha = entidadeDaLinha.has_value();
+    const QString daLinha = entidadeDaLinha.value_or(QString());
 
     // First try: kind, chosen entity, row entity.
     QString rotulo;
@@ -306,38 +285,36 @@ QString ExecucaoGeracao::Retorna(const QString &f)
     QString cpf;
     bool achou = !filtroVazio && procura(entidadeFiltro, escolhida || temLinha, cpf);
     if (!achou) {
-        // Again without the chosen entity: kind and the row's entity only.
-        QString outra;
-        bool temOutra = entidadeDe(dm.CdsGeral, iGeral, outra);
-        if (!temOutra && dm.CdsAux2.isOpen())
-            temOutra = entidadeDe(dm.CdsAux2, dm.CdsAux2.fieldIndex(QStringLiteral("EMPRESA")), outra);
-        if (temOutra)
-            rotulo = outra;
-        achou = procura(outra, temOutra, cpf);
+        // Again without the chosen entity: kind and the row's entity only
+        // (kind alone for a row without one).
+        if (temLinha)
+            rotulo = daLinha;
+        achou = procura(daLinha, temLinha, cpf);
     }
     if (!achou)
         cpf.clear();
 
     if (cpf.isEmpty())
-        Log(QStringLiteral("Ordenador/Contador"),
-            (f == QLatin1String("1") ? QStringLiteral("Ordenador não informado para a entidade: ")
-                                     : QStringLiteral("Contador não informado para a entidade: "))
-                + rotulo + QStringLiteral("!!!"),
-            QString(), Sequencia,
-            {f == QLatin1String("1") ? RegraPendencia::Ordenador : RegraPendencia::Contador, ChaveEntidade(rotulo)});
+        saida.Log(QStringLiteral("Ordenador/Contador"),
+                  (f == QLatin1String("1") ? QStringLiteral("Ordenador não informado para a entidade: ")
+                                           : QStringLiteral("Contador não informado para a entidade: "))
+                      + rotulo + QStringLiteral("!!!"),
+                  QString(), saida.Sequencia,
+                  {f == QLatin1String("1") ? RegraPendencia::Ordenador : RegraPendencia::Contador,
+                   ChaveEntidade(rotulo)});
     return cpf;
 }
 
-bool ExecucaoGeracao::Valida_Grupo_Fonte(const QString &g)
+bool MotorRegistro100::Valida_Grupo_Fonte(const QString &g)
 {
-    if (!balancoDesde2014(*this))
+    if (!balancoDesde2014(m_estado, m_d))
         return true;
     return GrupoFonteAceito(g);
 }
 
-bool ExecucaoGeracao::Valida_Codigo_Fonte(const QString &c)
+bool MotorRegistro100::Valida_Codigo_Fonte(const QString &c)
 {
-    if (!balancoDesde2014(*this))
+    if (!balancoDesde2014(m_estado, m_d))
         return true;
     return CodigoFonteAceito(c);
 }

@@ -31,6 +31,5 @@ struct CachesMapeamento {
     QHash<QString, QString> contasReceita;
 };
 
-class ExecucaoGeracao;
-// The run's caches, created empty on first use.
-CachesMapeamento &Caches(ExecucaoGeracao &g);
+// A revenue account code filled with zeros on the right to eleven digits.
+QString Completa_Zeros(const QString &s);

@@ -4,7 +4,7 @@
 
 #include "config/Erro.h"
 #include "data/BaseDados.h"
-#include "generator/Gerador.h"
+#include "generator/SaidaGeracao.h"
 #include "generator/Periodos.h"
 #include "generator/Registro100.h"
 
@@ -389,12 +389,13 @@ QVector<Pendencia> EmpenhosSemLicitacao(TDM &dm, const ContextoPendencias &ctx)
     return lista;
 }
 
-void RegistraEmpenhosSemLicitacao(ExecucaoGeracao &g, int entidade)
+void RegistraEmpenhosSemLicitacao(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida)
 {
-    const ContextoPendencias ctx = ContextoPendencias::de(g.dm, g.CodigoPeriodo(), entidade);
-    for (const Pendencia &p : EmpenhosSemLicitacao(g.dm, ctx))
-        g.Log(g.TituloAtual(), p.descricao,
-              QStringLiteral("Cadastre a licitação em Lanç. Manual > 1 - Licitações"), g.Sequencia, p.correcao);
+    const ContextoPendencias ctx = ContextoPendencias::de(dm, periodo, entidade);
+    for (const Pendencia &p : EmpenhosSemLicitacao(dm, ctx))
+        saida.Log(saida.TituloAtual(), p.descricao,
+                  QStringLiteral("Cadastre a licitação em Lanç. Manual > 1 - Licitações"), saida.Sequencia,
+                  p.correcao);
 }
 
 // The forms in their order; what no form of this module fixes comes last.

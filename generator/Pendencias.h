@@ -8,7 +8,7 @@
 #include <QVector>
 
 class TDM;
-class ExecucaoGeracao;
+class SaidaGeracao;
 
 // The parameters a period file will lack, found before the run by the same
 // rules the run's writers apply when they log a problem: the list and the
@@ -63,4 +63,4 @@ QString ChaveEmpenhoDaLinha(const QString &tipoDocumento, const QString &numeroD
 // that is not kept (TCMPA_LICITACAO). The run logs each of them through
 // RegistraEmpenhosSemLicitacao (the run's entity, 0 = all), inside the open block.
 QVector<Pendencia> EmpenhosSemLicitacao(TDM &dm, const ContextoPendencias &ctx);
-void RegistraEmpenhosSemLicitacao(ExecucaoGeracao &g, int entidade);
+void RegistraEmpenhosSemLicitacao(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida);

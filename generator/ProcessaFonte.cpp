@@ -6,7 +6,9 @@
 #include "data/BaseDados.h"
 #include "data/Decimal.h"
 #include "generator/Funcoes.h"
-#include "generator/Gerador.h"
+#include "generator/DescricaoExecucao.h"
+#include "generator/MotorRegistro100.h"
+#include "generator/SaidaGeracao.h"
 #include "generator/Layout100.h"
 #include "generator/Pendencias.h"
 #include "generator/Registro100.h"
@@ -161,24 +163,180 @@ QString pastaTabdef(const Ambiente &amb)
     return p;
 }
 
+// One source row being turned into a pending line: where the source's
+// columns are, the row's texts, and the line being built, step by step.
+struct LinhaFonte {
+    MotorRegistro100 &motor;
+    SaidaGeracao &saida;
+    bool modoBalanco;
+    int eventos;         // 0 event 9000, 1 the court's events
+    bool balanco2014;
+    QString cgc;         // the municipality's CNPJ, for a row without a creditor
+    QString titulo;      // the source's block
+    std::array<int, NumCols> ix{};          // -1 = the source does not deliver the column
+    std::array<QString, NumCols> v;         // texts of the current row
+    Montador m;
+
+    bool tem(Col c) const { return ix[size_t(c)] >= 0; }
+
+    void le(const Dataset &g)
+    {
+        for (int c = 0; c < NumCols; ++c)
+            v[size_t(c)] = ix[size_t(c)] >= 0 ? TextoValor(g.value(ix[size_t(c)])) : QString();
+    }
+    template <typename Tabela>
+    void poeSimples(const Tabela &tabela)
+    {
+        for (const Simples &s : tabela)
+            m.poe(s.campo, v[s.col]);
+    }
+    // The same; an amount the source does not deliver is 0.
+    template <typename Tabela>
+    void poeSimplesComPadrao(const Tabela &tabela)
+    {
+        for (const Simples &s : tabela) {
+            if (Layout100::campo(s.campo).valor() && !tem(s.col))
+                m.poe(s.campo, u"0");
+            else
+                m.poe(s.campo, v[s.col]);
+        }
+    }
+
+    void eventoEConta(ListaEventos &eventosBalanco);
+    void ladoEHistorico();
+    void fonteDeRecurso();
+    void assinantesECategoria();
+};
+
+// 3-4. event code and account.
+void LinhaFonte::eventoEConta(ListaEventos &eventosBalanco)
+{
+    if (modoBalanco) {
+        if (eventos == 0)
+            m.poePronto(8, u"9000");
+        else
+            m.poe(8, motor.Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("E")));
+        const QStringView ev = m.campo(8);
+        if (!eventosBalanco.contem(ev))
+            eventosBalanco.adiciona(ev.toString());
+    } else {
+        m.poe(8, v[EVENTO]);
+    }
+
+    // The event's PCASP account in the balance of 2014, otherwise the row's
+    // own account (correlated in the balance of 2014).
+    if (tem(CONTA)) {
+        const QString pcasp = motor.Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("C"));
+        if (!pcasp.isEmpty() && balanco2014)
+            m.poe(9, pcasp);
+        else
+            m.poe(9, motor.Retorna_plano(QStringLiteral("C"), v[CONTA]));
+    } else {
+        m.poe(9, {});
+    }
+}
+
+// 5-6. side and history code.
+void LinhaFonte::ladoEHistorico()
+{
+    // A negative amount is written without its sign, so it goes to the other
+    // side; an inverted account swaps once more.
+    if (tem(OPERACAO)) {
+        const bool inv = motor.Retorna_plano(QStringLiteral("I"), v[CONTA]) == QLatin1String("S");
+        const bool neg = negativo(v[VALOR]);
+        const bool debito = v[OPERACAO] == QLatin1String("D");
+        if (!neg && !inv)
+            m.poe(10, v[OPERACAO]);
+        else if (neg && inv)
+            m.poePronto(10, debito ? QStringView(u"D") : QStringView(u"C"));
+        else
+            m.poePronto(10, debito ? QStringView(u"C") : QStringView(u"D"));
+    }
+
+    if (modoBalanco) {
+        if (eventos == 0)
+            m.poePronto(11, u"90001");
+        else
+            m.poe(11, motor.Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("H")));
+    } else if (tem(HISTORICO)) {
+        if (ValorAusente(v[HISTORICO]))
+            saida.Log(QStringLiteral("Despesa Realizada"), QStringLiteral("Código do Histórico não pode ser vazio!!!"),
+                      QString(), saida.Sequencia,
+                      {RegraPendencia::HistoricoEmpenho, ChaveEmpenhoDaLinha(v[TIPO_DOCUMENTO], v[NUMERO_DOCUMENTO])});
+        m.poe(11, v[HISTORICO]);
+    } else {
+        m.poe(11, {});
+    }
+}
+
+// 10. source of funds and allocation.
+void LinhaFonte::fonteDeRecurso()
+{
+    if (!tem(FONTE)) {
+        m.poe(24, {});
+        return;
+    }
+    const QString &fonte = v[FONTE];
+    const QString grupo = fonte.mid(1, 1);
+    const Correcao ficha{RegraPendencia::FonteRecurso, QString::number(v[FICHA].trimmed().toLongLong())};
+    if (!motor.Valida_Grupo_Fonte(grupo))
+        saida.Log(QString(), QStringLiteral("Grupo da Fonte (") + grupo + QStringLiteral(") Inválido!!!"), QString(),
+                  saida.Sequencia, ficha);
+    const QString codigo = fonte.mid(2, 2);
+    if (!motor.Valida_Codigo_Fonte(codigo))
+        saida.Log(QString(), QStringLiteral("Código da Fonte (") + codigo + QStringLiteral(") Inválido!!!"),
+                  QString(), saida.Sequencia, ficha);
+    m.poe(24, fonte + fichaSeisDigitos(v[FICHA]));
+}
+
+// 14-15. signatories; economic category of the expense, or revenue account.
+void LinhaFonte::assinantesECategoria()
+{
+    // Each lookup logs a missing signatory: the check and the field each
+    // make one.
+    const bool temEmpresa = tem(EMPRESA);
+    const std::optional<QString> entidade = temEmpresa ? std::optional<QString>(v[EMPRESA]) : std::nullopt;
+    if (motor.Retorna(QStringLiteral("1"), entidade).trimmed().isEmpty() && temEmpresa)
+        saida.Log(titulo,
+                  QStringLiteral("ORDENADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
+                      + QLatin1Char('"') + QLatin1Char(' '),
+                  QString(), saida.Sequencia, {RegraPendencia::Ordenador, ChaveEntidade(v[EMPRESA])});
+    if (motor.Retorna(QStringLiteral("2"), entidade).trimmed().isEmpty() && temEmpresa)
+        saida.Log(titulo,
+                  QStringLiteral("CONTADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
+                      + QLatin1Char('"') + QLatin1Char(' '),
+                  QString(), saida.Sequencia, {RegraPendencia::Contador, ChaveEntidade(v[EMPRESA])});
+    m.poe(62, motor.Retorna(QStringLiteral("1"), entidade));
+    m.poe(63, motor.Retorna(QStringLiteral("2"), entidade));
+
+    if (tem(CATEC)) {
+        if (!v[CATEC].isEmpty())
+            m.poe(64, SoNumeros(v[CATEC]) + QStringLiteral("00"));
+    }
+    if (m.campo(64).trimmed().isEmpty() && tem(CODRE) && !v[CODRE].trimmed().isEmpty()) {
+        QString x = v[CODRE];
+        motor.DEVOLVE_CODRE(x);
+        m.poe(64, x);
+    }
+}
+
 } // namespace
 
-void ExecucaoGeracao::Processa_Fonte()
+void MotorRegistro100::Processa_Fonte()
 {
     Dataset &g = dm.CdsGeral;
     // A source read row by row has no total until its end: the bar counts.
-    zeraP2(g.sequencial() ? 0 : g.recordCount());
+    saida.zeraP2(g.sequencial() ? 0 : g.recordCount());
 
     // What does not change from row to row is read once per source.
     AbreCliente(dm);
-    EstadoRegistro100 &e = Estado100();
+    EstadoRegistro100 &e = m_estado;
     e.periodo = CodigoPeriodo();
     e.ano = descricao().ano();
     e.mexer = QString::number(e.ano);
     e.modoBalanco = ModoBalanco();
     const bool balanco2014 = e.periodo == QLatin1String("999") && e.ano == 2014;
     const QString cgc = dm.QrCliente.asString(QStringLiteral("CGC"));
-    e.signatariosIndexados = false;     // CdsRet as the run loaded it
     e.eventosConsultados = false;
 
     // The court's history codes are reloaded for every source.
@@ -190,12 +348,11 @@ void ExecucaoGeracao::Processa_Fonte()
     if (!cdsev)
         cdsev = std::make_unique<ListaEventos>();
 
+    LinhaFonte r{*this, saida, e.modoBalanco, eventos(), balanco2014, cgc, saida.TituloAtual()};
     // Columns by name, once: -1 = the source does not deliver it.
-    std::array<int, NumCols> ix;
     for (int c = 0; c < NumCols; ++c)
-        ix[size_t(c)] = g.fieldIndex(QString::fromLatin1(kNomes[c]));
-    const auto tem = [&](Col c) { return ix[size_t(c)] >= 0; };
-    e.colEmpresaGeral = ix[EMPRESA];
+        r.ix[size_t(c)] = g.fieldIndex(QString::fromLatin1(kNomes[c]));
+    const auto tem = [&](Col c) { return r.tem(c); };
 
     struct Desativa {
         EstadoRegistro100 &e;
@@ -209,7 +366,7 @@ void ExecucaoGeracao::Processa_Fonte()
         auto exige = [&](Col c) {
             if (!tem(c))
                 throw Erro(QStringLiteral("Campo '%1' não encontrado na fonte \"%2\".")
-                               .arg(QString::fromLatin1(kNomes[c]), TituloAtual()));
+                               .arg(QString::fromLatin1(kNomes[c]), saida.TituloAtual()));
         };
         if (tem(CONTA) || eventoTce) {
             exige(EVEN);
@@ -223,140 +380,23 @@ void ExecucaoGeracao::Processa_Fonte()
             exige(FICHA);
     }
 
-    Montador m;
-    std::array<QString, NumCols> v;   // texts of the current row
-    const auto poeSimples = [&](auto &tabela) {
-        for (const Simples &s : tabela)
-            m.poe(s.campo, v[s.col]);
-    };
-    const auto poeSimplesComPadrao = [&](auto &tabela) {
-        for (const Simples &s : tabela) {
-            if (Layout100::campo(s.campo).valor() && !tem(s.col))
-                m.poe(s.campo, u"0");
-            else
-                m.poe(s.campo, v[s.col]);
-        }
-    };
-    const QString titulo = TituloAtual();
-
     for (; !g.eof(); g.next()) {
-        for (int c = 0; c < NumCols; ++c)
-            v[size_t(c)] = ix[size_t(c)] >= 0 ? TextoValor(g.value(ix[size_t(c)])) : QString();
-
-        // 1-2. head of the line
+        r.le(g);
+        Montador &m = r.m;
         m.inicia();
-        poeSimples(kCabeca);
+        r.poeSimples(kCabeca);                    // 1-2. head of the line
+        r.eventoEConta(*cdsev);                   // 3-4
+        r.ladoEHistorico();                       // 5-6
+        m.poe(12, TiraEnter(r.v[COMPLEMENTO]));   // 7-9. complement, amount, budget classification
+        m.poe(13, r.tem(VALOR) ? QStringView(r.v[VALOR]) : QStringView(u"0"));
+        r.poeSimples(kOrcamento);
+        r.fonteDeRecurso();                       // 10
+        r.poeSimples(kDocumento);                 // 11-13. documents, creditor, bid, invoice, bank
+        m.poe(32, (r.tem(CPF_CNPJ) && !r.v[CPF_CNPJ].isEmpty()) ? r.v[CPF_CNPJ] : r.cgc);
+        r.poeSimplesComPadrao(kCredor);
+        r.assinantesECategoria();                 // 14-15
 
-        // 3. event code
-        if (e.modoBalanco) {
-            if (eventos() == 0)
-                m.poePronto(8, u"9000");
-            else
-                m.poe(8, Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("E")));
-            const QStringView ev = m.campo(8);
-            if (!cdsev->contem(ev))
-                cdsev->adiciona(ev.toString());
-        } else {
-            m.poe(8, v[EVENTO]);
-        }
-
-        // 4. account: the event's PCASP account in the balance of 2014,
-        // otherwise the row's own account (correlated in the balance of 2014)
-        if (tem(CONTA)) {
-            const QString pcasp = Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("C"));
-            if (!pcasp.isEmpty() && balanco2014)
-                m.poe(9, pcasp);
-            else
-                m.poe(9, Retorna_plano(QStringLiteral("C"), v[CONTA]));
-        } else {
-            m.poe(9, {});
-        }
-
-        // 5. side: a negative amount is written without its sign, so it goes
-        // to the other side; an inverted account swaps once more
-        if (tem(OPERACAO)) {
-            const bool inv = Retorna_plano(QStringLiteral("I"), v[CONTA]) == QLatin1String("S");
-            const bool neg = negativo(v[VALOR]);
-            const bool debito = v[OPERACAO] == QLatin1String("D");
-            if (!neg && !inv)
-                m.poe(10, v[OPERACAO]);
-            else if (neg && inv)
-                m.poePronto(10, debito ? QStringView(u"D") : QStringView(u"C"));
-            else
-                m.poePronto(10, debito ? QStringView(u"C") : QStringView(u"D"));
-        }
-
-        // 6. history code
-        if (e.modoBalanco) {
-            if (eventos() == 0)
-                m.poePronto(11, u"90001");
-            else
-                m.poe(11, Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("H")));
-        } else if (tem(HISTORICO)) {
-            if (ValorAusente(v[HISTORICO]))
-                Log(QStringLiteral("Despesa Realizada"), QStringLiteral("Código do Histórico não pode ser vazio!!!"),
-                    QString(), Sequencia,
-                    {RegraPendencia::HistoricoEmpenho, ChaveEmpenhoDaLinha(v[TIPO_DOCUMENTO], v[NUMERO_DOCUMENTO])});
-            m.poe(11, v[HISTORICO]);
-        } else {
-            m.poe(11, {});
-        }
-
-        // 7-9. complement, amount, budget classification
-        m.poe(12, TiraEnter(v[COMPLEMENTO]));
-        m.poe(13, tem(VALOR) ? QStringView(v[VALOR]) : QStringView(u"0"));
-        poeSimples(kOrcamento);
-
-        // 10. source of funds and allocation
-        if (tem(FONTE)) {
-            const QString &fonte = v[FONTE];
-            const QString grupo = fonte.mid(1, 1);
-            const Correcao ficha{RegraPendencia::FonteRecurso, QString::number(v[FICHA].trimmed().toLongLong())};
-            if (!Valida_Grupo_Fonte(grupo))
-                Log(QString(), QStringLiteral("Grupo da Fonte (") + grupo + QStringLiteral(") Inválido!!!"), QString(),
-                    Sequencia, ficha);
-            const QString codigo = fonte.mid(2, 2);
-            if (!Valida_Codigo_Fonte(codigo))
-                Log(QString(), QStringLiteral("Código da Fonte (") + codigo + QStringLiteral(") Inválido!!!"),
-                    QString(), Sequencia, ficha);
-            m.poe(24, fonte + fichaSeisDigitos(v[FICHA]));
-        } else {
-            m.poe(24, {});
-        }
-
-        // 11-13. documents, creditor, bid, invoice, bank
-        poeSimples(kDocumento);
-        m.poe(32, (tem(CPF_CNPJ) && !v[CPF_CNPJ].isEmpty()) ? v[CPF_CNPJ] : cgc);
-        poeSimplesComPadrao(kCredor);
-
-        // 14. signatories
-        const bool temEmpresa = tem(EMPRESA);
-        if (Retorna(QStringLiteral("1")).trimmed().isEmpty() && temEmpresa)
-            Log(titulo,
-                QStringLiteral("ORDENADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
-                    + QLatin1Char('"') + QLatin1Char(' '),
-                QString(), Sequencia, {RegraPendencia::Ordenador, ChaveEntidade(v[EMPRESA])});
-        if (Retorna(QStringLiteral("2")).trimmed().isEmpty() && temEmpresa)
-            Log(titulo,
-                QStringLiteral("CONTADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
-                    + QLatin1Char('"') + QLatin1Char(' '),
-                QString(), Sequencia, {RegraPendencia::Contador, ChaveEntidade(v[EMPRESA])});
-        m.poe(62, Retorna(QStringLiteral("1")));
-        m.poe(63, Retorna(QStringLiteral("2")));
-
-        // 15. economic category of the expense, or revenue account
-        if (tem(CATEC)) {
-            if (!v[CATEC].isEmpty())
-                m.poe(64, SoNumeros(v[CATEC]) + QStringLiteral("00"));
-        }
-        if (m.campo(64).trimmed().isEmpty() && tem(CODRE) && !v[CODRE].trimmed().isEmpty()) {
-            QString x = v[CODRE];
-            DEVOLVE_CODRE(x);
-            m.poe(64, x);
-        }
-
-        // 16. the pending line
-        Cdstemp->adiciona(m.linha(), m.valores());
-        avancaP2();
+        Cdstemp->adiciona(m.linha(), m.valores());   // 16. the pending line
+        saida.avancaP2();
     }
 }

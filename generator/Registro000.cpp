@@ -1,5 +1,8 @@
-// Records 000 (identification of the file) and 999 (end of file).
-#include "generator/Gerador.h"
+// Record 000: the identification of the file.
+#include "generator/Registros.h"
+
+#include "generator/DescricaoExecucao.h"
+#include "generator/SaidaGeracao.h"
 
 #include "data/BaseDados.h"
 #include "generator/LayoutRegistro.h"
@@ -7,26 +10,24 @@
 
 namespace {
 const QString Titulo000 = QStringLiteral("000 - Identificação das Informações");
-const QString Titulo999 = QStringLiteral("999 - Indicador de Fim de Arquivo");
 } // namespace
 
-void ExecucaoGeracao::Registro_000()
+void Registro_000(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
 {
-    zeraP2(1);
-    CRIAR_ARQ(Titulo000);
+    saida.zeraP2(1);
+    saida.abreBloco(Titulo000);
 
-    ++Sequencia;
+    ++saida.Sequencia;
     LinhaRegistro l(LayoutRegistro::r000());
-    l.valor(2, QString::number(Sequencia));
+    l.valor(2, QString::number(saida.Sequencia));
 
     dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM CADCLI "));
     const bool temCliente = dm.CdsAux.recordCount() > 0;
     const QString codMunic = temCliente ? dm.CdsAux.asString(QStringLiteral("cod_munic")) : QString();
-    const DescricaoExecucao &d = descricao();
     l.valor(4, QString::number(d.ano()));
     l.valor(5, codMunic);
     if (ValorAusente(codMunic))
-        Log(Titulo000, QStringLiteral("Codigo do Municipio não Encontrado"),
+        saida.Log(Titulo000, QStringLiteral("Codigo do Municipio não Encontrado"),
             QStringLiteral("Módulo TCM/PA > Configurações > Gerais"), 1, {RegraPendencia::CodigoMunicipio, {}});
 
     // The kind of entity is the client's own, whatever entity the run is for.
@@ -36,26 +37,10 @@ void ExecucaoGeracao::Registro_000()
                                                      : QString();
     l.valor(6, tipo == QLatin1String("2") ? QStringLiteral("2") : QStringLiteral("1"));
     l.valor(9, d.retificadora() ? QStringLiteral("998") : d.codigoPeriodo());
-    l.valor(10, Hoje().toString(QStringLiteral("dd/MM/yyyy")));
+    l.valor(10, saida.Hoje().toString(QStringLiteral("dd/MM/yyyy")));
     l.valor(11, d.declaracao().left(20));
-    Str = l.monta();
-    Grava();
+    saida.Grava(l.monta());
 
-    avancaP2();
-    Fecha_arq(1);
-}
-
-void ExecucaoGeracao::Registro_999()
-{
-    zeraP2(1);
-    CRIAR_ARQ(Titulo999);
-
-    ++Sequencia;
-    LinhaRegistro l(LayoutRegistro::r999());
-    l.valor(2, QString::number(Sequencia));
-    Str = l.monta();
-    Grava();
-
-    avancaP2();
-    Fecha_arq(1);
+    saida.avancaP2();
+    saida.fechaBloco(1);
 }

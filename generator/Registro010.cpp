@@ -1,6 +1,9 @@
 // Record 010: the authorising officers and accountants related to the
 // entities for the period being generated.
-#include "generator/Gerador.h"
+#include "generator/Registros.h"
+
+#include "generator/DescricaoExecucao.h"
+#include "generator/SaidaGeracao.h"
 
 #include "data/BaseDados.h"
 #include "generator/LayoutRegistro.h"
@@ -26,11 +29,10 @@ QString metade(const QString &tipo)
 
 } // namespace
 
-void ExecucaoGeracao::Registro_010()
+void Registro_010(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
 {
-    CRIAR_ARQ(Titulo010);
+    saida.abreBloco(Titulo010);
 
-    const DescricaoExecucao &d = descricao();
     const QString &codigo = d.codigoPeriodo();
     const bool loa = codigo == QLatin1String("901");
 
@@ -66,7 +68,7 @@ void ExecucaoGeracao::Registro_010()
     Dataset &ds = dm.CdsGeral;
     dm.consulta(ds, sql, valores + valores);
     const int linhas = ds.recordCount();
-    zeraP2(linhas);
+    saida.zeraP2(linhas);
 
     // The kind of entity: the chosen entity's, "1" for all entities.
     QString esfera = QStringLiteral("1");
@@ -79,9 +81,9 @@ void ExecucaoGeracao::Registro_010()
     LinhaRegistro l(LayoutRegistro::r010());
     const auto texto = [&ds](const char *coluna) { return ds.asString(QLatin1String(coluna)); };
     for (ds.first(); !ds.eof(); ds.next()) {
-        ++Sequencia;
+        ++saida.Sequencia;
         l.limpa();
-        l.valor(2, QString::number(Sequencia));
+        l.valor(2, QString::number(saida.Sequencia));
         l.valor(4, esfera);
         l.valor(5, texto("CODUOTCM"));
         l.valor(6, texto("CPF"));
@@ -102,19 +104,18 @@ void ExecucaoGeracao::Registro_010()
         const QString uf = texto("UF");
         l.valor(19, uf);
         if (ValorAusente(uf))
-            Log(QStringLiteral("Ordenador/Contador"),
+            saida.Log(QStringLiteral("Ordenador/Contador"),
                 QStringLiteral("UF do Endereço do Contador/Ordenador não pode ser vazia (Ordenador/Contador: ")
                     + texto("NOME") + QStringLiteral("!!!"),
-                QString(), Sequencia, {RegraPendencia::UfSignatario, texto("CPF").trimmed()});
+                QString(), saida.Sequencia, {RegraPendencia::UfSignatario, texto("CPF").trimmed()});
         l.valor(20, texto("FONERESIDENCIAL"));
         l.valor(21, texto("FONECOMERCIAL"));
         l.valor(22, texto("CELULAR"));
         l.valor(23, texto("EMAIL"));
-        Str = l.monta();
-        Grava();
-        avancaP2();
+        saida.Grava(l.monta());
+        saida.avancaP2();
     }
 
     // The count shown is the number of lines written.
-    Fecha_arq(linhas);
+    saida.fechaBloco(linhas);
 }

@@ -1,5 +1,8 @@
 // Record 020: the sources of funds of the exercise's allocation lines.
-#include "generator/Gerador.h"
+#include "generator/Registros.h"
+
+#include "generator/DescricaoExecucao.h"
+#include "generator/SaidaGeracao.h"
 
 #include "data/BaseDados.h"
 #include "generator/LayoutRegistro.h"
@@ -20,33 +23,33 @@ const QString Sql020 = QStringLiteral(
 
 } // namespace
 
-void ExecucaoGeracao::Registro_020()
+void Registro_020(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
 {
-    CRIAR_ARQ(Titulo020);
+    saida.abreBloco(Titulo020);
 
     QString sql = Sql020;
     QVariantList valores;
-    if (!descricao().todasEntidades()) {
+    if (!d.todasEntidades()) {
         sql += QStringLiteral(" and A.EMPRESA = ? ");
-        valores << descricao().entidade();
+        valores << d.entidade();
     }
 
     Dataset &ds = dm.CdsGeral;
     dm.consulta(ds, sql, valores);
     const int linhas = ds.recordCount();
-    zeraP2(linhas);
+    saida.zeraP2(linhas);
 
     LinhaRegistro l(LayoutRegistro::r020());
     for (ds.first(); !ds.eof(); ds.next()) {
-        ++Sequencia;
+        ++saida.Sequencia;
         l.limpa();
-        l.valor(2, QString::number(Sequencia));
+        l.valor(2, QString::number(saida.Sequencia));
         l.valor(4, ds.asString(QStringLiteral("esfera")));
         const QString codtcm = ds.asString(QStringLiteral("codtcm"));
         l.valor(5, codtcm);
         if (ValorAusente(codtcm))
-            Log(Titulo020, QStringLiteral("Código do TCM para a Unidade Gestora não definido!!!"),
-                QStringLiteral("Entre no Módulo TCM/PA > Configurações > Entidades"), Sequencia,
+            saida.Log(Titulo020, QStringLiteral("Código do TCM para a Unidade Gestora não definido!!!"),
+                QStringLiteral("Entre no Módulo TCM/PA > Configurações > Entidades"), saida.Sequencia,
                 {RegraPendencia::CodigoEntidade, QString::number(ds.asInteger(QStringLiteral("EMPRESA")))});
         // Source with at least four digits, then the allocation number with at
         // least six; a seven-digit number loses its last digit to the width.
@@ -55,10 +58,9 @@ void ExecucaoGeracao::Registro_020()
         l.valor(6, QStringLiteral("%1").arg(fonte, 4, 10, QLatin1Char('0'))
                        + QStringLiteral("%1").arg(ficha, 6, 10, QLatin1Char('0')));
         l.valor(7, ds.asString(QStringLiteral("descricao")));
-        Str = l.monta();
-        Grava();
-        avancaP2();
+        saida.Grava(l.monta());
+        saida.avancaP2();
     }
 
-    Fecha_arq(linhas);
+    saida.fechaBloco(linhas);
 }

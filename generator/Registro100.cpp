@@ -1,11 +1,10 @@
-// Record 100: the work table of pending lines, the event list of the balance,
-// and the writer that turns the table into numbered lines of the period file.
+// Record 100: the work table of pending lines, the event list of the balance
+// and the helpers the engine shares.
 
 #include "generator/Registro100.h"
 
 #include "config/Erro.h"
 #include "data/BaseDados.h"
-#include "generator/Gerador.h"
 #include "generator/Layout100.h"
 
 #include <QDate>
@@ -420,76 +419,4 @@ qlonglong InteiroDe(QStringView texto)
     if (!ok)
         throw ErroConversao(QStringLiteral("'%1' não é um valor inteiro válido").arg(texto.toString()));
     return v;
-}
-
-// ============================================================================
-// Registro_100 and its writer
-
-EstadoRegistro100 &ExecucaoGeracao::Estado100()
-{
-    if (!estado100)
-        estado100 = std::make_shared<EstadoRegistro100>();
-    return *estado100;
-}
-
-void ExecucaoGeracao::Registro_100()
-{
-    // The tables are dropped at the end, also when the run fails, so that a
-    // later run in the same window starts from empty, unfiltered tables.
-    estado100.reset();
-    struct Encerra {
-        ExecucaoGeracao &g;
-        ~Encerra()
-        {
-            g.Cdstemp.reset();
-            g.cdsev.reset();
-            g.estado100.reset();
-        }
-    } encerra{*this};
-
-    const QString periodo = CodigoPeriodo();
-    if (periodo == QLatin1String("901")) {
-        LOA_Inicial();
-        return;
-    }
-
-    LOA_Atual();
-    Arrecadacao_Receitas();
-    Execucao_Orcamentaria();
-    GravaPendentes();
-}
-
-void ExecucaoGeracao::GravaPendentes()
-{
-    if (!Cdstemp)
-        return;
-    Cdstemp->ordenaPorEvento();
-    if (ModoBalanco()) {
-        // Event by event, all debits of the event before its credits; a line
-        // on neither side is written by no pass.
-        const QStringList eventos = cdsev ? cdsev->eventos() : QStringList();
-        for (const QString &e : eventos) {
-            const QString evento = e.trimmed();
-            Cdstemp->filtra(QLatin1Char('D'), evento);
-            Grava_Registro_100();
-            Cdstemp->filtra(QLatin1Char('C'), evento);
-            Grava_Registro_100();
-        }
-        Cdstemp->tiraFiltro();
-    } else {
-        Grava_Registro_100();
-    }
-}
-
-void ExecucaoGeracao::Grava_Registro_100()
-{
-    const qsizetype n = Cdstemp ? Cdstemp->visiveis() : 0;
-    zeraP2(int(n));
-    for (qsizetype i = 0; i < n; ++i) {
-        ++Sequencia;
-        ++SequenciaContabil;
-        Cdstemp->monta(i, Str, Sequencia, SequenciaContabil);
-        Grava(Str);
-        avancaP2();
-    }
 }

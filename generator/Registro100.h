@@ -104,10 +104,9 @@ private:
     QStringList m_eventos;
 };
 
-// State of the record-100 engine within one run of a generator: what the
-// processor reads once per source instead of once per row, the index of the
-// signatory table and the mapping's lookups. Reset at the start and at the
-// end of Registro_100.
+// State of the record-100 engine of one run: what the processor reads once
+// per source instead of once per row, the index of the signatory table and
+// the mapping's lookups.
 struct EstadoRegistro100 {
     // Read at the start of each source (Processa_Fonte).
     bool contextoAtivo = false;
@@ -115,7 +114,6 @@ struct EstadoRegistro100 {
     QString mexer;         // the exercise year as text (the events query binds it)
     int ano = 0;           // the exercise year
     bool modoBalanco = false;
-    int colEmpresaGeral = -1;   // EMPRESA in CdsGeral, -1 when the source lacks it
 
     // CdsRet indexed by (entity, kind) and by kind alone: the CPF of the
     // first row of each key, in the table's order.

@@ -251,20 +251,20 @@ void JanelaGerador::arquivoConcluido(const QString &arquivo)
     VerificaArquivo verificador;
     const ResultadoVerificacao r = verificador.verificaArquivo(arquivo);
     if (!r.legivel) {
-        m_gerador->Log(titulo, r.erroLeitura, QStringLiteral("Gere o arquivo novamente."), 0);
+        m_gerador->saida().Log(titulo, r.erroLeitura, QStringLiteral("Gere o arquivo novamente."), 0);
         return;
     }
     const int mostrados = std::min(Limite, int(r.achados.size()));
     for (int i = 0; i < mostrados; ++i) {
         const Achado &a = r.achados[i];
-        m_gerador->Log(titulo, a.texto(),
+        m_gerador->saida().Log(titulo, a.texto(),
                        a.gravidade == Gravidade::Aviso
                            ? QStringLiteral("Confira o CPF no cadastro de Ordenadores/Contadores.")
                            : QStringLiteral("Confira os dados que alimentam o campo e gere o arquivo novamente."),
                        a.linha);
     }
     if (r.defeitos + r.avisos > mostrados)
-        m_gerador->Log(titulo, QStringLiteral("... e mais %1 achados.").arg(r.defeitos + r.avisos - mostrados),
+        m_gerador->saida().Log(titulo, QStringLiteral("... e mais %1 achados.").arg(r.defeitos + r.avisos - mostrados),
                        QStringLiteral("Abra o arquivo em \"Abrir Arquivo\" para ver todos."), 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include "GeradorTeste.h"
 #include "generator/Layout100.h"
+#include "generator/MotorRegistro100.h"
 #include "generator/Registro100.h"
 
 #include <QDir>
@@ -65,6 +66,15 @@ public:
 
     TDM &dm() { return *m_dm; }
     ExecucaoGeracao &g() { return *m_g; }
+    SaidaGeracao &saida() { return m_g->saida(); }
+    // The engine of the current run, created on first use over the run's
+    // description, the data module and CdsRet as the signatories.
+    MotorRegistro100 &motor()
+    {
+        if (!m_motor)
+            m_motor = std::make_unique<MotorRegistro100>(m_g->descricao(), *m_dm, m_g->saida(), m_dm->CdsRet);
+        return *m_motor;
+    }
 
     void cliente(const QString &mexer, const QString &cgc)
     {
@@ -77,22 +87,24 @@ public:
                const QString &titulo = QStringLiteral("100 - Teste"))
     {
         tabela(m_dm->CdsGeral, colunas, linhas);
-        m_g->CRIAR_ARQ(titulo);
-        m_g->Processa_Fonte();
-        m_g->Fecha_arq(m_dm->CdsGeral.recordCount());
+        saida().abreBloco(titulo);
+        motor().Processa_Fonte();
+        saida().fechaBloco(m_dm->CdsGeral.recordCount());
     }
 
-    // Writes what the engine produces (`registro` true: the whole
-    // Registro_100, sources included) and returns the file's lines
+    // Writes what the engine produces (`registro` true: the whole record,
+    // sources included, which ends the engine's run) and returns the file's lines
     // (Windows-1252, each checked for its CR LF).
     QStringList grava(bool registro = false)
     {
         const QString arquivo = QDir(m_banco.pasta()).filePath(QStringLiteral("saida%1.txt").arg(++m_arquivos));
-        return linhasPeriodo(gravaArquivo(*m_g, arquivo, [&] {
-            if (registro)
-                m_g->Registro_100();
-            else
-                m_g->GravaPendentes();
+        return linhasPeriodo(gravaArquivo(saida(), arquivo, [&] {
+            if (registro) {
+                motor().executa();
+                m_motor.reset();
+            } else {
+                motor().GravaPendentes();
+            }
         }));
     }
 
@@ -105,7 +117,7 @@ public:
     }
 
     // Column of pending line i ("c24").
-    QString coluna(int i, const char *nome) { return m_g->Cdstemp->coluna(i, QString::fromLatin1(nome)); }
+    QString coluna(int i, const char *nome) { return motor().pendentes()->coluna(i, QString::fromLatin1(nome)); }
 
 private:
     BancoTeste &m_banco;
@@ -113,6 +125,7 @@ private:
     ObservadorGeracao m_obs;
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<ExecucaoGeracao> m_g;
+    std::unique_ptr<MotorRegistro100> m_motor;
     int m_arquivos = 0;
 };
 

@@ -64,7 +64,7 @@ private slots:
     {
         const QString arquivo = t->saida.filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
         Qt::HANDLE threadDaExecucao = nullptr;
-        t->g.aoAbrirBloco = [&](const ExecucaoGeracao &, const QString &titulo) {
+        t->g.saida().aoAbrirBloco = [&](const SaidaGeracao &, const QString &titulo) {
             threadDaExecucao = QThread::currentThreadId();
             if (titulo.startsWith(QLatin1String("020")))
                 t->banco.executa(lancamento(2, QStringLiteral("20.00")) + lancamento(3, QStringLiteral("30.00")));
@@ -75,7 +75,7 @@ private slots:
         const int antes = registros100(arquivo);
         QVERIFY(antes > 0);
 
-        t->g.aoAbrirBloco = nullptr;
+        t->g.saida().aoAbrirBloco = nullptr;
         QVERIFY(t->g.Confirmar(t->opcoes(P401, Prefeitura)) != ExecucaoGeracao::Resultado::Falhou);
         const int depois = registros100(arquivo);
         QCOMPARE(depois, 3 * antes);

@@ -166,7 +166,7 @@ private slots:
         QByteArray relato;
         // On the first run's thread, while it holds its period: the second
         // workstation is another program.
-        e.g.aoAbrirBloco = [&](const ExecucaoGeracao &, const QString &) {
+        e.g.saida().aoAbrirBloco = [&](const SaidaGeracao &, const QString &) {
             if (codigo != -2)
                 return;
             QElapsedTimer relogio;
@@ -210,7 +210,7 @@ private slots:
 
         bool encerrou = false;
         QString erroEncerra;
-        e.g.aoAbrirBloco = [&](const ExecucaoGeracao &, const QString &titulo) {
+        e.g.saida().aoAbrirBloco = [&](const SaidaGeracao &, const QString &titulo) {
             if (encerrou || !titulo.startsWith(QLatin1String("100")))
                 return;
             encerrou = true;
@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(arquivosDa(saida), QStringList{QStringLiteral("1QUADRIMESTRE.TXT")});
         QCOMPARE(sequencia(QStringLiteral("401")), seqAnterior);
 
-        e.g.aoAbrirBloco = nullptr;
+        e.g.saida().aoAbrirBloco = nullptr;
         e.msgs.mostradas.clear();
         QVERIFY2(gerou(e.g.Confirmar(opcoes(QStringLiteral("401"), saida))),
                  qPrintable(e.msgs.textos().join(QLatin1Char('|'))));

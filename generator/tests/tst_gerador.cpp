@@ -410,8 +410,8 @@ void TstGerador::execucaoCompleta()
     }
     QVERIFY(bytes.startsWith("000"));
     QVERIFY(bytes.mid(qsizetype(linhas - 1) * 1202).startsWith("999"));
-    QCOMPARE(t->g.Sequencia, linhas);
-    QCOMPARE(sequenciaGravada(QStringLiteral("401"), QStringLiteral("1")), qlonglong(t->g.SequenciaContabil));
+    QCOMPARE(t->g.saida().Sequencia, linhas);
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), QStringLiteral("1")), qlonglong(t->g.saida().SequenciaContabil));
 }
 
 void TstGerador::execucaoComProblemas()
@@ -427,7 +427,7 @@ void TstGerador::execucaoComProblemas()
     QVERIFY(t->obs.eventos.contains(QStringLiteral("fechada:000 - Identificação das Informações:1:0")));
     // Logged problems do not stop the file nor the stored sequence.
     QVERIFY(QFile::exists(t->saida.filePath(QStringLiteral("1QUADRIMESTRE.TXT"))));
-    QCOMPARE(sequenciaGravada(QStringLiteral("401"), QStringLiteral("0")), qlonglong(t->g.SequenciaContabil));
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), QStringLiteral("0")), qlonglong(t->g.saida().SequenciaContabil));
 }
 
 void TstGerador::sequenciaCarregada_data()
@@ -448,7 +448,7 @@ void TstGerador::sequenciaCarregada()
 
     // Read on the run's own thread, by the generator doing the run.
     int inicial = -1;
-    t->g.aoAbrirBloco = [&](const ExecucaoGeracao &execucao, const QString &titulo) {
+    t->g.saida().aoAbrirBloco = [&](const SaidaGeracao &execucao, const QString &titulo) {
         if (titulo.startsWith(QLatin1String("000")))
             inicial = execucao.SequenciaContabil;
     };
@@ -468,23 +468,23 @@ void TstGerador::sequenciaCarregada()
 
     QCOMPARE(executa(QStringLiteral("901 - LOA")), ExecucaoGeracao::Resultado::Sucesso);
     QCOMPARE(inicial, 0);
-    QCOMPARE(sequenciaGravada(QStringLiteral("901"), ug), qlonglong(t->g.SequenciaContabil));
+    QCOMPARE(sequenciaGravada(QStringLiteral("901"), ug), qlonglong(t->g.saida().SequenciaContabil));
 
     t->banco.executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 25 WHERE QUAD = '901' AND UG = '%1';\n").arg(ug));
     QCOMPARE(executa(P401), ExecucaoGeracao::Resultado::Sucesso);
     QCOMPARE(inicial, 25);
-    QCOMPARE(sequenciaGravada(QStringLiteral("401"), ug), qlonglong(t->g.SequenciaContabil));
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), ug), qlonglong(t->g.saida().SequenciaContabil));
 
     t->banco.executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 40 WHERE QUAD = '401' AND UG = '%1';\n").arg(ug));
     QCOMPARE(executa(P402), ExecucaoGeracao::Resultado::Sucesso);
     QCOMPARE(inicial, 40);
-    QCOMPARE(sequenciaGravada(QStringLiteral("402"), ug), qlonglong(t->g.SequenciaContabil));
+    QCOMPARE(sequenciaGravada(QStringLiteral("402"), ug), qlonglong(t->g.saida().SequenciaContabil));
 
     // "401" again: from the "901" row, overwriting its own row.
     t->banco.executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 31 WHERE QUAD = '901' AND UG = '%1';\n").arg(ug));
     QCOMPARE(executa(P401), ExecucaoGeracao::Resultado::Sucesso);
     QCOMPARE(inicial, 31);
-    QCOMPARE(sequenciaGravada(QStringLiteral("401"), ug), qlonglong(t->g.SequenciaContabil));
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), ug), qlonglong(t->g.saida().SequenciaContabil));
     QCOMPARE(linhasParam(QStringLiteral("401")), 2);   // this entity's and the other's
     QCOMPARE(sequenciaGravada(QStringLiteral("401"), outraUg), qlonglong(400));
 
@@ -518,7 +518,7 @@ void TstGerador::falhaPreservaArquivoAnterior()
     QString cancelado;
     // On the run's own thread, so that the run stops inside that block.
     if (!cancelarEm.isEmpty())
-        t->g.aoAbrirBloco = [&](const ExecucaoGeracao &, const QString &titulo) {
+        t->g.saida().aoAbrirBloco = [&](const SaidaGeracao &, const QString &titulo) {
             if (titulo.startsWith(cancelarEm)) {
                 cancelado = titulo;
                 t->g.Cancela();
@@ -547,7 +547,7 @@ void TstGerador::falhaPreservaArquivoAnterior()
         QVERIFY(!cancelado.isEmpty());
         QCOMPARE(t->obs.comPrefixo(QStringLiteral("interrompida:")), QStringList{QStringLiteral("interrompida:") + cancelado});
         // The stop request belongs to that run only.
-        t->g.aoAbrirBloco = nullptr;
+        t->g.saida().aoAbrirBloco = nullptr;
         t->msgs.mostradas.clear();
         QCOMPARE(t->g.Confirmar(o), ExecucaoGeracao::Resultado::Sucesso);
         QVERIFY(leBytes(arquivo) != anterior);

@@ -3,6 +3,7 @@
 // checks of the balance.
 
 #include "Apoio100.h"
+#include "generator/Mapeamento.h"
 #include "config/Erro.h"
 
 #include <QtTest>
@@ -77,9 +78,9 @@ void TstMapeamento::retornaGrupo()
     QFETCH(QString, esperado);
 
     Gerador100 t(*m_banco, "401", 2015);
-    QCOMPARE(t.g().Retorna_Grupo(evento, grupo, tipo), esperado);
+    QCOMPARE(t.motor().Retorna_Grupo(evento, grupo, tipo), esperado);
     // the cache answers the same from then on
-    QCOMPARE(t.g().Retorna_Grupo(evento, grupo, tipo), esperado);
+    QCOMPARE(t.motor().Retorna_Grupo(evento, grupo, tipo), esperado);
 }
 
 void TstMapeamento::retornaPlano_data()
@@ -108,7 +109,7 @@ void TstMapeamento::retornaPlano()
     QFETCH(QString, esperado);
 
     Gerador100 t(*m_banco, periodo, ano);
-    QCOMPARE(t.g().Retorna_plano(tipo, conta), esperado);
+    QCOMPARE(t.motor().Retorna_plano(tipo, conta), esperado);
 }
 
 void TstMapeamento::devolveCodre_data()
@@ -132,7 +133,7 @@ void TstMapeamento::devolveCodre()
 
     Gerador100 t(*m_banco, "401", 2015);
     QString x = codigo;
-    QCOMPARE(t.g().DEVOLVE_CODRE(x), achou);
+    QCOMPARE(t.motor().DEVOLVE_CODRE(x), achou);
     QCOMPARE(x, conta);
 }
 
@@ -156,50 +157,39 @@ void TstMapeamento::retorna_data()
 {
     QTest::addColumn<QString>("periodo");
     QTest::addColumn<QString>("entidade");     // the chosen entity
-    QTest::addColumn<QString>("geral");        // EMPRESA of the source row; "" no column; "-" table closed
-    QTest::addColumn<QString>("aux2");         // EMPRESA of CdsAux2; "" closed
+    QTest::addColumn<QString>("linha");        // EMPRESA of the row; "" the row has none
     QTest::addColumn<QString>("tipo");
     QTest::addColumn<QString>("cpf");
     QTest::addColumn<QString>("log");
 
-    QTest::newRow("consolidado: entidade da linha") << "401" << "0" << "7" << "" << "1" << "77700000001" << "";
-    QTest::newRow("escolhida e linha iguais") << "401" << "5" << "5" << "" << "2" << "55500000002" << "";
+    QTest::newRow("consolidado: entidade da linha") << "401" << "0" << "7" << "1" << "77700000001" << "";
+    QTest::newRow("escolhida e linha iguais") << "401" << "5" << "5" << "2" << "55500000002" << "";
     QTest::newRow("escolhida 5 sem ordenador: nova busca pela linha")
-        << "401" << "5" << "5" << "" << "1" << "" << "Ordenador não informado para a entidade: 5!!!";
-    QTest::newRow("escolhida 5, linha da 7: vale a linha") << "401" << "5" << "7" << "" << "1" << "77700000001" << "";
-    QTest::newRow("fonte sem EMPRESA: a escolhida") << "401" << "5" << "" << "" << "2" << "55500000002" << "";
+        << "401" << "5" << "5" << "1" << "" << "Ordenador não informado para a entidade: 5!!!";
+    QTest::newRow("escolhida 5, linha da 7: vale a linha") << "401" << "5" << "7" << "1" << "77700000001" << "";
+    QTest::newRow("fonte sem EMPRESA: a escolhida") << "401" << "5" << "" << "2" << "55500000002" << "";
     QTest::newRow("fonte sem EMPRESA nem ordenador da escolhida: só pelo tipo")
-        << "401" << "5" << "" << "" << "1" << "77700000001" << "";
-    QTest::newRow("consolidado sem contador") << "401" << "0" << "9" << "" << "2" << "" << "Contador não informado para a entidade: 9!!!";
-    QTest::newRow("LOA: linha da despesa em CdsAux2") << "901" << "7" << "-" << "7" << "1" << "77700000001" << "";
-    QTest::newRow("LOA sem ordenador") << "901" << "5" << "-" << "5" << "1" << "" << "Ordenador não informado para a entidade: 5!!!";
+        << "401" << "5" << "" << "1" << "77700000001" << "";
+    QTest::newRow("consolidado sem contador") << "401" << "0" << "9" << "2" << "" << "Contador não informado para a entidade: 9!!!";
+    QTest::newRow("LOA: entidade da linha da despesa") << "901" << "7" << "7" << "1" << "77700000001" << "";
+    QTest::newRow("LOA sem ordenador") << "901" << "5" << "5" << "1" << "" << "Ordenador não informado para a entidade: 5!!!";
 }
 
 void TstMapeamento::retorna()
 {
     QFETCH(QString, periodo);
     QFETCH(QString, entidade);
-    QFETCH(QString, geral);
-    QFETCH(QString, aux2);
+    QFETCH(QString, linha);
     QFETCH(QString, tipo);
     QFETCH(QString, cpf);
     QFETCH(QString, log);
 
     Gerador100 t(*m_banco, periodo, 2015, 0, entidade);
     t.assinantes({{7, "1", "77700000001"}, {5, "2", "55500000002"}, {7, "2", "77700000002"}});
-    if (geral == QLatin1String("-"))
-        t.dm().CdsGeral.close();
-    else if (geral.isEmpty())
-        tabela(t.dm().CdsGeral, {"OUTRA"}, {{1}});
-    else
-        tabela(t.dm().CdsGeral, {"EMPRESA"}, {{geral.toInt()}});
-    if (aux2.isEmpty())
-        t.dm().CdsAux2.close();
-    else
-        tabela(t.dm().CdsAux2, {"EMPRESA"}, {{aux2.toInt()}});
 
-    t.g().Sequencia = 12;
-    QCOMPARE(t.g().Retorna(tipo), cpf);
+    t.saida().Sequencia = 12;
+    const std::optional<QString> daLinha = linha.isEmpty() ? std::nullopt : std::optional<QString>(linha);
+    QCOMPARE(t.motor().Retorna(tipo, daLinha), cpf);
     if (log.isEmpty()) {
         QVERIFY(t.logs().isEmpty());
     } else {
@@ -248,17 +238,17 @@ void TstMapeamento::valida()
     QFETCH(bool, aceito);
 
     Gerador100 t(*m_banco, periodo, ano);
-    const bool r = qual == QLatin1String("G") ? t.g().Valida_Grupo_Fonte(valor) : t.g().Valida_Codigo_Fonte(valor);
+    const bool r = qual == QLatin1String("G") ? t.motor().Valida_Grupo_Fonte(valor) : t.motor().Valida_Codigo_Fonte(valor);
     QCOMPARE(r, aceito);
 }
 
 void TstMapeamento::validaTextoQueNaoENumero()
 {
     Gerador100 balanco(*m_banco, "999", 2015);
-    QVERIFY_THROWS_EXCEPTION(ErroConversao, balanco.g().Valida_Codigo_Fonte(QStringLiteral("A1")));
-    QVERIFY_THROWS_EXCEPTION(ErroConversao, balanco.g().Valida_Grupo_Fonte(QStringLiteral("X")));
+    QVERIFY_THROWS_EXCEPTION(ErroConversao, balanco.motor().Valida_Codigo_Fonte(QStringLiteral("A1")));
+    QVERIFY_THROWS_EXCEPTION(ErroConversao, balanco.motor().Valida_Grupo_Fonte(QStringLiteral("X")));
     Gerador100 quadrimestre(*m_banco, "401", 2015);
-    QVERIFY(quadrimestre.g().Valida_Codigo_Fonte(QStringLiteral("A1")));
+    QVERIFY(quadrimestre.motor().Valida_Codigo_Fonte(QStringLiteral("A1")));
 }
 
 QTEST_GUILESS_MAIN(TstMapeamento)

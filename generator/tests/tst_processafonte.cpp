@@ -159,7 +159,7 @@ void TstProcessaFonte::eventoEHistorico()
     t.fonte({"EMPRESA", "EVENTO", "EVEN", "GREVEN", "HISTORICO"}, {linha, linha});
     QCOMPARE(t.coluna(1, "c8"), evento);
     QCOMPARE(t.coluna(1, "c11"), hist);
-    QCOMPARE(t.g().cdsev->eventos(), cdsev);
+    QCOMPARE(t.motor().eventosBalanco()->eventos(), cdsev);
     QCOMPARE(t.logs().count(QStringLiteral("Código do Histórico não pode ser vazio!!!")), logs * 2);
     if (logs)
         QCOMPARE(t.g().CdsLog().first().ARQUIVO, QStringLiteral("Despesa Realizada"));
@@ -285,7 +285,7 @@ void TstProcessaFonte::linhaSemColunasDoContrato()
 void TstProcessaFonte::assinantesAusentes()
 {
     Gerador100 t(*m_banco, "401", 2015);
-    t.g().Sequencia = 4;
+    t.saida().Sequencia = 4;
     t.fonte({"EMPRESA"}, {{5}}, QStringLiteral("100 - Liquidação"));
     const QStringList esperado = {
         "Ordenador não informado para a entidade: 5!!!", "ORDENADOR NÃO ENCONTRADO PARA A ENTIDADE \"5\" ",
@@ -339,9 +339,9 @@ void TstProcessaFonte::fonteSemLinhas()
     // No rows: nothing added, no contract check, the bar at 0 of 0.
     Gerador100 t(*m_banco, "401", 2015);
     t.fonte({"OPERACAO"}, {});
-    QCOMPARE(t.g().Cdstemp->total(), qsizetype(0));
-    QCOMPARE(t.g().p2.total, 0);
-    QCOMPARE(t.g().p2.feitos, 0);
+    QCOMPARE(t.motor().pendentes()->total(), qsizetype(0));
+    QCOMPARE(t.saida().p2.total, 0);
+    QCOMPARE(t.saida().p2.feitos, 0);
 }
 
 QTEST_GUILESS_MAIN(TstProcessaFonte)

@@ -26,7 +26,7 @@ void TstRegistro000::init()
 {
     t = std::make_unique<GeradorTeste>(2015);
     QVERIFY2(t->ok(), qPrintable(t->erro()));
-    t->g.DefineHoje(QDate(2016, 1, 5));
+    t->g.saida().DefineHoje(QDate(2016, 1, 5));
 }
 
 void TstRegistro000::cleanup()
@@ -88,11 +88,11 @@ void TstRegistro000::registro000()
     preparaCliente(codMunic, tipoCliente);
     t->g.Descreve(DescricaoExecucao(periodo.left(3), 7, 2015, {}, retificadora, declaracao));
 
-    const QByteArray bytes = t->grava([&] { t->g.Registro_000(); });
+    const QByteArray bytes = t->grava([&] { Registro_000(t->g.descricao(), t->dm, t->g.saida()); });
     const QByteArray esperado = inicio.toLatin1() + QByteArray(1136, ' ') + "*\r\n";
     QCOMPARE(bytes.size(), 1202);
     QCOMPARE(bytes, esperado);
-    QCOMPARE(t->g.Sequencia, 1);
+    QCOMPARE(t->g.saida().Sequencia, 1);
     QVERIFY(t->g.CdsLog().isEmpty());
     QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
              QStringList{QStringLiteral("fechada:000 - Identificação das Informações:1:1")});
@@ -103,7 +103,7 @@ void TstRegistro000::municipioAusente()
     preparaCliente(QStringLiteral("NULL"), QStringLiteral("2"));
     t->g.Descreve(DescricaoExecucao(u"401", 0, 2015));
 
-    const QByteArray bytes = t->grava([&] { t->g.Registro_000(); });
+    const QByteArray bytes = t->grava([&] { Registro_000(t->g.descricao(), t->dm, t->g.saida()); });
     QCOMPARE(bytes.size(), 1202);
     QCOMPARE(bytes.mid(18, 3), QByteArray("000"));   // positions 19-21, the line is written anyway
     QCOMPARE(t->g.CdsLog().size(), 1);
@@ -113,7 +113,7 @@ void TstRegistro000::municipioAusente()
     QCOMPARE(e.DESCRICAO, QStringLiteral("Codigo do Municipio não Encontrado"));
     QCOMPARE(e.RESOLVER, QStringLiteral("Módulo TCM/PA > Configurações > Gerais"));
     QCOMPARE(e.DATA, QDate(2016, 1, 5));
-    QCOMPARE(t->g.ErrorGeral, 1);
+    QCOMPARE(t->g.saida().ErrorGeral, 1);
     QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
              QStringList{QStringLiteral("fechada:000 - Identificação das Informações:1:0")});
 }
@@ -131,8 +131,8 @@ void TstRegistro000::registro999()
 {
     QFETCH(int, linhasAntes);
     QFETCH(QByteArray, numero);
-    t->g.Sequencia = linhasAntes;
-    const QByteArray bytes = t->grava([&] { t->g.Registro_999(); });
+    t->g.saida().Sequencia = linhasAntes;
+    const QByteArray bytes = t->grava([&] { Registro_999(t->g.saida()); });
     QCOMPARE(bytes, "999" + numero + QByteArray(1186, ' ') + "*\r\n");
     QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
              QStringList{QStringLiteral("fechada:999 - Indicador de Fim de Arquivo:1:1")});

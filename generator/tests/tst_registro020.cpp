@@ -82,9 +82,9 @@ void TstRegistro020::cleanup()
 QStringList TstRegistro020::gera(const QString &entidade)
 {
     t->g.Descreve(DescricaoExecucao(u"401", entidade.toInt(), 2015));
-    t->g.Sequencia = 5;   // records 000 and 010 came first
+    t->g.saida().Sequencia = 5;   // records 000 and 010 came first
 
-    return t->gravaLinhas([&] { t->g.Registro_020(); });
+    return t->gravaLinhas([&] { Registro_020(t->g.descricao(), t->dm, t->g.saida()); });
 }
 
 void TstRegistro020::linhas_data()
@@ -122,7 +122,7 @@ void TstRegistro020::linhas()
     std::sort(corpos.begin(), corpos.end());
     std::sort(esperadas.begin(), esperadas.end());
     QCOMPARE(corpos, esperadas);
-    QCOMPARE(t->g.Sequencia, 5 + int(esperadas.size()));
+    QCOMPARE(t->g.saida().Sequencia, 5 + int(esperadas.size()));
 
     const int estado = esperadas.isEmpty() ? SemRegistros : (entidade == QLatin1String("0") ? ComErros : Sucesso);
     QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
@@ -143,7 +143,7 @@ void TstRegistro020::entidadeSemCodigo()
         QCOMPARE(e.REGISTRO, 6 + i);
         QCOMPARE(linhas[i].mid(15, 10), QStringLiteral("0000000000"));
     }
-    QCOMPARE(t->g.ErrorGeral, 1);
+    QCOMPARE(t->g.saida().ErrorGeral, 1);
     QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
              QStringList{QStringLiteral("fechada:%1:2:%2").arg(Titulo).arg(int(ComErros))});
 }

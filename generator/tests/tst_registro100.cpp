@@ -207,8 +207,8 @@ void TstRegistro100::ordemDeGravacao()
     QFETCH(QStringList, esperado);
 
     Gerador100 t(*m_banco, periodo, ano, eventos);
-    t.g().Sequencia = 5;            // lines already written by records 000 to 020
-    t.g().SequenciaContabil = 40;   // carried from the previous period
+    t.saida().Sequencia = 5;            // lines already written by records 000 to 020
+    t.saida().SequenciaContabil = 40;   // carried from the previous period
     auto linha = [](const char *ev, const char *even, const char *op, const char *doc) {
         return Linha{1, QString::fromLatin1(ev), QString::fromLatin1(even), "1", "62211000000",
                      QString::fromLatin1(op), "10.00", QString::fromLatin1(doc)};
@@ -230,8 +230,8 @@ void TstRegistro100::ordemDeGravacao()
         obtido << campo(s, 8) + QLatin1Char(' ') + campo(s, 10) + QLatin1Char(' ') + campo(s, 30).trimmed();
     }
     QCOMPARE(obtido, esperado);
-    QCOMPARE(t.g().Sequencia, 5 + int(esperado.size()));
-    QCOMPARE(t.g().SequenciaContabil, 40 + int(esperado.size()));
+    QCOMPARE(t.saida().Sequencia, 5 + int(esperado.size()));
+    QCOMPARE(t.saida().SequenciaContabil, 40 + int(esperado.size()));
 }
 
 void TstRegistro100::valorNegativo()
@@ -250,23 +250,20 @@ void TstRegistro100::semLinhasPendentes()
 {
     // A period whose sources bring nothing: no line, counters unchanged.
     Gerador100 t(*m_banco, "401", 2015);
-    t.g().Sequencia = 3;
-    t.g().SequenciaContabil = 7;
+    t.saida().Sequencia = 3;
+    t.saida().SequenciaContabil = 7;
     QVERIFY(t.grava(true).isEmpty());
-    QCOMPARE(t.g().Sequencia, 3);
-    QCOMPARE(t.g().SequenciaContabil, 7);
-    QVERIFY(!t.g().Cdstemp);
+    QCOMPARE(t.saida().Sequencia, 3);
+    QCOMPARE(t.saida().SequenciaContabil, 7);
 }
 
-// The tables end with the block: the quadrimester that follows a balance
+// The tables end with the run: the quadrimester that follows a balance
 // writes its own lines only, unfiltered (its line without a side too).
 void TstRegistro100::balancoSeguidoDeQuadrimestre()
 {
     Gerador100 t(*m_banco, "999", 2015, 0);
     t.fonte(colunas(), {{1, "4999", "4.1", "1", "62211000000", "D", "1", "bal"}});
     QCOMPARE(t.grava(true).size(), 1);
-    QVERIFY(!t.g().Cdstemp);
-    QVERIFY(!t.g().cdsev);
 
     t.g().Descreve(DescricaoExecucao(u"401", 0, 2015));
     t.fonte(colunas(), {{1, "5999", "5.1", "1", "62211000000", "C", "1", "q1"},

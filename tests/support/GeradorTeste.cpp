@@ -44,7 +44,7 @@ OpcoesGeracao GeradorTeste::opcoes(const QString &periodo, const QString &entida
 
 QByteArray GeradorTeste::grava(const std::function<void()> &escreve)
 {
-    return gravaArquivo(g, saida.filePath(QStringLiteral("R.TXT")), escreve);
+    return gravaArquivo(g.saida(), saida.filePath(QStringLiteral("R.TXT")), escreve);
 }
 
 QStringList GeradorTeste::gravaLinhas(const std::function<void()> &escreve)
@@ -52,11 +52,11 @@ QStringList GeradorTeste::gravaLinhas(const std::function<void()> &escreve)
     return linhasPeriodo(grava(escreve));
 }
 
-QByteArray gravaArquivo(ExecucaoGeracao &g, const QString &arquivo, const std::function<void()> &escreve)
+QByteArray gravaArquivo(SaidaGeracao &s, const QString &arquivo, const std::function<void()> &escreve)
 {
-    g.AbreArquivo(arquivo);
+    s.AbreArquivo(arquivo);
     escreve();
-    g.ConcluiArquivo();
+    s.ConcluiArquivo();
     return leBytes(arquivo);
 }
 

@@ -16,6 +16,7 @@
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 #include "generator/Gerador.h"
+#include "generator/Registros.h"
 
 #include <QByteArray>
 #include <QString>
@@ -56,9 +57,9 @@ private:
     QString m_erro;
 };
 
-// Opens `arquivo` for `g`, runs `escreve`, concludes the file and returns its
-// bytes (empty when there is no file).
-QByteArray gravaArquivo(ExecucaoGeracao &g, const QString &arquivo, const std::function<void()> &escreve);
+// Opens `arquivo` for the output `s`, runs `escreve`, concludes the file and
+// returns its bytes (empty when there is no file).
+QByteArray gravaArquivo(SaidaGeracao &s, const QString &arquivo, const std::function<void()> &escreve);
 
 // The bytes of a file; empty when it cannot be read.
 QByteArray leBytes(const QString &arquivo);

@@ -1,0 +1,81 @@
+// Record 100: the engine's entry and the writer that turns the pending
+// lines into numbered lines of the period file.
+
+#include "generator/MotorRegistro100.h"
+
+#include "data/BaseDados.h"
+#include "generator/DescricaoExecucao.h"
+#include "generator/Mapeamento.h"
+#include "generator/Registros.h"
+#include "generator/SaidaGeracao.h"
+
+MotorRegistro100::MotorRegistro100(const DescricaoExecucao &d, TDM &dmRun, SaidaGeracao &s, Dataset &assinantes)
+    : m_d(d), dm(dmRun), saida(s), m_assinantes(assinantes)
+{
+}
+
+MotorRegistro100::~MotorRegistro100() = default;
+
+QString MotorRegistro100::CodigoPeriodo() const { return m_d.codigoPeriodo(); }
+bool MotorRegistro100::ModoBalanco() const { return m_d.modoBalanco(); }
+int MotorRegistro100::eventos() const { return int(m_d.eventos()); }
+
+CachesMapeamento &MotorRegistro100::caches()
+{
+    if (!m_estado.caches)
+        m_estado.caches = std::make_shared<CachesMapeamento>();
+    return *m_estado.caches;
+}
+
+void Registro_100(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida, Dataset &assinantes)
+{
+    MotorRegistro100(d, dm, saida, assinantes).executa();
+}
+
+void MotorRegistro100::executa()
+{
+    if (CodigoPeriodo() == QLatin1String("901")) {
+        LOA_Inicial();
+        return;
+    }
+    LOA_Atual();
+    Arrecadacao_Receitas();
+    Execucao_Orcamentaria();
+    GravaPendentes();
+}
+
+void MotorRegistro100::GravaPendentes()
+{
+    if (!Cdstemp)
+        return;
+    Cdstemp->ordenaPorEvento();
+    if (ModoBalanco()) {
+        // Event by event, all debits of the event before its credits; a line
+        // on neither side is written by no pass.
+        const QStringList eventos = cdsev ? cdsev->eventos() : QStringList();
+        for (const QString &e : eventos) {
+            const QString evento = e.trimmed();
+            Cdstemp->filtra(QLatin1Char('D'), evento);
+            Grava_Registro_100();
+            Cdstemp->filtra(QLatin1Char('C'), evento);
+            Grava_Registro_100();
+        }
+        Cdstemp->tiraFiltro();
+    } else {
+        Grava_Registro_100();
+    }
+}
+
+void MotorRegistro100::Grava_Registro_100()
+{
+    const qsizetype n = Cdstemp ? Cdstemp->visiveis() : 0;
+    saida.zeraP2(int(n));
+    QString linha;
+    for (qsizetype i = 0; i < n; ++i) {
+        ++saida.Sequencia;
+        ++saida.SequenciaContabil;
+        Cdstemp->monta(i, linha, saida.Sequencia, saida.SequenciaContabil);
+        saida.Grava(linha);
+        saida.avancaP2();
+    }
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "generator/Registro100.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class TDM;
+class Dataset;
+class DescricaoExecucao;
+class SaidaGeracao;
+struct ComandoSql;
+
+// The record-100 engine of one run: reads the sources of the period, turns
+// every source row into a pending line and writes the pending lines in the
+// period's order. It owns everything it builds on the way: the pending
+// lines (Cdstemp), the balance's event list (cdsev), the mapping's lookups
+// and the signatory index.
+class MotorRegistro100 {
+public:
+    // `assinantes` holds the period's signatories (EMPRESA, TIPO, CPF) as the
+    // run loaded them.
+    MotorRegistro100(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida, Dataset &assinantes);
+    ~MotorRegistro100();
+    MotorRegistro100(const MotorRegistro100 &) = delete;
+    MotorRegistro100 &operator=(const MotorRegistro100 &) = delete;
+
+    // The whole record: the LOA's own lines, or the sources followed by the
+    // pending lines.
+    void executa();
+
+    // --- sources (LoaInicial.cpp, FontesReceita.cpp, FontesExecucao.cpp)
+    void LOA_Inicial();
+    void LOA_Atual();
+    void Arrecadacao_Receitas();
+    void Execucao_Orcamentaria();
+    // Reads one source under its own progress block and processes its rows.
+    void Executa_Fonte(const QString &title, const ComandoSql &sql);
+    // Turns every row of the source in CdsGeral into a pending line.
+    void Processa_Fonte();
+
+    // Writes the pending lines in the period's order (by event; in the
+    // balance from 2014 on event by event, debits before credits).
+    void GravaPendentes();
+    // Writes the visible pending lines, numbered.
+    void Grava_Registro_100();
+
+    // --- mapping (Mapeamento.cpp)
+    QString Retorna_Grupo(const QString &evento, const QString &grupo, const QString &tipo);
+    QString Retorna_plano(const QString &Tipo, const QString &S);
+    bool DEVOLVE_CODRE(QString &X);
+    // CPF of the signatory of kind `f` ("1" authorising officer, "2"
+    // accountant) for the row's entity (none: the row has no entity column);
+    // logs a missing one.
+    QString Retorna(const QString &f, const std::optional<QString> &entidadeDaLinha);
+    bool Valida_Grupo_Fonte(const QString &g);
+    bool Valida_Codigo_Fonte(const QString &c);
+
+    // What the engine holds (tests look at it).
+    TabelaTemp *pendentes() { return Cdstemp.get(); }
+    ListaEventos *eventosBalanco() { return cdsev.get(); }
+    EstadoRegistro100 &estado() { return m_estado; }
+    CachesMapeamento &caches();
+
+private:
+    const DescricaoExecucao &descricao() const { return m_d; }
+    QString CodigoPeriodo() const;
+    bool ModoBalanco() const;
+    int eventos() const;   // 0 event 9000, 1 court's events
+
+    const DescricaoExecucao &m_d;
+    TDM &dm;
+    SaidaGeracao &saida;
+    Dataset &m_assinantes;
+    std::unique_ptr<TabelaTemp> Cdstemp;
+    std::unique_ptr<ListaEventos> cdsev;
+    EstadoRegistro100 m_estado;
+};

@@ -1,0 +1,23 @@
+// Record 999: the end of the file.
+#include "generator/Registros.h"
+
+#include "generator/LayoutRegistro.h"
+#include "generator/SaidaGeracao.h"
+
+namespace {
+const QString Titulo999 = QStringLiteral("999 - Indicador de Fim de Arquivo");
+} // namespace
+
+void Registro_999(SaidaGeracao &saida)
+{
+    saida.zeraP2(1);
+    saida.abreBloco(Titulo999);
+
+    ++saida.Sequencia;
+    LinhaRegistro l(LayoutRegistro::r999());
+    l.valor(2, QString::number(saida.Sequencia));
+    saida.Grava(l.monta());
+
+    saida.avancaP2();
+    saida.fechaBloco(1);
+}

@@ -1,0 +1,174 @@
+#include "generator/SaidaGeracao.h"
+
+#include "config/Erro.h"
+#include "generator/ArquivoSaida.h"
+#include "generator/ControleExecucao.h"
+
+#include <QTime>
+
+namespace {
+
+// Lines written between two chances for the window to handle input (besides
+// the ones at every block and log entry).
+constexpr int LinhasEntreEventos = 1000;
+
+// Keeps a text within the width of its log column.
+QString corta(const QString &s, int largura)
+{
+    return s.size() > largura ? s.left(largura) : s;
+}
+
+} // namespace
+
+SaidaGeracao::SaidaGeracao(ObservadorGeracao &observador) : m_obs(observador) {}
+
+SaidaGeracao::~SaidaGeracao() = default;
+
+bool SaidaGeracao::cancelada() const
+{
+    return m_cancelar || (m_controle && m_controle->cancelar);
+}
+
+void SaidaGeracao::verificaCancelamento() const
+{
+    if (cancelada())
+        throw Erro(QStringLiteral("Geração cancelada pelo usuário."));
+}
+
+void SaidaGeracao::reinicia()
+{
+    Sequencia = SequenciaContabil = 0;
+    Error = ErrorGeral = 0;
+    p1 = p2 = Barra{};
+    m_blocoAberto = false;
+    m_tituloAtual.clear();
+    m_cancelar = false;
+}
+
+EstadoSaida SaidaGeracao::estado() const
+{
+    return {m_log, ErrorGeral, Sequencia, SequenciaContabil, m_tituloAtual, m_blocoAberto};
+}
+
+void SaidaGeracao::recebeEstado(const EstadoSaida &e)
+{
+    m_log = e.log;
+    ErrorGeral = e.ErrorGeral;
+    Sequencia = e.Sequencia;
+    SequenciaContabil = e.SequenciaContabil;
+    m_tituloAtual = e.tituloAtual;
+    m_blocoAberto = e.blocoAberto;
+}
+
+// --- progress blocks
+
+void SaidaGeracao::abreBloco(const QString &titulo)
+{
+    m_tituloAtual = titulo;
+    m_blocoAberto = true;
+    m_obs.linhaAberta(titulo);
+    m_obs.processaEventos();
+    if (aoAbrirBloco)
+        aoAbrirBloco(*this, titulo);
+    verificaCancelamento();
+}
+
+void SaidaGeracao::fechaBloco(int registros)
+{
+    EstadoLinha estado = Error == 0 ? Sucesso : ComErros;
+    if (registros == 0)
+        estado = SemRegistros;
+    Error = 0;
+    m_blocoAberto = false;
+    m_obs.linhaFechada(m_tituloAtual, registros, Hoje(), estado);
+    if (p1.feitos < p1.total)
+        ++p1.feitos;
+    m_obs.barraBlocos(p1.feitos, p1.total);
+    m_obs.processaEventos();
+    verificaCancelamento();
+}
+
+void SaidaGeracao::iniciaBlocos(int total)
+{
+    p1 = Barra{0, total};
+    m_obs.barraBlocos(p1.feitos, p1.total);
+}
+
+void SaidaGeracao::zeraP2(int total)
+{
+    p2 = Barra{0, total};
+    m_obs.barraLinhas(p2.feitos, p2.total);
+}
+
+void SaidaGeracao::avancaP2()
+{
+    if (p2.total <= 0 || p2.feitos < p2.total)   // no total: a count of the rows read
+        ++p2.feitos;
+    m_obs.barraLinhas(p2.feitos, p2.total);
+}
+
+// --- error log
+
+void SaidaGeracao::Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO)
+{
+    Log(ARQU, DESCRICAO, RESOLVER, REGISTRO, Correcao{});
+}
+
+void SaidaGeracao::Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO,
+                       const Correcao &correcao)
+{
+    Error = 1;
+    ErrorGeral = 1;
+    m_obs.processaEventos();
+    EntradaLog e;
+    e.ARQUIVO = corta(ARQU, 50);
+    e.REGISTRO = REGISTRO;
+    e.DESCRICAO = corta(DESCRICAO, 5000);
+    e.RESOLVER = corta(RESOLVER, 5000);
+    e.DATA = Hoje();
+    e.HORA = QTime::currentTime();
+    e.correcao = correcao;
+    m_log.append(e);
+    m_obs.logAdicionado(e);
+    m_obs.processaEventos();
+    verificaCancelamento();
+}
+
+// --- the period file
+
+void SaidaGeracao::AbreArquivo(const QString &arquivo)
+{
+    m_arquivo.reset();
+    auto novo = std::make_unique<ArquivoSaida>(arquivo);
+    novo->abre();
+    m_arquivo = std::move(novo);
+    m_linhasSemEventos = 0;
+}
+
+ArquivoSaida &SaidaGeracao::arquivo()
+{
+    if (!m_arquivo)
+        throw ErroArquivo(QStringLiteral("Arquivo de saída não está aberto para gravação."));
+    return *m_arquivo;
+}
+
+void SaidaGeracao::Grava(const QString &linha)
+{
+    verificaCancelamento();
+    arquivo().escreveLinha(linha);
+    if (++m_linhasSemEventos >= LinhasEntreEventos) {
+        m_linhasSemEventos = 0;
+        m_obs.processaEventos();
+    }
+}
+
+void SaidaGeracao::ConcluiArquivo()
+{
+    arquivo().conclui();
+    m_arquivo.reset();
+}
+
+void SaidaGeracao::DescartaArquivo()
+{
+    m_arquivo.reset();   // the temporary file goes with it
+}

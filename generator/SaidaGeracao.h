@@ -1,0 +1,116 @@
+#pragma once
+
+#include "generator/ObservadorGeracao.h"
+
+#include <QDate>
+#include <QString>
+#include <QVector>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class ArquivoSaida;
+struct ControleExecucao;
+
+// A progress bar: stops at full when advanced beyond its total; with a total
+// of 0 (a source read row by row) it counts the rows.
+struct Barra {
+    int feitos = 0;
+    int total = 0;
+};
+
+// What a run has written and logged so far, handed from the run's worker
+// thread to the thread that started it.
+struct EstadoSaida {
+    QVector<EntradaLog> log;
+    int ErrorGeral = 0;
+    int Sequencia = 0;
+    int SequenciaContabil = 0;
+    QString tituloAtual;
+    bool blocoAberto = false;
+};
+
+// What a run writes and shows as it goes: the period file's lines (a
+// temporary file put in place at the end), the line counters, the progress
+// blocks and bars, and the error log. The record writers write through it;
+// every report reaches the run's observer. Any call may raise the cancel
+// error once the run has been asked to stop.
+class SaidaGeracao {
+public:
+    explicit SaidaGeracao(ObservadorGeracao &observador);
+    ~SaidaGeracao();
+    SaidaGeracao(const SaidaGeracao &) = delete;
+    SaidaGeracao &operator=(const SaidaGeracao &) = delete;
+
+    // --- counters of the file being written
+    int Sequencia = 0;           // lines written (field 2 of every record)
+    int SequenciaContabil = 0;   // record-100 accounting sequence, continued from the previous period
+    int Error = 0;               // the open block logged a problem
+    int ErrorGeral = 0;          // the run logged a problem
+    Barra p1, p2;                // blocks of the run; lines of the open block
+
+    // Called whenever a block opens, before it reads anything (tests look at
+    // the run or change the database there, between two blocks).
+    std::function<void(const SaidaGeracao &saida, const QString &titulo)> aoAbrirBloco;
+
+    // --- progress blocks: one line of the progress list per block of lines
+    void abreBloco(const QString &titulo);
+    // Closes the open block with the number of records it wrote (0: "no
+    // records"; with a problem logged since it opened: "with errors").
+    void fechaBloco(int registros);
+    QString TituloAtual() const { return m_tituloAtual; }
+    bool blocoAberto() const { return m_blocoAberto; }
+    void iniciaBlocos(int total);
+    void zeraP2(int total);
+    void avancaP2();
+
+    // --- error log
+    void Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO);
+    // The same, naming the parameter that fixes the problem.
+    void Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO,
+             const Correcao &correcao);
+    const QVector<EntradaLog> &CdsLog() const { return m_log; }
+    void limpaLog() { m_log.clear(); }
+
+    // --- the period file: lines go to a temporary file in the folder of
+    // `arquivo`, which ConcluiArquivo() puts in place; DescartaArquivo()
+    // drops it. A run that also stores its sequence places it in two steps
+    // through arquivo().
+    void AbreArquivo(const QString &arquivo);
+    void Grava(const QString &linha);   // one line; raises the cancel error when asked to stop
+    void ConcluiArquivo();
+    void DescartaArquivo();
+    ArquivoSaida &arquivo();            // raises ErroArquivo when none is open
+
+    // Today's date for the records and the log; a fixed date may be set
+    // (tests); an invalid date means today's.
+    QDate Hoje() const { return m_hoje.isValid() ? m_hoje : QDate::currentDate(); }
+    QDate hojeDefinido() const { return m_hoje; }
+    void DefineHoje(const QDate &data) { m_hoje = data; }
+
+    // --- cancel: asked here directly, or through the controller a run on a
+    // worker thread shares with the thread that started it
+    void cancela() { m_cancelar = true; }
+    void vinculaControle(std::shared_ptr<ControleExecucao> controle) { m_controle = std::move(controle); }
+    bool cancelada() const;
+    void verificaCancelamento() const;
+
+    // A new run: counters, bars and block back to zero, no cancel request
+    // (the log stays until limpaLog()).
+    void reinicia();
+    // The counters, the log and the open block; taken back by the output of
+    // the thread that started a run on a worker thread.
+    EstadoSaida estado() const;
+    void recebeEstado(const EstadoSaida &e);
+
+private:
+    ObservadorGeracao &m_obs;
+    std::unique_ptr<ArquivoSaida> m_arquivo;
+    QVector<EntradaLog> m_log;
+    QString m_tituloAtual;
+    bool m_blocoAberto = false;
+    std::atomic<bool> m_cancelar{false};
+    std::shared_ptr<ControleExecucao> m_controle;
+    QDate m_hoje;
+    int m_linhasSemEventos = 0;
+};
