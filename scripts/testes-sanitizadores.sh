@@ -20,4 +20,16 @@ export QT_QPA_PLATFORM=offscreen
 # the program with its report.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=0:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+
+# The settings above do stop a program: one read past a block and one signed
+# overflow, each built with the same flags, must end in failure.
+for prova in 'int main(int c, char **) { int *p = new int[1]; int r = p[c]; delete[] p; return r; }' \
+             'int main(int c, char **) { int x = 2147483647; x += c; return x == 0; }'; do
+  echo "$prova" | c++ $bandeiras -x c++ - -o "$pasta/prova-sanitizador"
+  if "$pasta/prova-sanitizador" 2>/dev/null; then
+    echo "Os sanitizadores não interromperam um programa com defeito: $prova" >&2
+    exit 1
+  fi
+done
+
 ctest --test-dir "$pasta" --output-on-failure -j2
