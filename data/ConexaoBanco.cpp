@@ -44,6 +44,8 @@ void ConexaoBanco::abre()
     if (!db.open())
         throw ErroBanco(ExplicaErroAbertura(banco, mensagemDe(db.lastError())));
     m_transacao = false;
+    if (transacaoAoAbrir)
+        iniciaTransacao(*transacaoAoAbrir);
 }
 
 void ConexaoBanco::fecha()

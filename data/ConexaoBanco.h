@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 // One named Firebird connection (Conexao, cxPCASP, CxTce, throw-away test
 // connections). A database location without a host ("/path/X.FDB") opens the
@@ -42,6 +43,10 @@ public:
     using Isolamento = ParametrosTransacao::Isolamento;
     bool emTransacao() const;
     void iniciaTransacao(Isolamento isolamento = Isolamento::LeituraConfirmada);
+    // When set, every open starts the explicit transaction with this
+    // isolation: a run's connection to a reference database, opened only
+    // when a lookup first needs it, reads one moment of it from then on.
+    std::optional<Isolamento> transacaoAoAbrir;
     void commit();
     void rollback();
 

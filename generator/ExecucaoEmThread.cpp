@@ -121,6 +121,10 @@ void ExecucaoGeracao::executaEmThread()
             TDM dmw(dm.ambiente(), retidas);
             for (ConexaoBanco *c : {&dmw.Conexao, &dmw.cxPCASP, &dmw.CxTce})
                 c->renomeia(c->nome() + sufixo);
+            // The reference databases (events, correlation) open when a
+            // lookup first needs them; from then on they too read one moment.
+            for (ConexaoBanco *c : {&dmw.cxPCASP, &dmw.CxTce})
+                c->transacaoAoAbrir = ConexaoBanco::Isolamento::Instantaneo;
             ExecucaoGeracao w(dmw, encaminhado);
             w.m_descricao = m_descricao;
             w.m_saida.DefineHoje(m_saida.hojeDefinido());

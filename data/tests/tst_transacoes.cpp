@@ -99,6 +99,21 @@ private slots:
         QCOMPARE(linha(*cx, QStringLiteral("SELECT COUNT(*) FROM TCMPA_PARAM")).value(0).toInt(), antes + 1);
     }
 
+    // A connection told to start a snapshot when it opens reads one moment
+    // of the database from its open on (a run's reference databases).
+    void instantaneoAoAbrir()
+    {
+        cx->fecha();
+        cx->transacaoAoAbrir = ConexaoBanco::Isolamento::Instantaneo;
+        cx->abre();
+        QVERIFY(cx->emTransacao());
+        QCOMPARE(estadoDaTransacao(*cx).isolamento, 1);
+        QCOMPARE(estadoDaTransacao(*cx).somenteLeitura, 1);
+        const int antes = linha(*cx, QStringLiteral("SELECT COUNT(*) FROM TCMPA_PARAM")).value(0).toInt();
+        banco->executa(QStringLiteral("INSERT INTO TCMPA_PARAM (QUAD, SEQUENCIA, UG) VALUES ('401', 7, '1')"));
+        QCOMPARE(linha(*cx, QStringLiteral("SELECT COUNT(*) FROM TCMPA_PARAM")).value(0).toInt(), antes);
+    }
+
     // A commit refused by the database (here by a commit trigger) raises its
     // message and rolls the transaction back: its change is gone and no
     // transaction of the connection is left holding the row.
