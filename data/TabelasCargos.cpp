@@ -85,22 +85,6 @@ bool entidadeCadastrada(TDM &dm, const QString &texto)
     return !dm.CdsAux.isEmpty();
 }
 
-int anoExercicio(TDM &dm)
-{
-    if (!dm.CdsCliente.isOpen()) {
-        if (!dm.Conexao.conectada())
-            dm.Conexao.abre();
-        dm.CdsCliente.open();
-    }
-    dm.CdsCliente.first();
-    const QString mexer = dm.CdsCliente.asString(QStringLiteral("MEXER")).trimmed();
-    bool ok = false;
-    const int ano = mexer.toInt(&ok);
-    if (!ok || ano < 1900 || ano > 9999)
-        throw ErroConversao(QStringLiteral("'%1' não é um ano de exercício válido").arg(mexer));
-    return ano;
-}
-
 int excluiRelacao(TDM &dm, qlonglong codigo, int quadr, qlonglong empresa, const QDate &inicio, const QDate &fim)
 {
     return dm.executaSQL(QStringLiteral("delete from tcmpa_relcargo where codigo = ? and quadr = ? "

@@ -45,10 +45,6 @@ bool numeroEntidade(const QString &texto, int *numero);
 // is not a whole number is no entity. Raises ErroBanco.
 bool entidadeCadastrada(TDM &dm, const QString &texto);
 
-// The exercise year (MEXER of CADCLI, read through CdsCliente, opened when it
-// is not). Raises ErroBanco, or ErroConversao when MEXER is not a year.
-int anoExercicio(TDM &dm);
-
 // Deletes every relation with these five values (a relation stored twice goes
 // with one call), through the data module's statement, inside the explicit
 // transaction when one is open. Returns the rows deleted; raises ErroBanco.

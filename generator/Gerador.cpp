@@ -5,6 +5,7 @@
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 #include "data/ConexaoPerdida.h"
+#include "data/Exercicio.h"
 #include "data/TransacaoNativa.h"
 #include "generator/ArquivoSaida.h"
 #include "generator/ControleExecucao.h"
@@ -40,20 +41,6 @@ constexpr int EsperaReservaSegundos = 3;
 class ErroSequenciaNaoGravada : public Erro {
     using Erro::Erro;
 };
-
-// MEXER of CADCLI, the exercise year: four digits, else ErroConversao.
-int leExercicio(TDM &dm)
-{
-    dm.consulta(dm.CdsAux, QStringLiteral("select * from cadcli"));
-    const QString mexer =
-        dm.CdsAux.recordCount() > 0 ? dm.CdsAux.asString(QStringLiteral("MEXER")).trimmed() : QString();
-    bool ok = false;
-    const int ano = mexer.toInt(&ok);
-    if (!ok || mexer.size() != 4 || ano < 1900)
-        throw ErroConversao(QStringLiteral("Exercício inválido na tabela CADCLI (MEXER): \"") + mexer
-                            + QStringLiteral("\"."));
-    return ano;
-}
 
 } // namespace
 
@@ -117,7 +104,7 @@ std::optional<DescricaoExecucao> ExecucaoGeracao::verificaPreCondicoes(const Opc
             return std::nullopt;
         }
     }
-    return DescricaoExecucao(codigo, opcoes.entidade, leExercicio(dm), caminho, opcoes.retificadora,
+    return DescricaoExecucao(codigo, opcoes.entidade, LeExercicio(dm), caminho, opcoes.retificadora,
                              opcoes.declaracao, opcoes.eventos);
 }
 

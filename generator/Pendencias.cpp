@@ -4,6 +4,7 @@
 
 #include "config/Erro.h"
 #include "data/BaseDados.h"
+#include "data/Exercicio.h"
 #include "generator/SaidaGeracao.h"
 #include "generator/Periodos.h"
 #include "generator/Registro100.h"
@@ -132,11 +133,7 @@ ContextoPendencias ContextoPendencias::de(TDM &dm, const QString &periodo, int e
     ContextoPendencias c;
     c.periodo = p->codigo;
     c.entidade = entidade;
-    Dataset ds(QStringLiteral("CdsPendencias"));
-    ds.setConexao(&dm.Conexao);
-    dm.consulta(ds, QStringLiteral("SELECT MEXER FROM CADCLI"));
-    if (ds.recordCount() > 0)
-        c.ano = ds.asString(QStringLiteral("MEXER")).trimmed().toInt();
+    c.ano = LeExercicio(dm);
     if (!p->inicio.isEmpty()) {
         c.inicio = QDate::fromString(p->inicio + QString::number(c.ano), QStringLiteral("dd.MM.yyyy"));
         c.fim = QDate::fromString(p->fim + QString::number(c.ano), QStringLiteral("dd.MM.yyyy"));

@@ -2,6 +2,7 @@
 
 #include "config/Erro.h"
 #include "config/Mensagens.h"
+#include "data/Exercicio.h"
 #include "data/BaseDados.h"
 #include "data/TabelasEmpenho.h"
 #include "maintenance/CicloEdicao.h"
@@ -163,7 +164,7 @@ void TFrmEmpenho::escolheEvento()
     try {
         m_dm.CdsCliente.close();
         m_dm.CdsCliente.open();
-        const QString ano = m_dm.CdsCliente.asString(QStringLiteral("MEXER"));
+        const QString ano = QString::number(LeExercicio(m_dm));
         lookup.buscaEventos(ano, TabelasEmpenho::prefixoConta(ds));
     } catch (const Erro &e) {
         m_msg.mostra(e.mensagem(), kErro, Icone::Erro);

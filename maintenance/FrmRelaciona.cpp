@@ -3,6 +3,7 @@
 #include "config/Configuracao.h"
 #include "config/Erro.h"
 #include "config/Mensagens.h"
+#include "data/Exercicio.h"
 #include "data/BaseDados.h"
 #include "data/TabelasCargos.h"
 #include "maintenance/EntradaData.h"
@@ -165,7 +166,7 @@ bool TFrmRelaciona::abreTabelas()
 void TFrmRelaciona::escolheTipo(int quadr)
 {
     try {
-        const int ano = TabelasCargos::anoExercicio(m_dm);
+        const int ano = LeExercicio(m_dm);
         for (const TabelasCargos::TipoBalancete &t : TabelasCargos::TiposBalancete())
             if (t.quadr == quadr) {
                 m_inicio->setValor(t.inicio(ano));

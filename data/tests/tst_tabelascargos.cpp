@@ -1,6 +1,7 @@
 #include "BancoTeste.h"
 #include "config/Erro.h"
 #include "config/Mensagens.h"
+#include "data/Exercicio.h"
 #include "data/BaseDados.h"
 #include "data/TabelasCargos.h"
 
@@ -109,9 +110,38 @@ private slots:
         QCOMPARE(TabelasCargos::excluiRelacao(*dm, codigo, 402, 1, QDate(2015, 1, 1), QDate(2015, 4, 29)), 0);
     }
 
+    // The exercise year every part of the program reads: four digits, or an
+    // error naming what CADCLI holds.
+    void exercicio_data()
+    {
+        QTest::addColumn<QString>("mexer");
+        QTest::addColumn<int>("ano");   // 0: refused
+        QTest::newRow("ano") << "2016" << 2016;
+        QTest::newRow("antes de 1900") << "1899" << 0;
+        QTest::newRow("dois dígitos") << "16" << 0;
+        QTest::newRow("letras") << "20A6" << 0;
+        QTest::newRow("vazio") << "" << 0;
+    }
+    void exercicio()
+    {
+        QFETCH(QString, mexer);
+        QFETCH(int, ano);
+        bt->executa(QStringLiteral("UPDATE CADCLI SET MEXER = '%1';\n").arg(mexer));
+        if (ano != 0) {
+            QCOMPARE(LeExercicio(*dm), ano);
+            return;
+        }
+        try {
+            LeExercicio(*dm);
+            QFAIL("exercício inválido aceito");
+        } catch (const ErroConversao &e) {
+            QCOMPARE(e.mensagem(), QStringLiteral("Exercício inválido na tabela CADCLI (MEXER): \"%1\".").arg(mexer.trimmed()));
+        }
+    }
+
     void anoEDatasDoBalancete()
     {
-        QCOMPARE(TabelasCargos::anoExercicio(*dm), 2015);
+        QCOMPARE(LeExercicio(*dm), 2015);
         QStringList datas;
         for (const auto &t : TabelasCargos::TiposBalancete())
             datas << QStringLiteral("%1 %2 %3 %4").arg(t.quadr).arg(t.texto, t.inicio(2015).toString("dd/MM/yyyy"),
