@@ -5,7 +5,6 @@
 
 #include "generator/LayoutRegistro.h"
 #include "generator/VerificaArquivo.h"
-#include "generator/VerificacaoTerminal.h"
 
 #include <QDir>
 #include <QFile>

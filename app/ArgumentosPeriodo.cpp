@@ -1,4 +1,4 @@
-#include "generator/ArgumentosPeriodo.h"
+#include "app/ArgumentosPeriodo.h"
 
 #include "generator/Periodos.h"
 

@@ -1,13 +1,13 @@
-#include "generator/PendenciasTerminal.h"
+#include "app/PendenciasTerminal.h"
 
 #include "config/Configuracao.h"
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
-#include "generator/ArgumentosPeriodo.h"
-#include "generator/ConexaoTerminal.h"
 #include "generator/Pendencias.h"
 #include "generator/Periodos.h"
+#include "app/ArgumentosPeriodo.h"
+#include "app/ConexaoTerminal.h"
 
 #include <QCommandLineParser>
 

@@ -1,5 +1,5 @@
-#include "generator/VerificacaoTerminal.h"
-#include "generator/CampoCsv.h"
+#include "app/VerificacaoTerminal.h"
+#include "app/CampoCsv.h"
 
 #include "generator/VerificaArquivo.h"
 

@@ -1,4 +1,4 @@
-#include "generator/ConexaoTerminal.h"
+#include "app/ConexaoTerminal.h"
 
 #include "config/Erro.h"
 #include "config/Mensagens.h"

@@ -1,7 +1,7 @@
 // The headless `tcmpa generate` command: arguments, exit statuses, CSV log.
 #include "BancoTeste.h"
 
-#include "generator/GeracaoTerminal.h"
+#include "app/GeracaoTerminal.h"
 #include "generator/Gerador.h"
 
 #include <QProcess>

@@ -1,15 +1,15 @@
-#include "generator/GeracaoTerminal.h"
-#include "generator/CampoCsv.h"
+#include "app/GeracaoTerminal.h"
+#include "app/CampoCsv.h"
 
 #include "config/Configuracao.h"
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
-#include "generator/ArgumentosPeriodo.h"
 #include "generator/CabecalhoLog.h"
-#include "generator/ConexaoTerminal.h"
 #include "generator/Gerador.h"
 #include "generator/Periodos.h"
+#include "app/ArgumentosPeriodo.h"
+#include "app/ConexaoTerminal.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
