@@ -9,7 +9,7 @@
 #include "generator/Gerador.h"
 #include "generator/Periodos.h"
 #include "app/ArgumentosPeriodo.h"
-#include "app/ConexaoTerminal.h"
+#include "app/VerificacoesIniciais.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -248,17 +248,8 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
     MensagensTerminal mensagens;
     TDM dm(amb, mensagens);
     try {
-        if (!ConectaTerminal(dm, mensagens))
+        if (!ConectaBase(dm, mensagens, QuemAbre::Comando) || !VerificaScript(dm, mensagens))
             return SaidaFalha;
-        dm.consulta(dm.CdsAux, QStringLiteral("select nroscript from versao"));
-        if (dm.CdsAux.recordCount() == 0 || dm.CdsAux.asInteger(QStringLiteral("nroscript")) <= 3653) {
-            mensagens.mostra(QStringLiteral("Script desatualizado!!!\rEntre no Módulo Principal > Menu Atualização > "
-                                            "Atualizar e efetue o download da Tabela de Definições (TABDEF)!!!\r\r"
-                                            "O sistema será finalizado..."),
-                             QStringLiteral("ATENÇÃO"), Icone::Aviso);
-            dm.Conexao.fecha();
-            return SaidaFalha;
-        }
         if (sinais.instala && !sinais.instala())
             erro(QStringLiteral("Aviso: não foi possível tratar os sinais de término; um sinal encerra o programa."));
         // The same choices as the window's entity list: the consolidated

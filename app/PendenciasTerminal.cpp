@@ -7,7 +7,7 @@
 #include "generator/Pendencias.h"
 #include "generator/Periodos.h"
 #include "app/ArgumentosPeriodo.h"
-#include "app/ConexaoTerminal.h"
+#include "app/VerificacoesIniciais.h"
 
 #include <QCommandLineParser>
 
@@ -86,7 +86,7 @@ int ExecutaPendenciasTerminal(const Ambiente &amb, const QStringList &argumentos
     TDM dm(amb, mensagens);
     QVector<Pendencia> lista;
     try {
-        if (!ConectaTerminal(dm, mensagens))
+        if (!ConectaBase(dm, mensagens, QuemAbre::Comando))
             return SaidaFalha;
         if (entidade != 0 && !entidadeExiste(dm, entidade)) {
             escreve(stderr, QStringLiteral("Entidade %1 não encontrada em TABEMPRESA.").arg(entidade));

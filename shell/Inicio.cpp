@@ -1,5 +1,6 @@
 #include "shell/Inicio.h"
 
+#include "app/VerificacoesIniciais.h"
 #include "config/Configuracao.h"
 #include "config/Erro.h"
 #include "config/Mensagens.h"
@@ -27,10 +28,6 @@ QString TituloAplicacao()
 
 namespace {
 
-const QString TextoErroConexao = QStringLiteral("Erro ao Conectar com a Base de Dados!\rO Módulo será Finalizado!!");
-const QString TextoScript = QStringLiteral(
-    "Script desatualizado!!!\rEntre no Módulo Principal > Menu Atualização > Atualizar e efetue o download da "
-    "Tabela de Definições (TABDEF)!!!\r\rO sistema será finalizado...");
 const QString ArquivoHistoricos = QStringLiteral("TCMPA_HISTO.XML");
 
 // Rolls the transaction back unless commit() ran, so no early return or
@@ -62,45 +59,6 @@ private:
 };
 
 } // namespace
-
-bool ConectaBase(TDM &dm, ServicoMensagens &msg)
-{
-    try {
-        dm.Conexao.abre();
-        return true;
-    } catch (const FimDaAplicacao &) {
-        // The connection step has already told the user.
-        return false;
-    } catch (const Erro &e) {
-        // The reason goes with it: a missing file and a file in use by
-        // another program are fixed in different ways.
-        msg.mostra(TextoErroConexao + QStringLiteral("\r\r") + e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
-        return false;
-    } catch (const std::exception &) {
-        msg.mostra(TextoErroConexao, QStringLiteral("Erro"), Icone::Erro);
-        return false;
-    }
-}
-
-bool VerificaScript(TDM &dm, ServicoMensagens &msg)
-{
-    dm.consulta(dm.CdsAux, QStringLiteral("select nroscript from versao"));
-    // No row, a null or a text that is not a number counts as an old script:
-    // the module never runs against a database it cannot vouch for.
-    qlonglong script = 0;
-    if (!dm.CdsAux.isEmpty()) {
-        bool ok = false;
-        script = dm.CdsAux.asString(QStringLiteral("nroscript")).trimmed().toLongLong(&ok);
-        if (!ok)
-            script = 0;
-    }
-    if (script >= ScriptMinimo)
-        return true;
-    msg.mostra(TextoScript, QStringLiteral("ATENÇÃO"), Icone::Aviso);
-    dm.CdsAux.close();
-    dm.Conexao.fecha();
-    return false;
-}
 
 void ImportaHistoricos(TDM &dm, const QString &arquivoXml)
 {

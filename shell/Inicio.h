@@ -25,17 +25,6 @@ struct DadosCliente {
     QString exercicio;  // MEXER
 };
 
-// Lowest script number of the accounting database this module accepts.
-constexpr int ScriptMinimo = 3654;
-
-// Opens the accounting connection. On failure shows "Erro ao Conectar com a
-// Base de Dados!..." and returns false: the module must end.
-bool ConectaBase(TDM &dm, ServicoMensagens &msg);
-
-// Refuses a database whose script number is below ScriptMinimo: shows
-// "Script desatualizado!!!...", closes the connection and returns false.
-bool VerificaScript(TDM &dm, ServicoMensagens &msg);
-
 // When history 11000 is missing from DESHIS, imports the court's history
 // texts from TCMPA_HISTO.XML in the TABDEF folder. Never ends the module:
 // a missing file or a failed import is reported and start-up goes on.
@@ -48,7 +37,8 @@ void VerificaHistoricos(TDM &dm, ServicoMensagens &msg, const FabricaAviso &avis
 void ImportaHistoricos(TDM &dm, const QString &arquivoXml);
 
 // The whole show step of the main window: connect, read the client, check the
-// script, import the histories. Returns false when the module must end (the
+// script (the checks shared with the headless commands, app/VerificacoesIniciais),
+// import the histories. Returns false when the module must end (the
 // message has been shown).
 bool PassoExibicao(TDM &dm, ServicoMensagens &msg, DadosCliente &cliente, const FabricaAviso &aviso = {});
 

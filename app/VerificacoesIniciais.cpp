@@ -1,0 +1,60 @@
+#include "app/VerificacoesIniciais.h"
+
+#include "config/Erro.h"
+#include "config/Mensagens.h"
+#include "data/BaseDados.h"
+
+namespace {
+
+const QString TextoErroConexao = QStringLiteral("Erro ao Conectar com a Base de Dados!");
+const QString TextoFimModulo = QStringLiteral("\rO Módulo será Finalizado!!");
+const QString TextoScript = QStringLiteral(
+    "Script desatualizado!!!\rEntre no Módulo Principal > Menu Atualização > Atualizar e efetue o download da "
+    "Tabela de Definições (TABDEF)!!!\r\rO sistema será finalizado...");
+
+QString textoFalha(QuemAbre quem)
+{
+    return quem == QuemAbre::Modulo ? TextoErroConexao + TextoFimModulo : TextoErroConexao;
+}
+
+} // namespace
+
+bool ConectaBase(TDM &dm, ServicoMensagens &msg, QuemAbre quem)
+{
+    try {
+        dm.Conexao.abre();
+        return true;
+    } catch (const FimDaAplicacao &) {
+        // The connection step has already told the user.
+        return false;
+    } catch (const Erro &e) {
+        // The reason goes with it: a missing file and a file in use by
+        // another program are fixed in different ways.
+        const QString separador = quem == QuemAbre::Modulo ? QStringLiteral("\r\r") : QStringLiteral("\r");
+        msg.mostra(textoFalha(quem) + separador + e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
+        return false;
+    } catch (const std::exception &) {
+        msg.mostra(textoFalha(quem), QStringLiteral("Erro"), Icone::Erro);
+        return false;
+    }
+}
+
+bool VerificaScript(TDM &dm, ServicoMensagens &msg)
+{
+    dm.consulta(dm.CdsAux, QStringLiteral("select nroscript from versao"));
+    // No row, a null or a text that is not a number counts as an old script:
+    // the module never runs against a database it cannot vouch for.
+    qlonglong script = 0;
+    if (!dm.CdsAux.isEmpty()) {
+        bool ok = false;
+        script = dm.CdsAux.asString(QStringLiteral("nroscript")).trimmed().toLongLong(&ok);
+        if (!ok)
+            script = 0;
+    }
+    if (script >= ScriptMinimo)
+        return true;
+    msg.mostra(TextoScript, QStringLiteral("ATENÇÃO"), Icone::Aviso);
+    dm.CdsAux.close();
+    dm.Conexao.fecha();
+    return false;
+}
