@@ -4,8 +4,6 @@
 #include <QChar>
 #include <functional>
 
-class ServicoMensagens;
-
 // Where this process lives: the folder that plays "the program's own folder"
 // (the executable's folder, or --config DIR), the per-user folder base
 // (APPDATA) and the separator used for workstation folders.
@@ -33,10 +31,3 @@ QString RetornaCaminho(const Ambiente &amb, const QString &chave);
 
 // Settings of ZORB.INI, section "ZORB", read afresh on every call.
 QString LeConfiguracao(const Ambiente &amb, const QString &chave, const QString &padrao = {});
-
-// Opens and closes a throw-away connection to RetornaCaminho(key with its
-// first "D" replaced by "B") + file name; true when that succeeded.
-bool TestaBase(const Ambiente &amb, const QString &arquivo, const QString &chave);
-
-// Shows the user the message(s) for a database error; always true.
-bool TrataErroBanco(const Ambiente &amb, ServicoMensagens &msg, const QString &mensagem);

@@ -1,12 +1,10 @@
 #pragma once
 
-// Helpers shared by the configuration sources (not part of the interface the
-// rest of the program uses).
+// Helpers shared by the configuration sources and the connection set-up
+// (data/Conexoes); not part of the interface the rest of the program uses.
 
 #include "config/ArquivoIni.h"
 #include "config/Configuracao.h"
-
-class ConexaoBanco;
 
 namespace configuracao {
 
@@ -26,14 +24,5 @@ QString bibliotecaPadrao(const Ambiente &amb);
 
 // True when the shared library can be loaded (it is unloaded again).
 bool bibliotecaCarrega(const QString &biblioteca);
-
-// Sets up a throw-away connection the way TestaBase opens one: user and
-// password of the accounting database, the database location, and a check
-// that the client library named by the DLL setting loads (raises ErroBanco
-// when it does not). Does not open.
-void preparaConexaoAvulsa(const Ambiente &amb, ConexaoBanco &c, const QString &banco);
-
-// A connection name nobody else uses.
-QString nomeConexaoAvulsa(const QString &prefixo);
 
 } // namespace configuracao

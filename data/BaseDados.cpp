@@ -1,7 +1,7 @@
 #include "data/BaseDados.h"
 
-#include "config/Conexoes.h"
 #include "config/Erro.h"
+#include "data/Conexoes.h"
 #include "data/TabelasEmpenho.h"
 #include "data/TabelasLicitacao.h"
 #include "data/TabelasParametros.h"

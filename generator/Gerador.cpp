@@ -7,6 +7,7 @@
 #include "data/ConexaoPerdida.h"
 #include "data/Exercicio.h"
 #include "data/TransacaoNativa.h"
+#include "data/TrataErroBanco.h"
 #include "generator/ArquivoSaida.h"
 #include "generator/ControleExecucao.h"
 #include "generator/Pendencias.h"

@@ -1,8 +1,7 @@
 #include "maintenance/FrmLocEvento.h"
 
-#include "config/Conexoes.h"
 #include "config/Configuracao.h"
-#include "config/ConfiguracaoInterna.h"
+#include "data/Conexoes.h"
 #include "data/TabelasEmpenho.h"
 #include "maintenance/GradeDataset.h"
 
@@ -11,7 +10,7 @@
 #include <QVBoxLayout>
 
 TFrmLocEvento::TFrmLocEvento(const Ambiente &ambiente, QWidget *parent)
-    : QDialog(parent), m_ambiente(ambiente), ConexaoTCE(configuracao::nomeConexaoAvulsa(QStringLiteral("ConexaoTCE")))
+    : QDialog(parent), m_ambiente(ambiente), ConexaoTCE(NomeConexaoAvulsa(QStringLiteral("ConexaoTCE")))
 {
     setWindowTitle(QStringLiteral("Pesquisa Evento"));
     resize(640, 420);

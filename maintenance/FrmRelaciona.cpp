@@ -6,6 +6,7 @@
 #include "data/Exercicio.h"
 #include "data/BaseDados.h"
 #include "data/TabelasCargos.h"
+#include "data/TrataErroBanco.h"
 #include "maintenance/EntradaData.h"
 #include "maintenance/FrmLocEmpresa.h"
 #include "maintenance/GradeDataset.h"

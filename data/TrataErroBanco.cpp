@@ -1,9 +1,10 @@
-#include "config/Configuracao.h"
+#include "data/TrataErroBanco.h"
 
-#include "config/ConfiguracaoInterna.h"
+#include "config/Configuracao.h"
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/ConexaoBanco.h"
+#include "data/Conexoes.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -41,8 +42,8 @@ QString mensagemBloqueio(const Ambiente &amb, const QString &mensagem)
     try {
         const QString banco = RetornaCaminho(amb, QStringLiteral("B")) + QStringLiteral("ZORB")
             + LeConfiguracao(amb, QStringLiteral("Ano")) + QStringLiteral(".FDB");
-        ConexaoBanco c(configuracao::nomeConexaoAvulsa(QStringLiteral("Bloqueio")));
-        configuracao::preparaConexaoAvulsa(amb, c, banco);
+        ConexaoBanco c(NomeConexaoAvulsa(QStringLiteral("Bloqueio")));
+        PreparaConexaoAvulsa(amb, c, banco);
         c.abre();
         QString texto;
         {

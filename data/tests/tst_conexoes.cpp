@@ -1,11 +1,12 @@
 // Test connections, the before-connect steps of the data module's connections
 // and the database error messages, on small Firebird databases.
-#include "config/Conexoes.h"
 #include "config/Configuracao.h"
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 #include "data/ConexaoBanco.h"
+#include "data/Conexoes.h"
+#include "data/TrataErroBanco.h"
 
 #include <QDir>
 #include <QFile>

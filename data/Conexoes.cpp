@@ -1,4 +1,4 @@
-#include "config/Conexoes.h"
+#include "data/Conexoes.h"
 
 #include "config/ConfiguracaoInterna.h"
 #include "config/Erro.h"
@@ -7,12 +7,6 @@
 #include "data/ConexaoBanco.h"
 
 #include <QAtomicInt>
-#include <QFile>
-#include <QLibrary>
-
-#ifdef Q_OS_UNIX
-#include <dlfcn.h>
-#endif
 
 namespace {
 
@@ -79,51 +73,23 @@ void antesDeConectarTabdef(TDM &dm, ConexaoBanco &c, const QString &arquivo, boo
 
 } // namespace
 
-namespace configuracao {
-
-QString bibliotecaPadrao(const Ambiente &amb)
-{
-    return amb.bibliotecaCliente.trimmed().isEmpty() ? QStringLiteral("libfbclient.so.2") : amb.bibliotecaCliente;
-}
-
-bool bibliotecaCarrega(const QString &biblioteca)
-{
-    if (biblioteca.trimmed().isEmpty())
-        return false;
-#ifdef Q_OS_UNIX
-    void *h = ::dlopen(QFile::encodeName(biblioteca).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!h)
-        return false;
-    ::dlclose(h);
-    return true;
-#else
-    QLibrary lib(biblioteca);
-    const bool ok = lib.load();
-    if (ok)
-        lib.unload();
-    return ok;
-#endif
-}
-
-void preparaConexaoAvulsa(const Ambiente &amb, ConexaoBanco &c, const QString &banco)
+void PreparaConexaoAvulsa(const Ambiente &amb, ConexaoBanco &c, const QString &banco)
 {
     // The DLL setting names the client library of the test connection; empty
     // means the platform's default client, which this process already uses.
     const QString dll = LeConfiguracao(amb, QStringLiteral("DLL"));
-    if (!dll.trimmed().isEmpty() && !bibliotecaCarrega(dll.trimmed()))
+    if (!dll.trimmed().isEmpty() && !configuracao::bibliotecaCarrega(dll.trimmed()))
         throw ErroBanco(QStringLiteral("Biblioteca cliente do Firebird não pôde ser carregada: ") + dll.trimmed());
     ParametrosPadrao(amb, c);
     c.charset.clear();
     c.banco = banco;
 }
 
-QString nomeConexaoAvulsa(const QString &prefixo)
+QString NomeConexaoAvulsa(const QString &prefixo)
 {
     static QAtomicInt contador;
     return prefixo + QLatin1Char('_') + QString::number(contador.fetchAndAddRelaxed(1) + 1);
 }
-
-} // namespace configuracao
 
 void ParametrosPadrao(const Ambiente &amb, ConexaoBanco &c)
 {
@@ -145,8 +111,8 @@ bool TestaBase(const Ambiente &amb, const QString &arquivo, const QString &chave
     if (d >= 0)
         k[d] = QLatin1Char('B');
     try {
-        ConexaoBanco c(configuracao::nomeConexaoAvulsa(QStringLiteral("TestaBase")));
-        configuracao::preparaConexaoAvulsa(amb, c, RetornaCaminho(amb, k) + arquivo);
+        ConexaoBanco c(NomeConexaoAvulsa(QStringLiteral("TestaBase")));
+        PreparaConexaoAvulsa(amb, c, RetornaCaminho(amb, k) + arquivo);
         c.abre();
         c.fecha();
         return true;
