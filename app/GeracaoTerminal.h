@@ -10,13 +10,13 @@ struct CabecalhoLog;
 struct EntradaLog;
 
 // Writes the printed error log of a run as a PDF; false with a message in
-// *erro. The program hands in the report library's writer, so this core
-// command links no painting.
+// *erro. The program hands in the report library's writer: painting needs a
+// Gui application, which the program starts only when a PDF is asked for.
 using GravaLogPdf = std::function<bool(const QString &arquivo, const CabecalhoLog &cabecalho,
                                        const QVector<EntradaLog> &log, QString *erro)>;
 
 // Termination signals of the headless command. The program hands them in
-// (the core installs no handlers of its own): `instala` runs once the
+// (the command installs no handlers of its own): `instala` runs once the
 // accounting connection has opened, since Firebird's embedded engine installs
 // its own handlers when it loads; `recebido` names the signal received (0:
 // none) and is polled while the run goes on. A signal stops the run between
