@@ -252,15 +252,12 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
             return SaidaFalha;
         if (sinais.instala && !sinais.instala())
             erro(QStringLiteral("Aviso: não foi possível tratar os sinais de término; um sinal encerra o programa."));
-        // The same choices as the window's entity list: the consolidated
-        // entity exists with two or more entities.
-        dm.consulta(dm.CdsAux, QStringLiteral("SELECT EMPRESA FROM TABEMPRESA"));
-        const int entidades = dm.CdsAux.recordCount();
-        bool existe = entidade == 0 && entidades >= 2;
-        for (dm.CdsAux.first(); !existe && !dm.CdsAux.eof(); dm.CdsAux.next())
-            existe = dm.CdsAux.asInteger(QStringLiteral("EMPRESA")) == entidade;
+        // The same choices as the window's entity list.
+        const QList<EntidadeGeracao> escolhas = EntidadesGeracao(dm);
+        const bool existe = std::any_of(escolhas.cbegin(), escolhas.cend(),
+                                        [entidade](const EntidadeGeracao &e) { return e.numero == entidade; });
         if (!existe) {
-            erro(entidade == 0 && entidades == 1
+            erro(entidade == 0 && escolhas.size() == 1
                      ? QStringLiteral("Entidade 0 (consolidado) só existe com duas ou mais entidades em TABEMPRESA.")
                      : QStringLiteral("Entidade ") + QString::number(entidade)
                            + QStringLiteral(" não encontrada em TABEMPRESA."));

@@ -35,14 +35,27 @@ QStringList TextosPeriodos()
     return textos;
 }
 
+QString EntidadeGeracao::texto() const
+{
+    return QStringLiteral("%1").arg(numero, 4, 10, QLatin1Char('0')) + QStringLiteral(" - ") + nome;
+}
+
+QList<EntidadeGeracao> EntidadesGeracao(TDM &dm)
+{
+    Dataset &t = dm.CdsAux;
+    dm.consulta(t, QStringLiteral("SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY EMPRESA ASC"));
+    QList<EntidadeGeracao> lista;
+    if (t.recordCount() >= 2)
+        lista.append({0, QStringLiteral("CONSOLIDADO")});
+    for (t.first(); !t.eof(); t.next())
+        lista.append({int(t.asInteger(QStringLiteral("EMPRESA"))), t.asString(QStringLiteral("NOME"))});
+    return lista;
+}
+
 QStringList ListaEntidades(TDM &dm)
 {
-    dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM TABEMPRESA ORDER BY EMPRESA ASC"));
     QStringList lista;
-    if (dm.CdsAux.recordCount() >= 2)
-        lista << QStringLiteral("0000 - CONSOLIDADO");
-    for (dm.CdsAux.first(); !dm.CdsAux.eof(); dm.CdsAux.next())
-        lista << QStringLiteral("%1").arg(dm.CdsAux.asInteger(QStringLiteral("EMPRESA")), 4, 10, QLatin1Char('0'))
-                     + QStringLiteral(" - ") + dm.CdsAux.asString(QStringLiteral("NOME"));
+    for (const EntidadeGeracao &e : EntidadesGeracao(dm))
+        lista << e.texto();
     return lista;
 }

@@ -25,7 +25,18 @@ const PeriodoGeracao *BuscaPeriodo(QStringView codigo);
 // The entries of the period choice.
 QStringList TextosPeriodos();
 
-// Entries of the entity choice: "0000 - CONSOLIDADO" first when there are two
-// or more entities, then one "NNNN - NOME" per row of TABEMPRESA in number
-// order. Queries through CdsAux; raises ErroBanco.
+// One entity a period file can be generated for.
+struct EntidadeGeracao {
+    int numero = 0;   // 0: all entities (the consolidated file)
+    QString nome;
+    QString texto() const;   // entry of the entity choice: "NNNN - NOME"
+};
+
+// The entity choice: "CONSOLIDADO" (0) first when there are two or more
+// entities, then one per row of TABEMPRESA in number order. The generator
+// window lists them and the generate command accepts only them. Queries
+// through CdsAux; raises ErroBanco.
+QList<EntidadeGeracao> EntidadesGeracao(TDM &dm);
+
+// The entries of the entity choice (EntidadesGeracao as texts).
 QStringList ListaEntidades(TDM &dm);

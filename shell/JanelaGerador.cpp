@@ -302,18 +302,9 @@ void JanelaGerador::carregaEntidades()
 {
     m_entidadesCarregadas = true;
     try {
-        m_dm.consulta(m_dm.CdsAux, QStringLiteral("SELECT * FROM TABEMPRESA ORDER BY EMPRESA ASC"));
-        Dataset &t = m_dm.CdsAux;
-        if (t.recordCount() >= 2) {
-            cbent->clear();
-            cbent->addItem(QStringLiteral("0000 - CONSOLIDADO"), 0);
-        }
-        for (t.first(); !t.eof(); t.next()) {   // each entry carries its entity number
-            const int numero = int(t.asInteger(QStringLiteral("EMPRESA")));
-            cbent->addItem(QStringLiteral("%1").arg(numero, 4, 10, QLatin1Char('0')) + QStringLiteral(" - ")
-                               + t.asString(QStringLiteral("NOME")),
-                           numero);
-        }
+        cbent->clear();
+        for (const EntidadeGeracao &e : EntidadesGeracao(m_dm))   // each entry carries its entity number
+            cbent->addItem(e.texto(), e.numero);
         if (cbent->count() > 0)
             cbent->setCurrentIndex(0);
     } catch (const Erro &e) {
