@@ -7,8 +7,9 @@
 # installation with PERNAS journal legs added (benchmarks/exercicio-sintetico.sql),
 # then, on the same database:
 #   a) runs the record-100 source statements of the balance (999, all
-#      entities) as the generator writes them, one after the other, through
-#      isql-fb (every row fetched, the output thrown away);
+#      entities) as they were first written (benchmarks/fontes-literais.sql,
+#      never the generator's current, faster ones), one after the other,
+#      through isql-fb (every row fetched, the output thrown away);
 #   b) runs `tcmpa generate --period 999 --entity 0` end to end;
 # and prints both wall times, their ratio, the program's peak resident memory
 # and the SHA-256 of the period file (record 000's generation date set to
@@ -74,7 +75,7 @@ fi
 [ "${SO_EXERCICIO:-0}" != 1 ] || exit 0
 
 # ---- a) the statements through isql-fb --------------------------------------
-"$fontes_sql" 999 2015 0 > "$pasta/fontes.sql"
+"$fontes_sql" --literal 999 2015 0 > "$pasta/fontes.sql"
 t_isql=0
 if [ "${SO_TCMPA:-0}" != 1 ]; then
   inicio=$(date +%s.%N)

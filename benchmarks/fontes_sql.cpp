@@ -1,15 +1,21 @@
-// Prints the record-100 source statements of a period as the generator builds
-// them, with the run's values written into the text, one statement per line
-// ending in ";", in the order the run executes them. The performance script
-// (benchmarks/desempenho.sh) hands them to isql-fb to time the database's
-// share of a run on its own.
+// Prints the record-100 source statements of a period with the run's values
+// written into the text, one statement per line ending in ";", in the order
+// the run executes them. The performance script (benchmarks/desempenho.sh)
+// hands them to isql-fb to time the database's share of a run on its own.
 //
-//   tcmpa_fontes_sql PERIODO ANO ENTIDADE      e.g. tcmpa_fontes_sql 999 2015 0
+//   tcmpa_fontes_sql [--literal] PERIODO ANO ENTIDADE   e.g. tcmpa_fontes_sql --literal 999 2015 0
+//
+// Without --literal: the statements as the generator builds them today. With
+// it: the statements as first written (benchmarks/fontes-literais.sql, built
+// into the program), the fixed baseline the generator's time is measured
+// against, so that the baseline does not get faster when the generator does.
 
 #include "generator/Fontes.h"
 #include "generator/Periodos.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QMap>
 #include <QStringList>
 #include <cstdio>
 
@@ -29,15 +35,38 @@ QString filtro(const QString &periodo, const QString &ano, const QString &entida
     return f;
 }
 
+// The first-written statements by source title: each "/* <title> */" line is
+// followed by its statement, on one line ending in ";".
+QMap<QString, QString> literais()
+{
+    QFile arq(QStringLiteral(":/fontes-literais.sql"));
+    QMap<QString, QString> r;
+    if (!arq.open(QIODevice::ReadOnly))
+        return r;
+    QString titulo;
+    for (const QString &linha : QString::fromUtf8(arq.readAll()).split(QLatin1Char('\n'))) {
+        if (linha.startsWith(QLatin1String("/* 100 - ")) && linha.endsWith(QLatin1String(" */")))
+            titulo = linha.mid(3, linha.size() - 6);
+        else if (!titulo.isEmpty() && linha.endsWith(QLatin1Char(';'))) {
+            r.insert(titulo, linha.chopped(1));
+            titulo.clear();
+        }
+    }
+    return r;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList a = app.arguments();
+    QStringList a = app.arguments();
+    const bool literal = a.size() > 1 && a[1] == QLatin1String("--literal");
+    if (literal)
+        a.removeAt(1);
     bool anoOk = false, entOk = false;
     if (a.size() != 4 || a[2].toInt(&anoOk) < 1900 || !anoOk || (a[3].toInt(&entOk), !entOk)) {
-        std::fprintf(stderr, "uso: tcmpa_fontes_sql PERIODO ANO ENTIDADE (ex.: 999 2015 0)\n");
+        std::fprintf(stderr, "uso: tcmpa_fontes_sql [--literal] PERIODO ANO ENTIDADE (ex.: 999 2015 0)\n");
         return 2;
     }
     const QString f = filtro(a[1], a[2], QString::number(a[3].toInt()));
@@ -45,10 +74,28 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tcmpa_fontes_sql: período sem fontes de lançamentos: %s\n", qPrintable(a[1]));
         return 2;
     }
-    QStringList sql = {SqlLoaAtualDespesa(f), SqlLoaAtualReceita(f), SqlArrecadacao(f), SqlEmpenho(f),
-                       SqlLiquidacao(f), SqlFinanceiro(f), SqlRegistrosContabeis(f)};
-    if (a[1] == QLatin1String("999"))
-        sql << SqlRestosPagar(f) << SqlEncerramento(f);
+    const bool balanco = a[1] == QLatin1String("999");
+    QStringList sql;
+    if (literal) {
+        const QMap<QString, QString> l = literais();
+        QStringList titulos = {"100 - LOA Atual - Despesa", "100 - LOA Atual - Receita",
+                               "100 - Arrecadação de Receitas", "100 - Empenho/Anulação", "100 - Liquidação",
+                               "100 - Financeiro", "100 - Registros Contabeis"};
+        if (balanco)
+            titulos << "100 - Apuração de Restos à Pagar" << "100 - Encerramento das Contas";
+        for (const QString &t : titulos) {
+            if (!l.contains(t)) {
+                std::fprintf(stderr, "tcmpa_fontes_sql: comando literal ausente: %s\n", qPrintable(t));
+                return 1;
+            }
+            sql << QString(l.value(t)).replace(QLatin1String("@FILTRO@"), f);
+        }
+    } else {
+        sql = {SqlLoaAtualDespesa(f), SqlLoaAtualReceita(f), SqlArrecadacao(f), SqlEmpenho(f),
+               SqlLiquidacao(f), SqlFinanceiro(f), SqlRegistrosContabeis(f)};
+        if (balanco)
+            sql << SqlRestosPagar(f) << SqlEncerramento(f);
+    }
     for (const QString &s : sql)
         std::printf("%s;\n", s.toUtf8().constData());
     return 0;
