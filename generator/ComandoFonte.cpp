@@ -9,18 +9,24 @@ namespace {
 const QString DEBITO_NAO_ZERO = QStringLiteral("A.DEBIT <> 0");
 const QString CREDITO_NAO_ZERO = QStringLiteral("A.CREDI <> 0");
 
-// First commitment whose PKEMPA is the journal row's commitment: a commitment
-// type found there counts as the row's own.
-QString tipoDerivado(const QString &tipo)
-{
-    return QStringLiteral("(G.tpem = '%1' or ((SELECT FIRST 1 DESPES.TPEM FROM DESPES WHERE DESPES.PKEMPA = A.PKEMP) = '%1'))")
-        .arg(tipo);
-}
+// The commitment type: "1" ordinary, "2" estimative, "3" global. The type of
+// the first commitment whose PKEMPA is the journal row's commitment counts as
+// the row's own too, and the lowest of the two wins (anything else gives "1").
+// That commitment is looked up once, and only when the row's own commitment is
+// not ordinary (most are), instead of once for every type tried.
+const QString TIPO_EMPENHO = QStringLiteral(
+    "CASE WHEN G.tpem = 'OR' THEN '1' ELSE CASE MINVALUE("
+    "CASE G.TPEM WHEN 'ES' THEN 2 WHEN 'GL' THEN 3 ELSE 9 END, "
+    "CASE (SELECT FIRST 1 DESPES.TPEM FROM DESPES WHERE DESPES.PKEMPA = A.PKEMP) "
+    "WHEN 'OR' THEN 1 WHEN 'ES' THEN 2 WHEN 'GL' THEN 3 ELSE 9 END) "
+    "WHEN 2 THEN '2' WHEN 3 THEN '3' ELSE '1' END END AS TIPO_EMPENHO");
 
-// First invoice of the journal row's commitment.
+// A column of the commitment's first invoice, read from the invoice row that
+// Catalogo::JUNCAO_NOTA joins. Every row of a group has the same commitment,
+// hence the same invoice: MAX only takes its value through the grouping.
 QString daNota(const QString &expressao, const QString &alias)
 {
-    return QStringLiteral("(select first 1 %1 from nota where nota.pkemp = a.pkemp) as %2").arg(expressao, alias);
+    return QStringLiteral("MAX(%1) as %2").arg(expressao, alias);
 }
 
 QVector<Trecho> montaCatalogo()
@@ -52,8 +58,7 @@ QVector<Trecho> montaCatalogo()
         // Creditor of the commitment
         {"CPF_CNPJ", "H.INSMF AS CPF_CNPJ"},
         {"NOME_CREDOR", "H.NOME AS NOME_CREDOR"},
-        {"TIPO_EMPENHO", "CASE WHEN " + tipoDerivado("OR") + " THEN '1' WHEN " + tipoDerivado("ES")
-                             + " THEN '2' WHEN " + tipoDerivado("GL") + " THEN '3' ELSE '1' END AS TIPO_EMPENHO"},
+        {"TIPO_EMPENHO", TIPO_EMPENHO},
         // Bid, through the commitment's process number
         {"MODALIDADE_LICITACAO", "substrinG(I.modalidade FROM 1 FOR 2) AS MODALIDADE_LICITACAO"},
         {"TIPO_LICITACAO", "substring(i.tipo_licitacao from 1 for 1) as TIPO_LICITACAO"},
@@ -64,22 +69,21 @@ QVector<Trecho> montaCatalogo()
         {"PUBLICACAO", "SUBSTRING(I.tipo_public FROM 1 FOR 1) AS PUBLICACAO"},
         {"DATA_PUBLICACAO", "I.data_public AS DATA_PUBLICACAO"},
         {"VALOR_ADJUDICADO", "I.valor_adjudic AS VALOR_ADJUDICADO"},
-        // Invoice: the first NOTA row of the commitment
-        {"TIPO_DOC_FISCAL", "CASE WHEN (select first 1 nota.nota from nota where nota.pkemp = a.pkemp) IS NOT NULL "
-                            "THEN '01' else null END  AS TIPO_DOC_FISCAL"},
-        {"SERIE_NOTA", daNota("nota.serie", "serie_nota")},
-        {"NUMERO_NOTA", daNota("nota.nota", "numero_nota")},
-        {"DATA_NOTA", daNota("nota.dtlan", "data_nota")},
-        {"ICMS_RETIDO", daNota("nota.icms_retido", "icms_retido")},
-        {"ICMS_NOTA", daNota("nota.icms_destacado", "icms_nota")},
-        {"SERIE_SELO", daNota("nota.serie_selo", "serie_selo")},
-        {"NUMERO_SELO", daNota("nota.numero_selo", "numero_selo")},
-        {"PERIODO_REFERENCIA", daNota("extract(month from nota.dtlan)||extract(year from nota.dtlan)",
+        // Invoice: the first NOTA row of the commitment (Catalogo::JUNCAO_NOTA)
+        {"TIPO_DOC_FISCAL", "CASE WHEN MAX(N.NOTA) IS NOT NULL THEN '01' else null END  AS TIPO_DOC_FISCAL"},
+        {"SERIE_NOTA", daNota("N.serie", "serie_nota")},
+        {"NUMERO_NOTA", daNota("N.nota", "numero_nota")},
+        {"DATA_NOTA", daNota("N.dtlan", "data_nota")},
+        {"ICMS_RETIDO", daNota("N.icms_retido", "icms_retido")},
+        {"ICMS_NOTA", daNota("N.icms_destacado", "icms_nota")},
+        {"SERIE_SELO", daNota("N.serie_selo", "serie_selo")},
+        {"NUMERO_SELO", daNota("N.numero_selo", "numero_selo")},
+        {"PERIODO_REFERENCIA", daNota("extract(month from N.dtlan)||extract(year from N.dtlan)",
                                       "periodo_referencia")},
-        {"CFOP", daNota("nota.codigo_cfop", "cfop")},
-        {"ISS_NOTA", daNota("nota.iss_destacado", "iss_nota")},
-        {"INSS_NOTA", daNota("nota.inss_destacado", "inss_nota")},
-        {"VALIDADE_NOTA", daNota("nota.validade_nota", "validade_nota")},
+        {"CFOP", daNota("N.codigo_cfop", "cfop")},
+        {"ISS_NOTA", daNota("N.iss_destacado", "iss_nota")},
+        {"INSS_NOTA", daNota("N.inss_destacado", "inss_nota")},
+        {"VALIDADE_NOTA", daNota("N.validade_nota", "validade_nota")},
         // Bank account of a payment
         {"AGENCIA", "L.AGENCIA"},
         {"BANCO", "L.BANCO"},
@@ -177,6 +181,12 @@ int ComandoFonte::posicao(const QString &nome) const
 }
 
 namespace Catalogo {
+
+// The first invoice of the row's commitment is the one a "FIRST 1" lookup by
+// commitment finds; its row is fetched once by its key, and every invoice
+// column reads from it, instead of one lookup per column.
+const Trecho JUNCAO_NOTA = Juncao(QStringLiteral(
+    "LEFT JOIN NOTA N ON N.RDB$DB_KEY = (SELECT FIRST 1 NOTA.RDB$DB_KEY FROM NOTA WHERE NOTA.PKEMP = A.PKEMP)"));
 
 const QString TIPO_ORCAMENTO_RECEITA = QStringLiteral(
     "CASE WHEN SUBSTRING(B.CODRE FROM 1 FOR 2) = '12' THEN '20' "

@@ -102,6 +102,12 @@ Trecho coluna(const QString &nome);
 // it is there (matched by name, without regard to case), else from the catalogue.
 QVector<Trecho> selecao(const QStringList &nomes, const QVector<Trecho> &proprias = {});
 
+// The commitment's first invoice (alias N). The invoice columns of the
+// catalogue read from it and take their value through MAX: a source that
+// names one of them joins this and groups its rows by the journal row's
+// commitment (A.PKEMP).
+extern const Trecho JUNCAO_NOTA;
+
 // Expressions shared by several sources but outside the general catalogue.
 // The revenue budget type: "20" for revenue codes beginning with 12, "30" for
 // those beginning with 2, else "10" (also without a revenue allocation).

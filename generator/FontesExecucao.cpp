@@ -166,7 +166,7 @@ ComandoFonte FonteLiquidacao()
             NUMERO_DOCUMENTO_EMPENHO,
             {"TIPO_DOCUMENTO", "'09' AS TIPO_DOCUMENTO"},
         });
-    c.juncoes = juncoesEmpenho();
+    c.juncoes = juncoesEmpenho() << Catalogo::JUNCAO_NOTA;
     c.condicao = "WHERE A.EVENTO IN ('231')";
     // The entry kind is not a key here.
     c.agrupamento = agrupa(QStringList{"C.TIPO", "C.CODAUDESP", "A.DATAE", "A.BALCO", "G.HISTO", "A.PKEMP", "B.ESFERA",
@@ -209,6 +209,7 @@ ComandoFonte FonteFinanceiro()
         Juncao("LEFT JOIN TABPROGRAMA F ON F.programa = B.PROGRAMA"),
         Juncao("LEFT JOIN DESFOR H ON H.CODIF = G.CODIF"),
         Juncao("LEFT JOIN DESCON L ON L.CONTA = A.CONTA"),
+        Catalogo::JUNCAO_NOTA,
     };
     c.condicao = "WHERE (A.EVENTO IN ('233','234','235','236'))";
     // The payment document and the bank account are keys here.
