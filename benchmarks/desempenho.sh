@@ -82,7 +82,7 @@ if [ "${SO_TCMPA:-0}" != 1 ]; then
   # One read-committed transaction, like the program's; every row is fetched
   # and printed, and the printing is thrown away.
   { echo "SET TRANSACTION READ ONLY READ COMMITTED;"; cat "$pasta/fontes.sql"; } \
-    | isql-fb -q -bail -ch UTF8 "$banco" > /dev/null 2> "$pasta/isql.err" \
+    | /usr/bin/time -f '%U %S' -o "$pasta/tempo-isql.txt" isql-fb -q -bail -ch UTF8 "$banco" > /dev/null 2> "$pasta/isql.err" \
     || falha "isql-fb falhou: $(head -c 2000 "$pasta/isql.err")"
   # isql may report an error without a failing exit status.
   ! grep -q -e 'Statement failed' -e 'SQLSTATE' "$pasta/isql.err" || falha "isql-fb: $(head -c 2000 "$pasta/isql.err")"
@@ -100,6 +100,10 @@ set -e
 t_tcmpa=$(awk -F': ' '/Elapsed \(wall clock\)/ {
   n = split($2, p, ":"); s = 0; for (i = 1; i <= n; ++i) s = s * 60 + p[i]; print s }' "$pasta/tempo.txt")
 rss_kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$pasta/tempo.txt")
+# Processor time (user + system): on a busy machine it moves much less than the
+# wall time, so it tells a small gain from the neighbours' noise. The embedded
+# engine works inside each process, so both figures include the database's work.
+cpu_tcmpa=$(awk -F': ' '/User time|System time/ { s += $2 } END { print s }' "$pasta/tempo.txt")
 
 arquivo="$pasta/saida/BALANCOGERAL.TXT"
 [ -f "$arquivo" ] || falha "o arquivo $arquivo não foi gravado"
@@ -111,9 +115,9 @@ registros_log=$(( $(wc -l < "$pasta/saida/log.csv" 2>/dev/null || echo 1) - 1 ))
 printf 'pernas            %s\n' "$pernas"
 printf 'linhas do arquivo %s (registros de log: %s, status %s)\n' "$linhas" "$registros_log" "$status"
 if [ "${SO_TCMPA:-0}" != 1 ]; then
-  printf 'isql-fb           %.1f s\n' "$t_isql"
+  printf 'isql-fb           %.1f s (CPU %.1f s)\n' "$t_isql" "$(awk '{ print $1 + $2 }' "$pasta/tempo-isql.txt")"
 fi
-printf 'tcmpa generate    %.1f s\n' "$t_tcmpa"
+printf 'tcmpa generate    %.1f s (CPU %.1f s)\n' "$t_tcmpa" "$cpu_tcmpa"
 if [ "${SO_TCMPA:-0}" != 1 ]; then
   printf 'razão             %.2f\n' "$(echo "$t_tcmpa / $t_isql" | bc -l)"
 fi
