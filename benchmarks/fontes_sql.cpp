@@ -10,6 +10,7 @@
 // into the program), the fixed baseline the generator's time is measured
 // against, so that the baseline does not get faster when the generator does.
 
+#include "benchmarks/FontesLiterais.h"
 #include "generator/Fontes.h"
 #include "generator/Periodos.h"
 
@@ -35,24 +36,12 @@ QString filtro(const QString &periodo, const QString &ano, const QString &entida
     return f;
 }
 
-// The first-written statements by source title: each "/* <title> */" line is
-// followed by its statement, on one line ending in ";".
+// The first-written statements by title, built into the program.
 QMap<QString, QString> literais()
 {
     QFile arq(QStringLiteral(":/fontes-literais.sql"));
-    QMap<QString, QString> r;
-    if (!arq.open(QIODevice::ReadOnly))
-        return r;
-    QString titulo;
-    for (const QString &linha : QString::fromUtf8(arq.readAll()).split(QLatin1Char('\n'))) {
-        if (linha.startsWith(QLatin1String("/* 100 - ")) && linha.endsWith(QLatin1String(" */")))
-            titulo = linha.mid(3, linha.size() - 6);
-        else if (!titulo.isEmpty() && linha.endsWith(QLatin1Char(';'))) {
-            r.insert(titulo, linha.chopped(1));
-            titulo.clear();
-        }
-    }
-    return r;
+    return arq.open(QIODevice::ReadOnly) ? LeFontesLiterais(QString::fromUtf8(arq.readAll()))
+                                         : QMap<QString, QString>();
 }
 
 } // namespace

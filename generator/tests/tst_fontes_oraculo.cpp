@@ -11,6 +11,8 @@
 
 #include "FonteTeste.h"
 
+#include "benchmarks/FontesLiterais.h"
+
 #include "generator/DescricaoExecucao.h"
 #include "generator/Fontes.h"
 
@@ -45,26 +47,15 @@ const QList<QPair<QString, Construtor>> &fontes()
     return lista;
 }
 
-// The first-written statements by title: each "/* <title> */" line is
-// followed by its statement on one line ending in ";".
+// The first-written statements by title.
 QMap<QString, QString> leLiterais(QString *erro)
 {
     QFile arq(QStringLiteral(TCMPA_SOURCE_DIR "/benchmarks/fontes-literais.sql"));
-    QMap<QString, QString> r;
     if (!arq.open(QIODevice::ReadOnly)) {
         *erro = arq.fileName() + QStringLiteral(": ") + arq.errorString();
-        return r;
+        return {};
     }
-    QString titulo;
-    for (const QString &linha : QString::fromUtf8(arq.readAll()).split(QLatin1Char('\n'))) {
-        if (linha.startsWith(QLatin1String("/* 100 - ")) && linha.endsWith(QLatin1String(" */")))
-            titulo = linha.mid(3, linha.size() - 6);
-        else if (!titulo.isEmpty() && linha.endsWith(QLatin1Char(';'))) {
-            r.insert(titulo, linha.chopped(1));
-            titulo.clear();
-        }
-    }
-    return r;
+    return LeFontesLiterais(QString::fromUtf8(arq.readAll()));
 }
 
 // A first-written statement with the run filter put in where it stands, its
