@@ -5,25 +5,42 @@
 
 // --- writing back -----------------------------------------------------------
 
-namespace {
-struct Comando {
+// One row's statement and the values bound to its markers, in order.
+struct Dataset::Impl::Comando {
     QString sql;
     QVariantList valores;
 };
-} // namespace
 
-int Dataset::Impl::aplica()
+// What one write-back works with: the table, its columns, the key and the
+// generated columns, and what each row came to.
+struct Dataset::Impl::Gravacao {
+    QString tab;               // table name as the database knows it
+    QString nomeTabela;        // the same, as written in the statements
+    QSqlRecord colunasTabela;  // empty when the table could not be described
+    QVector<int> chaves;
+    QVector<int> idxGerados;
+    QStringList colunasGeradas;
+    // Values the database gave to inserted rows, taken over once final.
+    std::vector<std::pair<Linha *, QVariantList>> devolvidos;
+    std::vector<Linha *> gravadas;
+    int falhas = 0;
+};
+
+// Changed rows in the order they were changed.
+std::vector<Linha *> Dataset::Impl::logAlteracoes() const
 {
     std::vector<Linha *> log;
     for (auto &l : linhas)
         if (l->st == Linha::St::Inserida || l->st == Linha::St::Alterada || l->st == Linha::St::Excluida)
             log.push_back(l.get());
-    if (log.empty())
-        return 0;
-    if (!cx)
-        throw Erro(QStringLiteral("%1: tabela sem conexão não pode gravar alterações.").arg(nome));
     std::sort(log.begin(), log.end(), [](const Linha *a, const Linha *b) { return a->seq < b->seq; });
+    return log;
+}
 
+// The table to write to: the one set on the dataset, else the first one the
+// query reads from.
+void Dataset::Impl::resolveTabela(Gravacao &g) const
+{
     bool tabelaAspas = false;
     QString tab = tabela.trimmed();
     if (tab.isEmpty())
@@ -36,163 +53,226 @@ int Dataset::Impl::aplica()
     }
     if (tab.isEmpty())
         throw Erro(QStringLiteral("%1: não foi possível determinar a tabela a atualizar.").arg(nome));
+    g.tab = tab;
+    g.nomeTabela = (aspas || tabelaAspas)
+                       ? QLatin1Char('"') + QString(tab).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"')
+                       : tab;
+}
+
+QVector<int> Dataset::Impl::indicesCampos(const QStringList &nomes) const
+{
+    QVector<int> r;
+    for (const QString &n : nomes) {
+        int i = posicaoCampo(n.trimmed());
+        if (i < 0)
+            erroCampo(n);
+        r.push_back(i);
+    }
+    return r;
+}
+
+Dataset::Impl::Gravacao Dataset::Impl::preparaGravacao()
+{
+    Gravacao g;
+    resolveTabela(g);
     if (!cx->conectada())
         cx->abre();
+    g.colunasTabela = cx->db().record(g.tab);
+    g.chaves = indicesCampos(chave);
+    g.idxGerados = indicesCampos(gerados);
+    for (int i : g.idxGerados)
+        g.colunasGeradas << nomeColuna(campos[i].nome);
+    return g;
+}
 
-    // Only columns of the table are written or compared (a query may carry
-    // expressions and columns of other tables).
-    const QSqlRecord colunasTabela = cx->db().record(tab);
-    auto daTabela = [&](int i) {
-        if (colunasTabela.isEmpty())
-            return true;
-        return colunasTabela.indexOf(campos[i].nome) >= 0;
-    };
-    auto nomeColuna = [&](const QString &n) {
-        return aspas ? QLatin1Char('"') + QString(n).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"') : n;
-    };
-    const QString nomeTabela = (aspas || tabelaAspas)
-                                   ? QLatin1Char('"') + QString(tab).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"')
-                                   : tab;
-    // A decimal travels as its text and becomes the column's exact type in the
-    // database, never a binary floating-point value.
-    auto marcador = [&](int i) {
-        if (info[i].origem == Origem::Decimal)
-            return QStringLiteral("CAST(CAST(? AS VARCHAR(40)) AS NUMERIC(18,%1))").arg(info[i].escala);
-        return QStringLiteral("?");
-    };
-    auto comparavel = [&](int i) { return daTabela(i) && info[i].origem != Origem::Blob; };
+QString Dataset::Impl::nomeColuna(const QString &n) const
+{
+    return aspas ? QLatin1Char('"') + QString(n).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"') : n;
+}
 
-    QVector<int> chaves;
-    for (const QString &k : chave) {
-        int i = posicaoCampo(k.trimmed());
-        if (i < 0)
-            erroCampo(k);
-        chaves.push_back(i);
-    }
+// A decimal travels as its text and becomes the column's exact type in the
+// database, never a binary floating-point value.
+QString Dataset::Impl::marcador(int i) const
+{
+    if (info[i].origem == Origem::Decimal)
+        return QStringLiteral("CAST(CAST(? AS VARCHAR(40)) AS NUMERIC(18,%1))").arg(info[i].escala);
+    return QStringLiteral("?");
+}
 
-    auto onde = [&](const Linha *l, Comando &c) {
-        QStringList partes;
-        const QVector<QVariant> &o = l->orig;
-        auto uma = [&](int i) {
-            QString col = nomeColuna(campos[i].nome);
-            if (info[i].origem == Origem::DataHora)
-                col = QStringLiteral("CAST(%1 AS DATE)").arg(col);
-            if (nulo(o[i])) {
-                partes << col + QStringLiteral(" IS NULL");
-            } else {
-                partes << col + QStringLiteral(" = ") + marcador(i);
-                c.valores << o[i];
-            }
-        };
-        if (!chaves.isEmpty()) {
-            for (int i : chaves)
-                uma(i);
+// Only columns of the table are written or compared (a query may carry
+// expressions and columns of other tables).
+bool Dataset::Impl::daTabela(const Gravacao &g, int i) const
+{
+    if (g.colunasTabela.isEmpty())
+        return true;
+    return g.colunasTabela.indexOf(campos[i].nome) >= 0;
+}
+
+// The row as read is found by its key, or without one by every column that
+// can be compared.
+void Dataset::Impl::clausulaOnde(const Gravacao &g, const Linha *l, Comando &c) const
+{
+    QStringList partes;
+    const QVector<QVariant> &o = l->orig;
+    auto uma = [&](int i) {
+        QString col = nomeColuna(campos[i].nome);
+        if (info[i].origem == Origem::DataHora)
+            col = QStringLiteral("CAST(%1 AS DATE)").arg(col);
+        if (nulo(o[i])) {
+            partes << col + QStringLiteral(" IS NULL");
         } else {
-            for (int i = 0; i < campos.size(); ++i)
-                if (comparavel(i))
-                    uma(i);
+            partes << col + QStringLiteral(" = ") + marcador(i);
+            c.valores << o[i];
         }
-        if (partes.isEmpty())
-            throw Erro(QStringLiteral("%1: nenhuma coluna para localizar o registro em %2.").arg(nome, tab));
-        c.sql += QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" AND "));
     };
-
-    QVector<int> idxGerados;
-    for (const QString &g : gerados) {
-        int i = posicaoCampo(g.trimmed());
-        if (i < 0)
-            erroCampo(g);
-        idxGerados.push_back(i);
+    if (!g.chaves.isEmpty()) {
+        for (int i : g.chaves)
+            uma(i);
+    } else {
+        for (int i = 0; i < campos.size(); ++i)
+            if (daTabela(g, i) && info[i].origem != Origem::Blob)
+                uma(i);
     }
-    QStringList colunasGeradas;
-    for (int i : idxGerados)
-        colunasGeradas << nomeColuna(campos[i].nome);
-    // Values the database gave to inserted rows, taken over once final.
-    std::vector<std::pair<Linha *, QVariantList>> devolvidos;
+    if (partes.isEmpty())
+        throw Erro(QStringLiteral("%1: nenhuma coluna para localizar o registro em %2.").arg(nome, g.tab));
+    c.sql += QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" AND "));
+}
+
+Dataset::Impl::Comando Dataset::Impl::comandoInsercao(const Gravacao &g, const Linha *l) const
+{
+    Comando c;
+    QStringList cols, marcas;
+    for (int i = 0; i < campos.size(); ++i)
+        if (daTabela(g, i) && !nulo(l->v[i])) {
+            cols << nomeColuna(campos[i].nome);
+            marcas << marcador(i);
+            c.valores << l->v[i];
+        }
+    c.sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(g.nomeTabela)
+                           : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(g.nomeTabela, cols.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+    if (!g.colunasGeradas.isEmpty())
+        c.sql += QStringLiteral(" RETURNING ") + g.colunasGeradas.join(QStringLiteral(", "));
+    return c;
+}
+
+// Sets only the columns that changed; no statement at all when none did.
+Dataset::Impl::Comando Dataset::Impl::comandoAlteracao(const Gravacao &g, const Linha *l) const
+{
+    Comando c;
+    QStringList sets;
+    for (int i = 0; i < campos.size(); ++i) {
+        if (!daTabela(g, i))
+            continue;
+        const bool igual = nulo(l->v[i]) == nulo(l->orig[i]) && compara(l->v[i], l->orig[i], i) == 0;
+        if (igual)
+            continue;
+        sets << nomeColuna(campos[i].nome) + QStringLiteral(" = ") + marcador(i);
+        c.valores << l->v[i];
+    }
+    if (sets.isEmpty())
+        return c;
+    c.sql = QStringLiteral("UPDATE %1 SET %2").arg(g.nomeTabela, sets.join(QStringLiteral(", ")));
+    clausulaOnde(g, l, c);
+    return c;
+}
+
+// The statement that writes one row back; an empty one when there is
+// nothing to write.
+Dataset::Impl::Comando Dataset::Impl::comandoLinha(const Gravacao &g, const Linha *l) const
+{
+    if (l->st == Linha::St::Inserida)
+        return comandoInsercao(g, l);
+    if (l->st == Linha::St::Alterada)
+        return comandoAlteracao(g, l);
+    Comando c;
+    c.sql = QStringLiteral("DELETE FROM %1").arg(g.nomeTabela);
+    clausulaOnde(g, l, c);
+    return c;
+}
+
+// Runs one row's statement; on failure the row's message is kept in
+// `erroAplicacao`.
+bool Dataset::Impl::executaComando(Gravacao &g, Linha *l, const Comando &c)
+{
+    QSqlQuery q(cx->db());
+    bool ok = q.prepare(c.sql);
+    if (ok) {
+        for (const QVariant &v : c.valores)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    const bool devolve = ok && l->st == Linha::St::Inserida && !g.colunasGeradas.isEmpty();
+    if (devolve) {
+        // INSERT ... RETURNING yields one row with the stored values.
+        QVariantList vals;
+        if (q.next())
+            for (int k = 0; k < g.idxGerados.size(); ++k)
+                vals << q.value(k);
+        g.devolvidos.emplace_back(l, vals);
+    }
+    if (ok && !devolve && q.numRowsAffected() != 1) {
+        ok = false;
+        erroAplicacao = q.numRowsAffected() == 0
+                            ? QStringLiteral("O registro não foi encontrado ou foi alterado por outro usuário.")
+                            : QStringLiteral("Mais de um registro corresponde ao registro alterado.");
+    } else if (!ok) {
+        erroAplicacao = textoErro(q.lastError());
+    }
+    q.finish();
+    return ok;
+}
+
+// Each row under a savepoint: a row that fails leaves nothing behind.
+void Dataset::Impl::gravaLinha(Gravacao &g, Linha *l, QSqlQuery &sp)
+{
+    const Comando c = comandoLinha(g, l);
+    if (c.sql.isEmpty()) {
+        g.gravadas.push_back(l);
+        return;
+    }
+    if (!sp.exec(QStringLiteral("SAVEPOINT TCMPA_LINHA")))
+        throw ErroBanco(textoErro(sp.lastError()));
+    if (executaComando(g, l, c)) {
+        g.gravadas.push_back(l);
+    } else {
+        ++g.falhas;
+        sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT TCMPA_LINHA"));
+    }
+}
+
+// The written rows take the values the database generated and leave the log.
+void Dataset::Impl::assumeGravacao(const Gravacao &g)
+{
+    for (auto &[l, vals] : g.devolvidos)
+        for (int k = 0; k < vals.size() && k < g.idxGerados.size(); ++k)
+            l->v[g.idxGerados[k]] = converte(g.idxGerados[k], vals[k]);
+    for (Linha *l : g.gravadas) {
+        if (l->st == Linha::St::Excluida)
+            l->st = Linha::St::Descartada;
+        else
+            l->st = Linha::St::Lida;
+        l->orig.clear();
+    }
+}
+
+int Dataset::Impl::aplica()
+{
+    const std::vector<Linha *> log = logAlteracoes();
+    if (log.empty())
+        return 0;
+    if (!cx)
+        throw Erro(QStringLiteral("%1: tabela sem conexão não pode gravar alterações.").arg(nome));
+    Gravacao g = preparaGravacao();
 
     const bool transacaoPropria = !cx->emTransacao();
     if (transacaoPropria)
         cx->iniciaTransacao();
-
-    std::vector<Linha *> gravadas;
-    int falhas = 0;
     erroAplicacao.clear();
     try {
         QSqlQuery sp(cx->db());
-        for (Linha *l : log) {
-            Comando c;
-            if (l->st == Linha::St::Inserida) {
-                QStringList cols, marcas;
-                for (int i = 0; i < campos.size(); ++i)
-                    if (daTabela(i) && !nulo(l->v[i])) {
-                        cols << nomeColuna(campos[i].nome);
-                        marcas << marcador(i);
-                        c.valores << l->v[i];
-                    }
-                c.sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(nomeTabela)
-                                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                             .arg(nomeTabela, cols.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
-                if (!colunasGeradas.isEmpty())
-                    c.sql += QStringLiteral(" RETURNING ") + colunasGeradas.join(QStringLiteral(", "));
-            } else if (l->st == Linha::St::Alterada) {
-                QStringList sets;
-                for (int i = 0; i < campos.size(); ++i) {
-                    if (!daTabela(i))
-                        continue;
-                    const bool igual = nulo(l->v[i]) == nulo(l->orig[i]) && compara(l->v[i], l->orig[i], i) == 0;
-                    if (igual)
-                        continue;
-                    sets << nomeColuna(campos[i].nome) + QStringLiteral(" = ") + marcador(i);
-                    c.valores << l->v[i];
-                }
-                if (sets.isEmpty()) {
-                    gravadas.push_back(l);
-                    continue;
-                }
-                c.sql = QStringLiteral("UPDATE %1 SET %2").arg(nomeTabela, sets.join(QStringLiteral(", ")));
-                onde(l, c);
-            } else {
-                c.sql = QStringLiteral("DELETE FROM %1").arg(nomeTabela);
-                onde(l, c);
-            }
-
-            // Each row under a savepoint: a row that fails leaves nothing behind.
-            if (!sp.exec(QStringLiteral("SAVEPOINT TCMPA_LINHA")))
-                throw ErroBanco(sp.lastError().databaseText().trimmed().isEmpty() ? sp.lastError().text()
-                                                                                   : sp.lastError().databaseText().trimmed());
-            QSqlQuery q(cx->db());
-            bool ok = q.prepare(c.sql);
-            if (ok) {
-                for (const QVariant &v : c.valores)
-                    q.addBindValue(v);
-                ok = q.exec();
-            }
-            const bool devolve = ok && l->st == Linha::St::Inserida && !colunasGeradas.isEmpty();
-            if (devolve) {
-                // INSERT ... RETURNING yields one row with the stored values.
-                QVariantList vals;
-                if (q.next())
-                    for (int k = 0; k < idxGerados.size(); ++k)
-                        vals << q.value(k);
-                devolvidos.emplace_back(l, vals);
-            }
-            if (ok && !devolve && q.numRowsAffected() != 1) {
-                ok = false;
-                erroAplicacao = q.numRowsAffected() == 0
-                                    ? QStringLiteral("O registro não foi encontrado ou foi alterado por outro usuário.")
-                                    : QStringLiteral("Mais de um registro corresponde ao registro alterado.");
-            } else if (!ok) {
-                erroAplicacao = q.lastError().databaseText().trimmed().isEmpty() ? q.lastError().text()
-                                                                                  : q.lastError().databaseText().trimmed();
-            }
-            q.finish();
-            if (ok) {
-                gravadas.push_back(l);
-            } else {
-                ++falhas;
-                sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT TCMPA_LINHA"));
-            }
-        }
+        for (Linha *l : log)
+            gravaLinha(g, l, sp);
         sp.finish();
         if (transacaoPropria)
             cx->commit();
@@ -204,19 +284,10 @@ int Dataset::Impl::aplica()
 
     // Inside the caller's transaction a failure means it will roll back: then
     // nothing written is final and every change stays in the log.
-    if (!transacaoPropria && falhas > 0)
-        return falhas;
-    for (auto &[l, vals] : devolvidos)
-        for (int k = 0; k < vals.size() && k < idxGerados.size(); ++k)
-            l->v[idxGerados[k]] = converte(idxGerados[k], vals[k]);
-    for (Linha *l : gravadas) {
-        if (l->st == Linha::St::Excluida)
-            l->st = Linha::St::Descartada;
-        else
-            l->st = Linha::St::Lida;
-        l->orig.clear();
-    }
-    return falhas;
+    if (!transacaoPropria && g.falhas > 0)
+        return g.falhas;
+    assumeGravacao(g);
+    return g.falhas;
 }
 
 int Dataset::applyUpdates()

@@ -95,6 +95,13 @@ inline QDate leData(const QString &t)
     return d;
 }
 
+// The database's own words for a failure when it gave any, else Qt's.
+inline QString textoErro(const QSqlError &e)
+{
+    const QString doBanco = e.databaseText().trimmed();
+    return doBanco.isEmpty() ? e.text() : doBanco;
+}
+
 template <typename T> int cmp3(const T &a, const T &b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 // Keyword FROM at parenthesis depth 0, outside quotes and comments; returns
@@ -559,7 +566,28 @@ struct Dataset::Impl {
     std::unique_ptr<Leitura> leitura;   // kept open only by a sequential table
     qint64 lidasSequencial = 0;
     void leConsulta();
+    std::unique_ptr<Leitura> abreCursor();
+    QList<Campo> descreveResultado(Leitura &lei) const;
+    void aplicaDeclarados(QList<Campo> &cs) const;
     std::unique_ptr<Linha> leLinha(Leitura &l);
     void leProximaSequencial();
+
+    // --- writing back
+    struct Comando;
+    struct Gravacao;
     int aplica();
+    std::vector<Linha *> logAlteracoes() const;
+    Gravacao preparaGravacao();
+    void resolveTabela(Gravacao &g) const;
+    QVector<int> indicesCampos(const QStringList &nomes) const;
+    QString nomeColuna(const QString &n) const;
+    QString marcador(int i) const;
+    bool daTabela(const Gravacao &g, int i) const;
+    Comando comandoLinha(const Gravacao &g, const Linha *l) const;
+    Comando comandoInsercao(const Gravacao &g, const Linha *l) const;
+    Comando comandoAlteracao(const Gravacao &g, const Linha *l) const;
+    void clausulaOnde(const Gravacao &g, const Linha *l, Comando &c) const;
+    void gravaLinha(Gravacao &g, Linha *l, QSqlQuery &sp);
+    bool executaComando(Gravacao &g, Linha *l, const Comando &c);
+    void assumeGravacao(const Gravacao &g);
 };

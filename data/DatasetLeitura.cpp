@@ -3,7 +3,8 @@
 
 #include "data/DatasetImpl.h"
 
-void Dataset::Impl::leConsulta()
+// Runs the query with its parameters and leaves the cursor before the first row.
+std::unique_ptr<Dataset::Impl::Leitura> Dataset::Impl::abreCursor()
 {
     if (!cx)
         throw ErroBanco(QStringLiteral("%1: nenhuma conexão definida.").arg(nome));
@@ -15,85 +16,98 @@ void Dataset::Impl::leConsulta()
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.prepare(sql))
-        throw ErroBanco(q.lastError().databaseText().trimmed().isEmpty() ? q.lastError().text()
-                                                                          : q.lastError().databaseText().trimmed());
+        throw ErroBanco(textoErro(q.lastError()));
     for (const QVariant &p : params)
         q.addBindValue(p);
     if (!q.exec())
-        throw ErroBanco(q.lastError().databaseText().trimmed().isEmpty() ? q.lastError().text()
-                                                                          : q.lastError().databaseText().trimmed());
+        throw ErroBanco(textoErro(q.lastError()));
+    return lei;
+}
 
-    const QSqlRecord rec = q.record();
-    QList<Campo> cs;
-    QVector<InfoCampo> &inf = lei->inf;
-    QVector<int> &largura = lei->largura;
-    for (int i = 0; i < rec.count(); ++i) {
-        const QSqlField f = rec.field(i);
-        Campo c;
-        InfoCampo ic;
-        c.nome = f.name();
-        c.obrigatorio = f.requiredStatus() == QSqlField::Required;
-        const int tipo = f.typeID() & ~1;
-        int larg = 0;
-        switch (tipo) {
-        case FbTexto:
-        case FbVarying:
-            ic.origem = tipo == FbTexto ? Origem::TextoFixo : Origem::Texto;
-            c.tipo = QMetaType::QString;
-            c.tamanho = f.length() > 0 ? int(f.length()) / BytesPorCaractere : 0;
-            larg = c.tamanho;
-            break;
-        case FbShort:
-        case FbLong:
-        case FbInt64:
-            if (f.precision() > 0) {
-                ic.origem = Origem::Decimal;
-                ic.escala = f.precision();
-                c.tipo = QMetaType::QString;
-                c.decimal = true;
-            } else {
-                ic.origem = Origem::Inteiro;
-                c.tipo = QMetaType::LongLong;
-            }
-            break;
-        case FbDouble:
-        case FbFloat:
-        case FbDFloat:
-            ic.origem = Origem::Flutuante;
+// A result column as a field: its type, width and how its values are read;
+// `largura` gets the declared characters of a CHAR column.
+static void descreveColuna(const QSqlField &f, Dataset::Campo &c, InfoCampo &ic, int &largura)
+{
+    c.nome = f.name();
+    c.obrigatorio = f.requiredStatus() == QSqlField::Required;
+    const int tipo = f.typeID() & ~1;
+    largura = 0;
+    switch (tipo) {
+    case FbTexto:
+    case FbVarying:
+        ic.origem = tipo == FbTexto ? Origem::TextoFixo : Origem::Texto;
+        c.tipo = QMetaType::QString;
+        c.tamanho = f.length() > 0 ? int(f.length()) / BytesPorCaractere : 0;
+        largura = c.tamanho;
+        break;
+    case FbShort:
+    case FbLong:
+    case FbInt64:
+        if (f.precision() > 0) {
+            ic.origem = Origem::Decimal;
+            ic.escala = f.precision();
             c.tipo = QMetaType::QString;
             c.decimal = true;
-            break;
-        case FbData:
-            ic.origem = Origem::Data;
-            c.tipo = QMetaType::QDate;
-            break;
-        case FbTimestamp:
-            ic.origem = Origem::DataHora;
-            c.tipo = QMetaType::QDate;
-            break;
-        case FbHora:
-            ic.origem = Origem::Hora;
-            c.tipo = QMetaType::QTime;
-            break;
-        case FbBlob:
-            ic.origem = Origem::Blob;
-            c.tipo = QMetaType::QString;
-            break;
-        case FbLogico:
-            ic.origem = Origem::Logico;
-            c.tipo = QMetaType::Bool;
-            break;
-        default:
-            ic.origem = Origem::Outro;
-            c.tipo = QMetaType::Type(f.metaType().id());
-            break;
+        } else {
+            ic.origem = Origem::Inteiro;
+            c.tipo = QMetaType::LongLong;
         }
-        cs.push_back(c);
-        inf.push_back(ic);
-        largura.push_back(larg);
+        break;
+    case FbDouble:
+    case FbFloat:
+    case FbDFloat:
+        ic.origem = Origem::Flutuante;
+        c.tipo = QMetaType::QString;
+        c.decimal = true;
+        break;
+    case FbData:
+        ic.origem = Origem::Data;
+        c.tipo = QMetaType::QDate;
+        break;
+    case FbTimestamp:
+        ic.origem = Origem::DataHora;
+        c.tipo = QMetaType::QDate;
+        break;
+    case FbHora:
+        ic.origem = Origem::Hora;
+        c.tipo = QMetaType::QTime;
+        break;
+    case FbBlob:
+        ic.origem = Origem::Blob;
+        c.tipo = QMetaType::QString;
+        break;
+    case FbLogico:
+        ic.origem = Origem::Logico;
+        c.tipo = QMetaType::Bool;
+        break;
+    default:
+        ic.origem = Origem::Outro;
+        c.tipo = QMetaType::Type(f.metaType().id());
+        break;
     }
-    // Declared fields must be in the result; they lend it type, width and the
-    // required flag.
+}
+
+// The fields of the open result; the cursor keeps how each column is read.
+QList<Dataset::Campo> Dataset::Impl::descreveResultado(Leitura &lei) const
+{
+    const QSqlRecord rec = lei.q->record();
+    QList<Campo> cs;
+    for (int i = 0; i < rec.count(); ++i) {
+        Campo c;
+        InfoCampo ic;
+        int larg = 0;
+        descreveColuna(rec.field(i), c, ic, larg);
+        cs.push_back(c);
+        lei.inf.push_back(ic);
+        lei.largura.push_back(larg);
+    }
+    return cs;
+}
+
+// Declared fields must be in the result; they lend it type, width and the
+// required flag.
+void Dataset::Impl::aplicaDeclarados(QList<Campo> &cs) const
+{
     for (const Campo &dc : declarados) {
         int achado = -1;
         for (int i = 0; i < cs.size(); ++i)
@@ -108,7 +122,14 @@ void Dataset::Impl::leConsulta()
             c.tamanho = dc.tamanho;
         c.obrigatorio = c.obrigatorio || dc.obrigatorio;
     }
-    defineCampos(cs, inf);
+}
+
+void Dataset::Impl::leConsulta()
+{
+    auto lei = abreCursor();
+    QList<Campo> cs = descreveResultado(*lei);
+    aplicaDeclarados(cs);
+    defineCampos(cs, lei->inf);
     for (const Campo &dc : declarados)
         if (dc.obrigatorio)
             exigido[posicaoCampo(dc.nome)] = true;
@@ -126,7 +147,7 @@ void Dataset::Impl::leConsulta()
         leProximaSequencial();
         return;
     }
-    while (q.next())
+    while (lei->q->next())
         linhas.push_back(leLinha(*lei));
 }
 
