@@ -11,6 +11,9 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const char16_t Cp1252Alto[32] = {
@@ -122,6 +125,77 @@ QVariant converte(const CampoXml &c, const QString &t, const QString &arquivo)
     return t;
 }
 
+// The packet's field types and what each holds; any other type is text.
+struct TipoConhecido {
+    QLatin1StringView nome;
+    TipoXml tipo;
+    QMetaType::Type meta;
+};
+
+const TipoConhecido TiposConhecidos[] = {
+    {QLatin1StringView("i1"), TipoXml::Inteiro, QMetaType::LongLong},
+    {QLatin1StringView("i2"), TipoXml::Inteiro, QMetaType::LongLong},
+    {QLatin1StringView("i4"), TipoXml::Inteiro, QMetaType::LongLong},
+    {QLatin1StringView("i8"), TipoXml::Inteiro, QMetaType::LongLong},
+    {QLatin1StringView("ui1"), TipoXml::Inteiro, QMetaType::LongLong},
+    {QLatin1StringView("ui2"), TipoXml::Inteiro, QMetaType::LongLong},
+    {QLatin1StringView("ui4"), TipoXml::Inteiro, QMetaType::LongLong},
+    {QLatin1StringView("ui8"), TipoXml::Inteiro, QMetaType::LongLong},
+    {QLatin1StringView("r8"), TipoXml::Decimal, QMetaType::QString},
+    {QLatin1StringView("r4"), TipoXml::Decimal, QMetaType::QString},
+    {QLatin1StringView("fixed"), TipoXml::Decimal, QMetaType::QString},
+    {QLatin1StringView("fixedfmt"), TipoXml::Decimal, QMetaType::QString},
+    {QLatin1StringView("date"), TipoXml::Data, QMetaType::QDate},
+    {QLatin1StringView("datetime"), TipoXml::DataHora, QMetaType::QDateTime},
+    {QLatin1StringView("sqldatetime"), TipoXml::DataHora, QMetaType::QDateTime},
+    {QLatin1StringView("time"), TipoXml::Hora, QMetaType::QTime},
+    {QLatin1StringView("boolean"), TipoXml::Logico, QMetaType::Bool},
+};
+
+// A FIELD element: how its values are read and the field it becomes.
+void leCampo(const QXmlStreamAttributes &a, const QString &arquivo, QVector<CampoXml> &campos, PacoteXml &p)
+{
+    CampoXml c;
+    c.nome = a.value(QLatin1String("attrname")).toString();
+    if (c.nome.isEmpty())
+        invalido(arquivo, QStringLiteral("FIELD sem attrname"));
+    const QString tipo = a.value(QLatin1String("fieldtype")).toString().toLower();
+    Dataset::Campo dc;
+    dc.nome = c.nome;
+    dc.obrigatorio = a.value(QLatin1String("required")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    const auto *conhecido = std::find_if(std::begin(TiposConhecidos), std::end(TiposConhecidos),
+                                         [&](const TipoConhecido &t) { return tipo == t.nome; });
+    if (conhecido != std::end(TiposConhecidos)) {
+        c.tipo = conhecido->tipo;
+        dc.tipo = conhecido->meta;
+        dc.decimal = c.tipo == TipoXml::Decimal;
+    } else {
+        // string, string.uni, bin.hex memos and anything else: text.
+        c.tipo = TipoXml::Texto;
+        dc.tipo = QMetaType::QString;
+        if (tipo.startsWith(QLatin1String("string")))
+            dc.tamanho = a.value(QLatin1String("WIDTH")).toInt();
+    }
+    campos.push_back(c);
+    p.campos.push_back(dc);
+}
+
+// A ROW element: one row of values, a missing attribute being null. Earlier
+// versions of a row (RowState bit 1) and deleted rows (bit 2) are left out.
+void leLinha(const QXmlStreamAttributes &a, const QString &arquivo, const QVector<CampoXml> &campos, PacoteXml &p)
+{
+    const int estado = a.value(QLatin1String("RowState")).toInt();
+    if (estado & 3)
+        return;
+    QVector<QVariant> linha(campos.size());
+    for (int i = 0; i < campos.size(); ++i) {
+        if (!a.hasAttribute(campos[i].nome))
+            continue;
+        linha[i] = converte(campos[i], a.value(campos[i].nome).toString(), arquivo);
+    }
+    p.linhas.push_back(std::move(linha));
+}
+
 void lePacote(QXmlStreamReader &x, const QString &arquivo, PacoteXml &p)
 {
     QVector<CampoXml> campos;
@@ -138,66 +212,15 @@ void lePacote(QXmlStreamReader &x, const QString &arquivo, PacoteXml &p)
             continue;
         }
         if (nome == QLatin1String("FIELD")) {
-            const auto a = x.attributes();
-            CampoXml c;
-            c.nome = a.value(QLatin1String("attrname")).toString();
-            if (c.nome.isEmpty())
-                invalido(arquivo, QStringLiteral("FIELD sem attrname"));
-            const QString tipo = a.value(QLatin1String("fieldtype")).toString().toLower();
-            const QString sub = a.value(QLatin1String("SUBTYPE")).toString();
-            Dataset::Campo dc;
-            dc.nome = c.nome;
-            dc.obrigatorio = a.value(QLatin1String("required")).compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-            if (tipo == QLatin1String("i1") || tipo == QLatin1String("i2") || tipo == QLatin1String("i4")
-                || tipo == QLatin1String("i8") || tipo == QLatin1String("ui1") || tipo == QLatin1String("ui2")
-                || tipo == QLatin1String("ui4") || tipo == QLatin1String("ui8")) {
-                c.tipo = TipoXml::Inteiro;
-                dc.tipo = QMetaType::LongLong;
-            } else if (tipo == QLatin1String("r8") || tipo == QLatin1String("r4") || tipo == QLatin1String("fixed")
-                       || tipo == QLatin1String("fixedfmt")) {
-                c.tipo = TipoXml::Decimal;
-                dc.tipo = QMetaType::QString;
-                dc.decimal = true;
-            } else if (tipo == QLatin1String("date")) {
-                c.tipo = TipoXml::Data;
-                dc.tipo = QMetaType::QDate;
-            } else if (tipo == QLatin1String("datetime") || tipo == QLatin1String("sqldatetime")) {
-                c.tipo = TipoXml::DataHora;
-                dc.tipo = QMetaType::QDateTime;
-            } else if (tipo == QLatin1String("time")) {
-                c.tipo = TipoXml::Hora;
-                dc.tipo = QMetaType::QTime;
-            } else if (tipo == QLatin1String("boolean")) {
-                c.tipo = TipoXml::Logico;
-                dc.tipo = QMetaType::Bool;
-            } else {
-                // string, string.uni, bin.hex memos and anything else: text.
-                c.tipo = TipoXml::Texto;
-                dc.tipo = QMetaType::QString;
-                if (tipo.startsWith(QLatin1String("string")))
-                    dc.tamanho = a.value(QLatin1String("WIDTH")).toInt();
-            }
-            Q_UNUSED(sub);
-            campos.push_back(c);
-            p.campos.push_back(dc);
+            leCampo(x.attributes(), arquivo, campos, p);
             temCampos = true;
             x.skipCurrentElement();
         } else if (nome == QLatin1String("ROW")) {
             if (!temCampos)
                 invalido(arquivo, QStringLiteral("ROW antes da definição dos campos"));
             const auto a = x.attributes();
-            const int estado = a.value(QLatin1String("RowState")).toInt();
             x.skipCurrentElement();
-            // Bit 1: an earlier version superseded by a later ROW; bit 2: deleted.
-            if (estado & 3)
-                continue;
-            QVector<QVariant> linha(campos.size());
-            for (int i = 0; i < campos.size(); ++i) {
-                if (!a.hasAttribute(campos[i].nome))
-                    continue; // missing = null
-                linha[i] = converte(campos[i], a.value(campos[i].nome).toString(), arquivo);
-            }
-            p.linhas.push_back(std::move(linha));
+            leLinha(a, arquivo, campos, p);
         }
     }
     if (x.hasError())

@@ -102,6 +102,50 @@ private slots:
         QCOMPARE(t.asString(QStringLiteral("Texto")), QString());
     }
 
+    // Every field type name the desktop programs write, and what it becomes.
+    void tiposDeCampo_data()
+    {
+        QTest::addColumn<QByteArray>("tipo");
+        QTest::addColumn<QByteArray>("valor");
+        QTest::addColumn<int>("metaTipo");
+        QTest::addColumn<bool>("decimal");
+        QTest::addColumn<QVariant>("lido");
+        for (const char *t : {"i1", "i2", "i4", "i8", "ui1", "ui2", "ui4", "ui8", "I4"})
+            QTest::newRow(t) << QByteArray(t) << QByteArray("12") << int(QMetaType::LongLong) << false << QVariant(12LL);
+        for (const char *t : {"r8", "r4", "fixed", "fixedFMT"})
+            QTest::newRow(t) << QByteArray(t) << QByteArray("1.50") << int(QMetaType::QString) << true
+                             << QVariant(QStringLiteral("1.50"));
+        QTest::newRow("date") << QByteArray("date") << QByteArray("20150105") << int(QMetaType::QDate) << false
+                              << QVariant(QDate(2015, 1, 5));
+        for (const char *t : {"dateTime", "SQLdateTime"})
+            QTest::newRow(t) << QByteArray(t) << QByteArray("20150105T10:20:30000") << int(QMetaType::QDateTime) << false
+                             << QVariant(QDateTime(QDate(2015, 1, 5), QTime(10, 20, 30)));
+        QTest::newRow("time") << QByteArray("time") << QByteArray("10:20:30") << int(QMetaType::QTime) << false
+                              << QVariant(QTime(10, 20, 30));
+        QTest::newRow("boolean") << QByteArray("boolean") << QByteArray("1") << int(QMetaType::Bool) << false << QVariant(true);
+        QTest::newRow("string.uni") << QByteArray("string.uni") << QByteArray("12") << int(QMetaType::QString) << false
+                                    << QVariant(QStringLiteral("12"));
+        QTest::newRow("desconhecido") << QByteArray("i16") << QByteArray("12") << int(QMetaType::QString) << false
+                                      << QVariant(QStringLiteral("12"));
+    }
+
+    void tiposDeCampo()
+    {
+        QFETCH(QByteArray, tipo);
+        QFETCH(QByteArray, valor);
+        QFETCH(int, metaTipo);
+        QFETCH(bool, decimal);
+        QFETCH(QVariant, lido);
+        const QByteArray xml = "<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"C\" fieldtype=\"" + tipo
+                               + "\"/></FIELDS></METADATA><ROWDATA><ROW C=\"" + valor + "\"/></ROWDATA></DATAPACKET>";
+        Dataset t;
+        t.loadFromFile(grava(QStringLiteral("tipo.xml"), xml));
+        QCOMPARE(int(t.campo(0).tipo), metaTipo);
+        QCOMPARE(t.campo(0).decimal, decimal);
+        t.first();
+        QCOMPARE(t.value(QStringLiteral("C")), lido);
+    }
+
     void arquivoInvalido_data()
     {
         QTest::addColumn<QByteArray>("bytes");
