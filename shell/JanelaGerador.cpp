@@ -87,11 +87,44 @@ void JanelaGerador::montaTela()
     abas = new QTabWidget(this);
     auto *principal = new QVBoxLayout(this);
     principal->addWidget(abas);
+    montaAbaGeracao();
+    montaAbaLog();
 
-    // --- "Geração de Arquivos"
+    // --- "Pendências": what the file of the chosen period and entity will lack
+    abaPendencias = new AbaPendencias(m_dm);
+    abas->addTab(abaPendencias, QStringLiteral("Pendências"));
+
+    ligaSinais();
+}
+
+// --- "Geração de Arquivos": the choices, the files written and the bars
+void JanelaGerador::montaAbaGeracao()
+{
     abaGeracao = new QWidget;
     abas->addTab(abaGeracao, QStringLiteral("Geração de Arquivos"));
 
+    QLayout *topo = montaEscolhas();
+    QLayout *botoes = montaBotoes();
+    montaListaArquivos();
+    QLayout *legenda = montaLegenda();
+
+    p1 = new QProgressBar;
+    p2 = new QProgressBar;
+    ajustaBarra(p1, 0, 0);
+    ajustaBarra(p2, 0, 0);
+
+    auto *lGeracao = new QVBoxLayout(abaGeracao);
+    lGeracao->addLayout(topo);
+    lGeracao->addLayout(botoes);
+    lGeracao->addWidget(lstArqs, 1);
+    lGeracao->addLayout(legenda);
+    lGeracao->addWidget(p1);
+    lGeracao->addWidget(p2);
+}
+
+// Period, entity, last declaration and folder, with the events beside them.
+QLayout *JanelaGerador::montaEscolhas()
+{
     CbMes = new QComboBox;
     for (const PeriodoGeracao &p : Periodos())   // each entry carries its code
         CbMes->addItem(p.texto, p.codigo);
@@ -128,17 +161,26 @@ void JanelaGerador::montaTela()
     form->addRow(QStringLiteral("Código da Última Declaração"), EdDeclara);
     form->addRow(QStringLiteral("Local onde o arquivo será gerado"), lLocal);
 
+    auto *topo = new QHBoxLayout;
+    topo->addLayout(form, 1);
+    topo->addWidget(rgev, 0, Qt::AlignTop);
+    return topo;
+}
+
+QLayout *JanelaGerador::montaBotoes()
+{
     btConfirmar = new QPushButton(QStringLiteral("Confirmar"));
     btFechar = new QPushButton(TextoFechar);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
     botoes->addWidget(btConfirmar);
     botoes->addWidget(btFechar);
+    return botoes;
+}
 
-    auto *topo = new QHBoxLayout;
-    topo->addLayout(form, 1);
-    topo->addWidget(rgev, 0, Qt::AlignTop);
-
+// One line per file of the run: its name, records and date.
+void JanelaGerador::montaListaArquivos()
+{
     lstArqs = new QTreeWidget;
     lstArqs->setColumnCount(3);
     lstArqs->setHeaderLabels({QStringLiteral("Arquivo"), QStringLiteral("Registros"), QStringLiteral("Data")});
@@ -148,7 +190,11 @@ void JanelaGerador::montaTela()
     lstArqs->header()->setStretchLastSection(false);
     lstArqs->setColumnWidth(1, 90);
     lstArqs->setColumnWidth(2, 90);
+}
 
+// What each line's icon means.
+QLayout *JanelaGerador::montaLegenda()
+{
     auto *legenda = new QHBoxLayout;
     const std::pair<EstadoLinha, const char *> estados[] = {
         {ComErros, "Arquivo Criado com Erros"},
@@ -163,21 +209,12 @@ void JanelaGerador::montaTela()
         legenda->addSpacing(12);
     }
     legenda->addStretch();
+    return legenda;
+}
 
-    p1 = new QProgressBar;
-    p2 = new QProgressBar;
-    ajustaBarra(p1, 0, 0);
-    ajustaBarra(p2, 0, 0);
-
-    auto *lGeracao = new QVBoxLayout(abaGeracao);
-    lGeracao->addLayout(topo);
-    lGeracao->addLayout(botoes);
-    lGeracao->addWidget(lstArqs, 1);
-    lGeracao->addLayout(legenda);
-    lGeracao->addWidget(p1);
-    lGeracao->addWidget(p2);
-
-    // --- "Log de Erros"
+// --- "Log de Erros": the run's log and its print button
+void JanelaGerador::montaAbaLog()
+{
     abaLog = new QWidget;
     abas->addTab(abaLog, QStringLiteral("Log de Erros"));
     modeloLog = new ModeloLog(this);
@@ -188,12 +225,9 @@ void JanelaGerador::montaTela()
     grdLog->setWordWrap(false);
     grdLog->verticalHeader()->setVisible(false);
     grdLog->horizontalHeader()->setStretchLastSection(false);
-    grdLog->setColumnWidth(0, 200);
-    grdLog->setColumnWidth(1, 90);
-    grdLog->setColumnWidth(2, 380);
-    grdLog->setColumnWidth(3, 380);
-    grdLog->setColumnWidth(4, 110);
-    grdLog->setColumnWidth(5, 80);
+    const int larguras[] = {200, 90, 380, 380, 110, 80};
+    for (int c = 0; c < int(std::size(larguras)); ++c)
+        grdLog->setColumnWidth(c, larguras[c]);
     btImprimir = new QPushButton(QStringLiteral("Imprimir"));
     auto *lLog = new QVBoxLayout(abaLog);
     lLog->addWidget(grdLog);
@@ -201,11 +235,10 @@ void JanelaGerador::montaTela()
     botoesLog->addStretch(1);
     botoesLog->addWidget(btImprimir);
     lLog->addLayout(botoesLog);
+}
 
-    // --- "Pendências": what the file of the chosen period and entity will lack
-    abaPendencias = new AbaPendencias(m_dm);
-    abas->addTab(abaPendencias, QStringLiteral("Pendências"));
-
+void JanelaGerador::ligaSinais()
+{
     connect(CbMes, &QComboBox::currentIndexChanged, this, [this] { periodoMudou(); });
     connect(CbMes, &QComboBox::currentIndexChanged, this, [this] { atualizaPendencias(); });
     connect(cbent, &QComboBox::currentIndexChanged, this, [this] { atualizaPendencias(); });

@@ -104,6 +104,13 @@ protected:
 
 private:
     void montaTela();
+    void montaAbaGeracao();
+    QLayout *montaEscolhas();
+    QLayout *montaBotoes();
+    void montaListaArquivos();
+    static QLayout *montaLegenda();
+    void montaAbaLog();
+    void ligaSinais();
     void periodoMudou();
     void fimDaExecucao(ExecucaoGeracao::Resultado r);
     void fechaJanela();
