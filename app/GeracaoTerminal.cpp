@@ -20,6 +20,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <optional>
 #include <csignal>
 #include <cstdio>
 #include <unistd.h>
@@ -152,31 +153,45 @@ static QString nomeSinal(int sinal)
     return QString::number(sinal);
 }
 
-int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, const GravaLogPdf &gravaPdf,
-                           const SinaisGeracao &sinais)
-{
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Gera o arquivo do período para o e-Contas do TCM/PA."));
-    const OpcoesPeriodoEntidade periodoEntidade;
-    const QCommandLineOption &optPeriodo = periodoEntidade.periodo;
-    const QCommandLineOption &optEntidade = periodoEntidade.entidade;
-    const QCommandLineOption optSaida(QStringLiteral("out"), QStringLiteral("Pasta onde o arquivo será gerado."),
-                                      QStringLiteral("DIR"));
-    const QCommandLineOption optRetifica(QStringLiteral("rectify"), QStringLiteral("Arquivo retificador."));
-    const QCommandLineOption optDeclara(QStringLiteral("declaration"),
-                                        QStringLiteral("Código da última declaração."), QStringLiteral("TEXT"));
-    const QCommandLineOption optEventos(QStringLiteral("events"),
-                                        QStringLiteral("Eventos do Balanço Geral: 9000 (padrão) ou tce."),
-                                        QStringLiteral("9000|tce"), QStringLiteral("9000"));
-    const QCommandLineOption optLog(QStringLiteral("log"), QStringLiteral("Grava o log de erros em CSV."),
-                                    QStringLiteral("FILE"));
-    const QCommandLineOption optLogPdf(QStringLiteral("log-pdf"),
-                                       QStringLiteral("Grava o relatório do log de erros em PDF."),
-                                       QStringLiteral("FILE"));
-    const QCommandLineOption optAjuda({QStringLiteral("h"), QStringLiteral("help")},
-                                      QStringLiteral("Mostra esta ajuda."));
-    parser.addOptions({optPeriodo, optEntidade, optSaida, optRetifica, optDeclara, optEventos, optLog, optLogPdf, optAjuda});
+namespace {
 
+// The command's options, declared once.
+struct OpcoesComando {
+    OpcoesPeriodoEntidade periodoEntidade;
+    QCommandLineOption saida{QStringLiteral("out"), QStringLiteral("Pasta onde o arquivo será gerado."),
+                             QStringLiteral("DIR")};
+    QCommandLineOption retifica{QStringLiteral("rectify"), QStringLiteral("Arquivo retificador.")};
+    QCommandLineOption declara{QStringLiteral("declaration"), QStringLiteral("Código da última declaração."),
+                               QStringLiteral("TEXT")};
+    QCommandLineOption eventos{QStringLiteral("events"),
+                               QStringLiteral("Eventos do Balanço Geral: 9000 (padrão) ou tce."),
+                               QStringLiteral("9000|tce"), QStringLiteral("9000")};
+    QCommandLineOption log{QStringLiteral("log"), QStringLiteral("Grava o log de erros em CSV."),
+                           QStringLiteral("FILE")};
+    QCommandLineOption logPdf{QStringLiteral("log-pdf"), QStringLiteral("Grava o relatório do log de erros em PDF."),
+                              QStringLiteral("FILE")};
+    QCommandLineOption ajuda{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra esta ajuda.")};
+
+    void adiciona(QCommandLineParser &parser) const
+    {
+        parser.addOptions({periodoEntidade.periodo, periodoEntidade.entidade, saida, retifica, declara, eventos,
+                           log, logPdf, ajuda});
+    }
+};
+
+// What the command line asks for, once checked.
+struct PedidoGeracao {
+    OpcoesGeracao opcoes;
+    std::optional<QString> arquivoLog;   // --log
+    std::optional<QString> arquivoPdf;   // --log-pdf
+};
+
+// Parses the arguments: the exit status when there is nothing to run (help,
+// an unknown option, a missing required one; the message written), -1 to go on.
+int analisa(QCommandLineParser &parser, const OpcoesComando &o, const QStringList &argumentos)
+{
+    parser.setApplicationDescription(QStringLiteral("Gera o arquivo do período para o e-Contas do TCM/PA."));
+    o.adiciona(parser);
     // The parser takes the first element as the program's name.
     if (!parser.parse(QStringList{QStringLiteral("tcmpa generate")} + argumentos)) {
         const QStringList desconhecidas = parser.unknownOptionNames();
@@ -186,7 +201,7 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
             erro(QStringLiteral("Argumentos inválidos: ") + parser.errorText());
         return SaidaArgumentos;
     }
-    if (parser.isSet(optAjuda)) {
+    if (parser.isSet(o.ajuda)) {
         std::fprintf(stdout, "%s", parser.helpText().toUtf8().constData());
         return SaidaOk;
     }
@@ -197,62 +212,67 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
     const struct {
         const QCommandLineOption &opcao;
         const char *descricao;
-    } obrigatorias[] = {{optPeriodo, "o período (--period)"},
-                        {optEntidade, "a entidade (--entity)"},
-                        {optSaida, "a pasta de saída (--out)"}};
-    for (const auto &o : obrigatorias)
-        if (!parser.isSet(o.opcao)) {
-            erro(QStringLiteral("Informe ") + QString::fromUtf8(o.descricao) + QLatin1Char('.'));
+    } obrigatorias[] = {{o.periodoEntidade.periodo, "o período (--period)"},
+                        {o.periodoEntidade.entidade, "a entidade (--entity)"},
+                        {o.saida, "a pasta de saída (--out)"}};
+    for (const auto &obrigatoria : obrigatorias)
+        if (!parser.isSet(obrigatoria.opcao)) {
+            erro(QStringLiteral("Informe ") + QString::fromUtf8(obrigatoria.descricao) + QLatin1Char('.'));
             return SaidaArgumentos;
         }
+    return -1;
+}
 
+// Checks the values given and fills `pedido`; the message of the first wrong
+// one, or an empty text.
+QString leValores(const QCommandLineParser &parser, const OpcoesComando &o, bool pdfDisponivel,
+                  PedidoGeracao &pedido)
+{
     const PeriodoGeracao *periodo = nullptr;
     int entidade = 0;
-    const QString errado = LePeriodoEntidade(parser, periodoEntidade, periodo, entidade);
-    if (!errado.isEmpty()) {
-        erro(errado);
-        return SaidaArgumentos;
+    if (const QString errado = LePeriodoEntidade(parser, o.periodoEntidade, periodo, entidade); !errado.isEmpty())
+        return errado;
+    const QString pasta = parser.value(o.saida);
+    if (pasta.trimmed().isEmpty() || !QFileInfo(pasta).isDir())
+        return QStringLiteral("Pasta de saída inexistente: ") + QDir::toNativeSeparators(pasta);
+    const QString eventos = parser.value(o.eventos).trimmed().toLower();
+    if (eventos != QLatin1String("9000") && eventos != QLatin1String("tce"))
+        return QStringLiteral("Opção de eventos inválida: \"") + parser.value(o.eventos)
+            + QStringLiteral("\". Use 9000 ou tce.");
+    if (parser.isSet(o.log)) {
+        if (!arquivoValido(parser.value(o.log)))
+            return QStringLiteral("Arquivo de log inválido ou pasta inexistente: ")
+                + QDir::toNativeSeparators(parser.value(o.log));
+        pedido.arquivoLog = parser.value(o.log);
     }
-    const QString pasta = parser.value(optSaida);
-    if (pasta.trimmed().isEmpty() || !QFileInfo(pasta).isDir()) {
-        erro(QStringLiteral("Pasta de saída inexistente: ") + QDir::toNativeSeparators(pasta));
-        return SaidaArgumentos;
+    if (parser.isSet(o.logPdf)) {
+        if (!arquivoValido(parser.value(o.logPdf)))
+            return QStringLiteral("Arquivo do relatório do log inválido ou pasta inexistente: ")
+                + QDir::toNativeSeparators(parser.value(o.logPdf));
+        if (!pdfDisponivel)
+            return QStringLiteral("O relatório do log em PDF não está disponível neste programa.");
+        pedido.arquivoPdf = parser.value(o.logPdf);
     }
-    const QString eventos = parser.value(optEventos).trimmed().toLower();
-    if (eventos != QLatin1String("9000") && eventos != QLatin1String("tce")) {
-        erro(QStringLiteral("Opção de eventos inválida: \"") + parser.value(optEventos)
-             + QStringLiteral("\". Use 9000 ou tce."));
-        return SaidaArgumentos;
-    }
-    const QString arquivoLog = parser.value(optLog);
-    if (parser.isSet(optLog)) {
-        const QFileInfo info(arquivoLog);
-        if (arquivoLog.trimmed().isEmpty() || info.isDir() || !info.absoluteDir().exists()) {
-            erro(QStringLiteral("Arquivo de log inválido ou pasta inexistente: ")
-                 + QDir::toNativeSeparators(arquivoLog));
-            return SaidaArgumentos;
-        }
-    }
+    OpcoesGeracao &op = pedido.opcoes;
+    op.periodo = periodo->codigo;
+    op.entidade = entidade;
+    op.caminho = pasta;
+    op.retificadora = parser.isSet(o.retifica);
+    op.declaracao = parser.value(o.declara);
+    op.eventos = eventos == QLatin1String("tce") ? ModoEventos::EventoTce : ModoEventos::Evento9000;
+    return {};
+}
 
-    const QString arquivoPdf = parser.value(optLogPdf);
-    if (parser.isSet(optLogPdf) && !arquivoValido(arquivoPdf)) {
-        erro(QStringLiteral("Arquivo do relatório do log inválido ou pasta inexistente: ")
-             + QDir::toNativeSeparators(arquivoPdf));
-        return SaidaArgumentos;
-    }
-    if (parser.isSet(optLogPdf) && !gravaPdf) {
-        erro(QStringLiteral("O relatório do log em PDF não está disponível neste programa."));
-        return SaidaArgumentos;
-    }
-
-    MensagensTerminal mensagens;
-    TDM dm(amb, mensagens);
+// Connects, checks the database, installs the signal handlers and checks the
+// entity against the window's own choices: the exit status when the run
+// cannot go on (its message shown), -1 to go on.
+int preparaBase(TDM &dm, MensagensTerminal &mensagens, const SinaisGeracao &sinais, int entidade)
+{
     try {
         if (!ConectaBase(dm, mensagens, QuemAbre::Comando) || !VerificaScript(dm, mensagens))
             return SaidaFalha;
         if (sinais.instala && !sinais.instala())
             erro(QStringLiteral("Aviso: não foi possível tratar os sinais de término; um sinal encerra o programa."));
-        // The same choices as the window's entity list.
         const QList<EntidadeGeracao> escolhas = EntidadesGeracao(dm);
         const bool existe = std::any_of(escolhas.cbegin(), escolhas.cend(),
                                         [entidade](const EntidadeGeracao &e) { return e.numero == entidade; });
@@ -269,14 +289,59 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
         mensagens.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
         return SaidaFalha;
     }
+    return -1;
+}
 
-    OpcoesGeracao opcoes;
-    opcoes.periodo = periodo->codigo;
-    opcoes.entidade = entidade;
-    opcoes.caminho = pasta;
-    opcoes.retificadora = parser.isSet(optRetifica);
-    opcoes.declaracao = parser.value(optDeclara);
-    opcoes.eventos = eventos == QLatin1String("tce") ? ModoEventos::EventoTce : ModoEventos::Evento9000;
+// Writes the log files asked for; false when one could not be written (its
+// message shown).
+bool gravaLogs(const PedidoGeracao &pedido, TDM &dm, const ExecucaoGeracao &gerador, const GravaLogPdf &gravaPdf,
+               MensagensTerminal &mensagens)
+{
+    try {
+        if (pedido.arquivoLog)
+            gravaLogCsv(*pedido.arquivoLog, gerador.CdsLog());
+        QString falha;
+        if (pedido.arquivoPdf && !gravaPdf(*pedido.arquivoPdf, ColetaCabecalhoLog(dm, gerador), gerador.CdsLog(), &falha)) {
+            mensagens.mostra(falha, QStringLiteral("Erro"), Icone::Erro);
+            return false;
+        }
+    } catch (const Erro &e) {
+        mensagens.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
+        return false;
+    }
+    return true;
+}
+
+int statusDe(ExecucaoGeracao::Resultado resultado)
+{
+    switch (resultado) {
+    case ExecucaoGeracao::Resultado::Sucesso: return SaidaOk;
+    case ExecucaoGeracao::Resultado::ComErros: return SaidaComErros;
+    case ExecucaoGeracao::Resultado::NaoIniciado:
+    case ExecucaoGeracao::Resultado::Falhou: break;
+    }
+    return SaidaFalha;
+}
+
+} // namespace
+
+int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, const GravaLogPdf &gravaPdf,
+                           const SinaisGeracao &sinais)
+{
+    QCommandLineParser parser;
+    const OpcoesComando opcoesComando;
+    if (const int status = analisa(parser, opcoesComando, argumentos); status >= 0)
+        return status;
+    PedidoGeracao pedido;
+    if (const QString errado = leValores(parser, opcoesComando, bool(gravaPdf), pedido); !errado.isEmpty()) {
+        erro(errado);
+        return SaidaArgumentos;
+    }
+
+    MensagensTerminal mensagens;
+    TDM dm(amb, mensagens);
+    if (const int status = preparaBase(dm, mensagens, sinais, pedido.opcoes.entidade); status >= 0)
+        return status;
 
     ObservadorTerminal observador(isatty(fileno(stderr)) == 1);
     ExecucaoGeracao gerador(dm, observador);
@@ -285,41 +350,14 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
         if (sinalRecebido() != 0)
             gerador.Cancela();
     };
-    const ExecucaoGeracao::Resultado resultado = gerador.Confirmar(opcoes);
+    const ExecucaoGeracao::Resultado resultado = gerador.Confirmar(pedido.opcoes);
     if (const int sinal = sinalRecebido(); sinal != 0 && resultado == ExecucaoGeracao::Resultado::Falhou) {
         erro(QStringLiteral("Geração interrompida pelo sinal %1: o arquivo anterior do período foi mantido e a "
                             "sequência contábil não foi alterada.")
                  .arg(nomeSinal(sinal)));
         return SaidaFalha;
     }
-
-    if (parser.isSet(optLog) && resultado != ExecucaoGeracao::Resultado::NaoIniciado) {
-        try {
-            gravaLogCsv(arquivoLog, gerador.CdsLog());
-        } catch (const Erro &e) {
-            mensagens.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
-            return SaidaFalha;
-        }
-    }
-
-    if (parser.isSet(optLogPdf) && resultado != ExecucaoGeracao::Resultado::NaoIniciado) {
-        QString falha;
-        try {
-            if (!gravaPdf(arquivoPdf, ColetaCabecalhoLog(dm, gerador), gerador.CdsLog(), &falha)) {
-                mensagens.mostra(falha, QStringLiteral("Erro"), Icone::Erro);
-                return SaidaFalha;
-            }
-        } catch (const Erro &e) {
-            mensagens.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
-            return SaidaFalha;
-        }
-    }
-
-    switch (resultado) {
-    case ExecucaoGeracao::Resultado::Sucesso: return SaidaOk;
-    case ExecucaoGeracao::Resultado::ComErros: return SaidaComErros;
-    case ExecucaoGeracao::Resultado::NaoIniciado:
-    case ExecucaoGeracao::Resultado::Falhou: break;
-    }
-    return SaidaFalha;
+    if (resultado != ExecucaoGeracao::Resultado::NaoIniciado && !gravaLogs(pedido, dm, gerador, gravaPdf, mensagens))
+        return SaidaFalha;
+    return statusDe(resultado);
 }
