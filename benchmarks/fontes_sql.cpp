@@ -3,9 +3,12 @@
 // the run executes them. The performance script (benchmarks/desempenho.sh)
 // hands them to isql-fb to time the database's share of a run on its own.
 //
-//   tcmpa_fontes_sql [--literal] PERIODO ANO ENTIDADE   e.g. tcmpa_fontes_sql --literal 999 2015 0
+//   tcmpa_fontes_sql [--literal | --conjunto=SET] PERIODO ANO ENTIDADE   e.g. tcmpa_fontes_sql --literal 999 2015 0
 //
-// Without --literal: the statements as the generator builds them today. With
+// Without --literal: the statements as the generator builds them today, for a
+// database whose commitment descriptions are stored in the character set SET
+// (the generator reads it from the database; without --conjunto, the plain
+// form it falls back to when it cannot). With
 // it: the statements as first written (benchmarks/fontes-literais.sql, built
 // into the program), the fixed baseline the generator's time is measured
 // against, so that the baseline does not get faster when the generator does.
@@ -53,9 +56,14 @@ int main(int argc, char **argv)
     const bool literal = a.size() > 1 && a[1] == QLatin1String("--literal");
     if (literal)
         a.removeAt(1);
+    QString conjunto;
+    if (!literal && a.size() > 1 && a[1].startsWith(QLatin1String("--conjunto="))) {
+        conjunto = a[1].mid(11);
+        a.removeAt(1);
+    }
     bool anoOk = false, entOk = false;
     if (a.size() != 4 || a[2].toInt(&anoOk) < 1900 || !anoOk || (a[3].toInt(&entOk), !entOk)) {
-        std::fprintf(stderr, "uso: tcmpa_fontes_sql [--literal] PERIODO ANO ENTIDADE (ex.: 999 2015 0)\n");
+        std::fprintf(stderr, "uso: tcmpa_fontes_sql [--literal | --conjunto=CONJUNTO] PERIODO ANO ENTIDADE (ex.: 999 2015 0)\n");
         return 2;
     }
     const QString f = filtro(a[1], a[2], QString::number(a[3].toInt()));
@@ -80,10 +88,10 @@ int main(int argc, char **argv)
             sql << QString(l.value(t)).replace(QLatin1String("@FILTRO@"), f);
         }
     } else {
-        sql = {SqlLoaAtualDespesa(f), SqlLoaAtualReceita(f), SqlArrecadacao(f), SqlEmpenho(f),
+        sql = {SqlLoaAtualDespesa(f), SqlLoaAtualReceita(f), SqlArrecadacao(f), FonteEmpenho(conjunto).monta(f),
                SqlLiquidacao(f), SqlFinanceiro(f), SqlRegistrosContabeis(f)};
         if (balanco)
-            sql << SqlRestosPagar(f) << SqlEncerramento(f);
+            sql << FonteRestosPagar(conjunto).monta(f) << FonteEncerramento(conjunto).monta(f);
     }
     for (const QString &s : sql)
         std::printf("%s;\n", s.toUtf8().constData());

@@ -22,12 +22,15 @@ ComandoFonte FonteLoaAtualReceita();    // "100 - LOA Atual - Receita"
 ComandoFonte FonteArrecadacao();        // "100 - Arrecadação de Receitas"
 
 // Budget execution, carry-over and closing (run by Execucao_Orcamentaria).
-ComandoFonte FonteEmpenho();            // 1 "100 - Empenho/Anulação"
+// `conjuntoDescricao`: the character set of the commitment's description
+// (DESPES.PRODU, see ConjuntoCaracteresColuna), read through it; empty = the
+// plain form, which gives the same text more slowly.
+ComandoFonte FonteEmpenho(const QString &conjuntoDescricao = {});  // 1 "100 - Empenho/Anulação"
 ComandoFonte FonteLiquidacao();         // 2 "100 - Liquidação"
 ComandoFonte FonteFinanceiro();         // 3 "100 - Financeiro"
 ComandoFonte FonteRegistrosContabeis(); // 4 "100 - Registros Contabeis"
-ComandoFonte FonteRestosPagar();        // 5 "100 - Apuração de Restos à Pagar"
-ComandoFonte FonteEncerramento();       // 6 "100 - Encerramento das Contas"
+ComandoFonte FonteRestosPagar(const QString &conjuntoDescricao = {});  // 5 "100 - Apuração de Restos à Pagar"
+ComandoFonte FonteEncerramento(const QString &conjuntoDescricao = {});  // 6 "100 - Encerramento das Contas"
 
 inline QString SqlLoaAtualDespesa(const QString &filtro) { return FonteLoaAtualDespesa().monta(filtro); }
 inline QString SqlLoaAtualReceita(const QString &filtro) { return FonteLoaAtualReceita().monta(filtro); }

@@ -7,6 +7,7 @@
 #include "generator/SaidaGeracao.h"
 #include "generator/Pendencias.h"
 #include "data/BaseDados.h"
+#include "data/ConjuntoCaracteres.h"
 
 namespace {
 
@@ -29,9 +30,22 @@ const QStringList COLUNAS_NOTA = {
 // Own expressions of source 1 that the carry-over and the closing share.
 const Trecho HISTORICO_EMPENHO{
     "HISTORICO", "CASE WHEN a.ie in ('32','33','34') THEN '15700' ELSE CAST(G.HISTO AS VARCHAR(5)) END AS HISTORICO"};
-const Trecho COMPLEMENTO_EMPENHO{
-    "COMPLEMENTO", "CAST((SELECT FIRST 1 SUBSTRING(DESPES.PRODU FROM 1 FOR 255) FROM DESPES "
-                   "WHERE DESPES.PKEMP = A.PKEMP) AS VARCHAR(255)) AS COMPLEMENTO"};
+// The commitment's description, cut to 255 characters. Converting the text
+// blob straight into the connection's character set costs more than the rest
+// of the commitment source together: cut in the blob's own set (`conjunto`,
+// that of DESPES.PRODU) first, the conversion is that of a short text. The
+// column keeps the type and width of the plain form, and with them the order
+// in which the database's sort gives rows of equal event and group. Without
+// `conjunto`, the plain form.
+Trecho complementoEmpenho(const QString &conjunto)
+{
+    const QString descricao = QStringLiteral("(SELECT FIRST 1 SUBSTRING(DESPES.PRODU FROM 1 FOR 255) FROM DESPES "
+                                             "WHERE DESPES.PKEMP = A.PKEMP)");
+    if (conjunto.isEmpty())
+        return {"COMPLEMENTO", "CAST(" + descricao + " AS VARCHAR(255)) AS COMPLEMENTO"};
+    return {"COMPLEMENTO", "CAST(CAST(" + descricao + " AS VARCHAR(255) CHARACTER SET " + conjunto
+                               + ") AS VARCHAR(255)) AS COMPLEMENTO"};
+}
 const Trecho CATEC_EMPENHO{"CATEC", "SUBSTRING(G.BALCO_TCE FROM 2 FOR 10) AS CATEC"};
 const Trecho NUMERO_DOCUMENTO_EMPENHO{"NUMERO_DOCUMENTO", "G.NEMPG AS NUMERO_DOCUMENTO"};
 const Trecho TIPO_DOCUMENTO_EMPENHO{
@@ -128,7 +142,7 @@ QString agrupa(const QStringList &chaves)
 
 } // namespace
 
-ComandoFonte FonteEmpenho()
+ComandoFonte FonteEmpenho(const QString &conjuntoDescricao)
 {
     ComandoFonte c;
     c.colunas = Catalogo::selecao(
@@ -137,7 +151,7 @@ ComandoFonte FonteEmpenho()
             // A row without a commitment fails the test and counts as an annulment.
             {"EVENTO", "CASE WHEN G.TPEM <> 'AN' THEN '3001' ELSE '3003' END AS EVENTO"},
             HISTORICO_EMPENHO,
-            COMPLEMENTO_EMPENHO,
+            complementoEmpenho(conjuntoDescricao),
             CATEC_EMPENHO,
             NUMERO_DOCUMENTO_EMPENHO,
             TIPO_DOCUMENTO_EMPENHO,
@@ -253,7 +267,7 @@ ComandoFonte FonteRegistrosContabeis()
     return c;
 }
 
-ComandoFonte FonteRestosPagar()
+ComandoFonte FonteRestosPagar(const QString &conjuntoDescricao)
 {
     ComandoFonte c;
     QStringList nomes = COLUNAS_EMPENHO + COLUNAS_LICITACAO + QStringList{"VALOR"};
@@ -261,7 +275,7 @@ ComandoFonte FonteRestosPagar()
     c.colunas = Catalogo::selecao(nomes, {
                                              {"EVENTO", ExpressaoMapa("A.EVENTO", EVENTO_RESTOS, "9004", "EVENTO")},
                                              HISTORICO_EMPENHO,
-                                             COMPLEMENTO_EMPENHO,
+                                             complementoEmpenho(conjuntoDescricao),
                                              NUMERO_DOCUMENTO_EMPENHO,
                                              TIPO_DOCUMENTO_EMPENHO,
                                          });
@@ -276,7 +290,7 @@ ComandoFonte FonteRestosPagar()
     return c;
 }
 
-ComandoFonte FonteEncerramento()
+ComandoFonte FonteEncerramento(const QString &conjuntoDescricao)
 {
     ComandoFonte c;
     QStringList nomes = COLUNAS_EMPENHO + COLUNAS_LICITACAO + QStringList{"VALOR"};
@@ -287,7 +301,7 @@ ComandoFonte FonteEncerramento()
                    // The creditor's CPF or CNPJ, else the document on the journal row.
                    {"CPF_CNPJ", "COALESCE(H.INSMF, A.FORN_IDENT) AS CPF_CNPJ"},
                    HISTORICO_EMPENHO,
-                   COMPLEMENTO_EMPENHO,
+                   complementoEmpenho(conjuntoDescricao),
                    NUMERO_DOCUMENTO_EMPENHO,
                    TIPO_DOCUMENTO_EMPENHO,
                });
@@ -322,12 +336,13 @@ void MotorRegistro100::Executa_Fonte(const QString &title, const ComandoSql &sql
 void MotorRegistro100::Execucao_Orcamentaria()
 {
     const ComandoSql filtro = FiltroDiario(descricao());
-    Executa_Fonte(QStringLiteral("100 - Empenho/Anulação"), FonteEmpenho().monta(filtro));
+    const QString conjunto = ConjuntoCaracteresColuna(dm.Conexao, QStringLiteral("DESPES"), QStringLiteral("PRODU"));
+    Executa_Fonte(QStringLiteral("100 - Empenho/Anulação"), FonteEmpenho(conjunto).monta(filtro));
     Executa_Fonte(QStringLiteral("100 - Liquidação"), FonteLiquidacao().monta(filtro));
     Executa_Fonte(QStringLiteral("100 - Financeiro"), FonteFinanceiro().monta(filtro));
     Executa_Fonte(QStringLiteral("100 - Registros Contabeis"), FonteRegistrosContabeis().monta(filtro));
     if (CodigoPeriodo() != QLatin1String("999"))
         return;
-    Executa_Fonte(QStringLiteral("100 - Apuração de Restos à Pagar"), FonteRestosPagar().monta(filtro));
-    Executa_Fonte(QStringLiteral("100 - Encerramento das Contas"), FonteEncerramento().monta(filtro));
+    Executa_Fonte(QStringLiteral("100 - Apuração de Restos à Pagar"), FonteRestosPagar(conjunto).monta(filtro));
+    Executa_Fonte(QStringLiteral("100 - Encerramento das Contas"), FonteEncerramento(conjunto).monta(filtro));
 }

@@ -13,6 +13,7 @@
 
 #include "benchmarks/FontesLiterais.h"
 
+#include "data/ConjuntoCaracteres.h"
 #include "generator/DescricaoExecucao.h"
 #include "generator/Fontes.h"
 
@@ -27,20 +28,25 @@ using namespace fonte_teste;
 
 namespace {
 
-using Construtor = std::function<ComandoFonte()>;
+// A source's builder, given the character set of the commitment's description.
+using Construtor = std::function<ComandoFonte(const QString &conjuntoDescricao)>;
+Construtor semConjunto(ComandoFonte (*f)())
+{
+    return [f](const QString &) { return f(); };
+}
 
 // The sources by the title the run gives them (the titles of the file of
 // first-written statements).
 const QList<QPair<QString, Construtor>> &fontes()
 {
     static const QList<QPair<QString, Construtor>> lista = {
-        {"100 - LOA Atual - Despesa", FonteLoaAtualDespesa},
-        {"100 - LOA Atual - Receita", FonteLoaAtualReceita},
-        {"100 - Arrecadação de Receitas", FonteArrecadacao},
+        {"100 - LOA Atual - Despesa", semConjunto(FonteLoaAtualDespesa)},
+        {"100 - LOA Atual - Receita", semConjunto(FonteLoaAtualReceita)},
+        {"100 - Arrecadação de Receitas", semConjunto(FonteArrecadacao)},
         {"100 - Empenho/Anulação", FonteEmpenho},
-        {"100 - Liquidação", FonteLiquidacao},
-        {"100 - Financeiro", FonteFinanceiro},
-        {"100 - Registros Contabeis", FonteRegistrosContabeis},
+        {"100 - Liquidação", semConjunto(FonteLiquidacao)},
+        {"100 - Financeiro", semConjunto(FonteFinanceiro)},
+        {"100 - Registros Contabeis", semConjunto(FonteRegistrosContabeis)},
         {"100 - Apuração de Restos à Pagar", FonteRestosPagar},
         {"100 - Encerramento das Contas", FonteEncerramento},
     };
@@ -160,6 +166,20 @@ QString legsDoEmpenho(int pk, int ug)
     return s;
 }
 
+// The commitment's description: short with accents, none, empty, or longer
+// than the 255 characters the sources keep, with accented letters on both
+// sides of the cut.
+QString descricaoEmpenho(int pk)
+{
+    if (pk == 16)
+        return QStringLiteral("NULL");
+    if (pk == 14)
+        return QStringLiteral("''");
+    if (pk == 12)
+        return QStringLiteral("'") + QString(250, QLatin1Char('A')) + QStringLiteral("ÇÃOÉÍ ÚLTIMAS PALAVRAS ALÉM'");
+    return QStringLiteral("'AQUISIÇÃO Nº %1'").arg(pk);
+}
+
 QString fixtureCasos()
 {
     QString s = entidade(1) + entidade(2, 2, 1232, "I");
@@ -168,7 +188,7 @@ QString fixtureCasos()
     for (const Empenho &e : EMPENHOS) {
         s += insere("DESPES", {{"PKEMP", QString::number(e.pk)}, {"NEMPG", QString::number(e.pk)},
                                {"TPEM", literal(e.tipo)}, {"CODIF", "1"}, {"HISTO", "20001"},
-                               {"PRODU", QStringLiteral("'AQUISIÇÃO Nº %1'").arg(e.pk)},
+                               {"PRODU", descricaoEmpenho(e.pk)},
                                {"BALCO_TCE", "'33390300000'"}});
         for (const char *t : e.apontam)
             s += insere("DESPES", {{"PKEMP", QString::number(++apontador)}, {"PKEMPA", QString::number(e.pk)},
@@ -326,8 +346,11 @@ private slots:
 
         const ComandoSql filtro = FiltroDiario(DescricaoExecucao(periodo, entidade, 2015));
         const ComandoSql oraculo = literalComFiltro(m_literais.value(titulo), filtro);
-        const ComandoSql atual = fonte().monta(filtro);
         TDM &dm = m_bases.value(base)->modulo();
+        // The generator's way: the description read through its own character set.
+        const QString conjunto = ConjuntoCaracteresColuna(dm.Conexao, QStringLiteral("DESPES"), QStringLiteral("PRODU"));
+        QCOMPARE(conjunto, QStringLiteral("WIN1252"));
+        const ComandoSql atual = fonte(conjunto).monta(filtro);
         try {
             dm.consulta(dm.CdsAux, oraculo.texto, oraculo.valores);
             dm.consulta(dm.CdsGeral, atual.texto, atual.valores);
