@@ -25,28 +25,31 @@ void CanceladorBanco::prende(const ConexaoBanco &conexao)
 {
     const QVariant v = conexao.db().driver()->handle();
     QMutexLocker trava(&m_mutex);
-    m_handle = 0;
     // Qt's driver hands the attachment handle over as its own type
     // (isc_db_handle, an unsigned int).
-    if (v.isValid() && v.constData() && v.metaType().sizeOf() == int(sizeof(isc_db_handle)))
-        m_handle = *static_cast<const isc_db_handle *>(v.constData());
+    if (v.isValid() && v.constData() && v.metaType().sizeOf() == int(sizeof(isc_db_handle))) {
+        const isc_db_handle h = *static_cast<const isc_db_handle *>(v.constData());
+        if (h && !m_handles.contains(h))
+            m_handles.append(h);
+    }
 }
 
 void CanceladorBanco::solta()
 {
     QMutexLocker trava(&m_mutex);
-    m_handle = 0;
+    m_handles.clear();
 }
 
 bool CanceladorBanco::cancela()
 {
-    QMutexLocker trava(&m_mutex);   // the connection cannot close meanwhile
+    QMutexLocker trava(&m_mutex);   // the connections cannot close meanwhile
     const FnCancela f = funcaoCancela();
-    if (!m_handle || !f)
+    if (m_handles.isEmpty() || !f)
         return false;
-    ISC_STATUS_ARRAY status;
-    isc_db_handle h = m_handle;
-    // A status "nothing to cancel" only means the statement ended meanwhile.
-    f(status, &h, fb_cancel_raise);
+    for (isc_db_handle h : m_handles) {
+        ISC_STATUS_ARRAY status;
+        // A status "nothing to cancel" only means the statement ended meanwhile.
+        f(status, &h, fb_cancel_raise);
+    }
     return true;
 }

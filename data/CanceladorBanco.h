@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMutex>
+#include <QVector>
 
 class ConexaoBanco;
 
@@ -11,14 +12,15 @@ class ConexaoBanco;
 // any thread while the connection is busy.
 class CanceladorBanco {
 public:
-    // On the connection's own thread, once it is open.
+    // On the connection's own thread, once it is open. A run reading on
+    // several connections binds each of them: cancela() stops them all.
     void prende(const ConexaoBanco &conexao);
-    // Before the connection closes (same thread): later calls do nothing.
+    // Before the connections close (same thread): later calls do nothing.
     void solta();
     // Any thread. True when the request reached the client library.
     bool cancela();
 
 private:
     QMutex m_mutex;
-    unsigned int m_handle = 0;   // isc_db_handle of the connection; 0 = none
+    QVector<unsigned int> m_handles;   // isc_db_handle of each connection
 };

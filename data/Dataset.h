@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaType>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -10,6 +11,7 @@
 #include <memory>
 
 class ConexaoBanco;
+
 
 // The client-side table of the program: a query's rows held in memory (cached
 // table), or a table filled by code or from an XML data packet (memory table).
@@ -57,6 +59,10 @@ public:
 
     // --- lifecycle
     void open();              // runs the command text on the connection; raises ErroBanco
+    // Opens on a cursor already executed (PreparaCursor, then ExecutaCursor,
+    // perhaps on another thread): its rows are read as open() would read
+    // them; `sql` is its statement, for messages.
+    void abreComCursor(std::unique_ptr<QSqlQuery> cursor, const QString &sql);
     void close();             // drops rows, change log, index and filter
     // Sequential reading (set while closed): open() keeps the query's cursor
     // and holds only the current row; next() reads the following one and
@@ -137,3 +143,10 @@ public:
 private:
     std::unique_ptr<Impl> d;
 };
+
+// A read-only cursor for `sql` on the connection (opened if closed), its
+// values bound and not yet executed. Raises ErroBanco when it does not prepare.
+std::unique_ptr<QSqlQuery> PreparaCursor(ConexaoBanco &cx, const QString &sql, const QVariantList &parametros);
+// Executes a prepared cursor; the database's message when it fails, else
+// empty. Raises nothing, so another thread can run it and report.
+QString ExecutaCursor(QSqlQuery &q);

@@ -564,6 +564,7 @@ struct Dataset::Impl {
     };
     bool sequencial = false;
     std::unique_ptr<Leitura> leitura;   // kept open only by a sequential table
+    std::unique_ptr<QSqlQuery> cursorPronto;   // executed elsewhere, read by the next open
     qint64 lidasSequencial = 0;
     void leConsulta();
     std::unique_ptr<Leitura> abreCursor();

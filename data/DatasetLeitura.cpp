@@ -3,24 +3,40 @@
 
 #include "data/DatasetImpl.h"
 
-// Runs the query with its parameters and leaves the cursor before the first row.
+std::unique_ptr<QSqlQuery> PreparaCursor(ConexaoBanco &cx, const QString &sql, const QVariantList &parametros)
+{
+    if (!cx.conectada())
+        cx.abre();
+    auto q = std::make_unique<QSqlQuery>(cx.db());
+    q->setForwardOnly(true);
+    q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!q->prepare(sql))
+        throw ErroBanco(textoErro(q->lastError()));
+    for (const QVariant &p : parametros)
+        q->addBindValue(p);
+    return q;
+}
+
+QString ExecutaCursor(QSqlQuery &q)
+{
+    return q.exec() ? QString() : textoErro(q.lastError());
+}
+
+// Runs the query with its parameters and leaves the cursor before the first
+// row; a cursor handed over ready (Dataset::abreComCursor) is taken as it is.
 std::unique_ptr<Dataset::Impl::Leitura> Dataset::Impl::abreCursor()
 {
+    auto lei = std::make_unique<Leitura>();
+    if (cursorPronto) {
+        lei->q = std::move(cursorPronto);
+        return lei;
+    }
     if (!cx)
         throw ErroBanco(QStringLiteral("%1: nenhuma conexão definida.").arg(nome));
-    if (!cx->conectada())
-        cx->abre();
-    auto lei = std::make_unique<Leitura>();
-    lei->q = std::make_unique<QSqlQuery>(cx->db());
-    QSqlQuery &q = *lei->q;
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!q.prepare(sql))
-        throw ErroBanco(textoErro(q.lastError()));
-    for (const QVariant &p : params)
-        q.addBindValue(p);
-    if (!q.exec())
-        throw ErroBanco(textoErro(q.lastError()));
+    lei->q = PreparaCursor(*cx, sql, params);
+    const QString erro = ExecutaCursor(*lei->q);
+    if (!erro.isEmpty())
+        throw ErroBanco(erro);
     return lei;
 }
 
@@ -244,6 +260,19 @@ void Dataset::Impl::leProximaSequencial()
     leitura.reset();   // the cursor ends with the result
     pos = -1;
     fimArq = true;
+}
+
+void Dataset::abreComCursor(std::unique_ptr<QSqlQuery> cursor, const QString &sql)
+{
+    close();
+    d->sql = sql;
+    d->params.clear();
+    d->cursorPronto = std::move(cursor);
+    struct Descarta {   // a cursor that failed to open is not kept for the next
+        Impl &d;
+        ~Descarta() { d.cursorPronto.reset(); }
+    } descarta{*d};
+    open();
 }
 
 void Dataset::open()

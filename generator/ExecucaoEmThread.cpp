@@ -11,6 +11,9 @@
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
+#include "data/CanceladorBanco.h"
+#include "data/CursoresAntecipados.h"
+#include "data/MesmoInstante.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -95,6 +98,57 @@ std::atomic<int> s_execucoes{0};
 
 } // namespace
 
+namespace {
+
+// The run's snapshot, and the connections that execute its record-100
+// sources ahead when they read the same moment (else none: every source then
+// runs on the run's own connection, as it would without them).
+class LeituraAdiante {
+public:
+    explicit LeituraAdiante(TDM &dm)
+        : m_dm(dm)
+    {
+        bool mesmo = false;
+        try {
+            for (ConexaoBanco *c : {&m_a, &m_b}) {
+                c->antesDeConectar = dm.Conexao.antesDeConectar;
+                c->abre();
+            }
+            mesmo = IniciaNoMesmoInstante(dm.Conexao, {&m_a, &m_b});
+        } catch (const ErroBanco &) {
+            // A server that takes no more connections, monitoring tables
+            // out of reach: the run reads without them.
+        }
+        if (!mesmo) {
+            m_a.fecha();
+            m_b.fecha();
+            dm.Conexao.iniciaTransacao(ConexaoBanco::Isolamento::Instantaneo);   // when not yet started
+            return;
+        }
+        m_cursores = std::make_unique<CursoresAntecipados>(QList<ConexaoBanco *>{&m_a, &m_b});
+        dm.antecipados = m_cursores.get();
+    }
+    ~LeituraAdiante()
+    {
+        m_dm.antecipados = nullptr;
+        m_cursores.reset();
+    }
+    void prende(CanceladorBanco &c) const
+    {
+        if (m_cursores)
+            for (const ConexaoBanco *x : {&m_a, &m_b})
+                c.prende(*x);
+    }
+
+private:
+    TDM &m_dm;
+    ConexaoBanco m_a{m_dm.Conexao.nome() + QStringLiteral("#adiante1")};
+    ConexaoBanco m_b{m_dm.Conexao.nome() + QStringLiteral("#adiante2")};
+    std::unique_ptr<CursoresAntecipados> m_cursores;
+};
+
+} // namespace
+
 void ExecucaoGeracao::executaEmThread()
 {
     auto controle = std::make_shared<ControleExecucao>();
@@ -136,9 +190,11 @@ void ExecucaoGeracao::executaEmThread()
                 dmw.Conexao.abre();
                 // Everything the run reads comes from one moment of the
                 // database: rows a colleague commits meanwhile wait for the
-                // next run.
-                dmw.Conexao.iniciaTransacao(ConexaoBanco::Isolamento::Instantaneo);
+                // next run. The record-100 sources run ahead on two more
+                // connections when they are proven to read that moment too.
+                LeituraAdiante adiante(dmw);
                 controle->cancelador.prende(dmw.Conexao);
+                adiante.prende(controle->cancelador);
                 struct SoltaCancelador {
                     CanceladorBanco &c;
                     ~SoltaCancelador() { c.solta(); }

@@ -8,6 +8,7 @@
 #include "generator/Pendencias.h"
 #include "data/BaseDados.h"
 #include "data/ConjuntoCaracteres.h"
+#include "data/CursoresAntecipados.h"
 
 namespace {
 
@@ -316,7 +317,20 @@ ComandoFonte FonteEncerramento(const QString &conjuntoDescricao)
     return c;
 }
 
-void MotorRegistro100::Executa_Fonte(const QString &title, const ComandoSql &sql)
+void MotorRegistro100::Executa_Fontes(const ListaFontes &fontes)
+{
+    CursoresAntecipados *adiante = dm.antecipados;
+    if (adiante) {
+        QVector<CursoresAntecipados::Consulta> lote;
+        for (const auto &[titulo, sql] : fontes)
+            lote.append({sql.texto, sql.valores});
+        adiante->agenda(lote);
+    }
+    for (const auto &[titulo, sql] : fontes)
+        Executa_Fonte(titulo, sql, adiante);
+}
+
+void MotorRegistro100::Executa_Fonte(const QString &title, const ComandoSql &sql, CursoresAntecipados *adiante)
 {
     saida.abreBloco(title);
     // The source's rows are read one at a time from the cursor and never held
@@ -326,23 +340,30 @@ void MotorRegistro100::Executa_Fonte(const QString &title, const ComandoSql &sql
         explicit LeituraSequencial(Dataset &d) : ds(d) { ds.close(); ds.setSequencial(true); }
         ~LeituraSequencial() { ds.close(); ds.setSequencial(false); }
     } sequencial{dm.CdsGeral};
-    dm.consulta(dm.CdsGeral, sql.texto, sql.valores);   // closes, sets the text, opens
+    if (adiante)
+        dm.CdsGeral.abreComCursor(adiante->proximo(), sql.texto);   // run ahead, while the previous source was read
+    else
+        dm.consulta(dm.CdsGeral, sql.texto, sql.valores);   // closes, sets the text, opens
     Processa_Fonte();
     if (title == QStringLiteral("100 - Empenho/Anulação"))
         RegistraEmpenhosSemLicitacao(dm, CodigoPeriodo(), descricao().entidade(), saida);   // bids named and never kept
     saida.fechaBloco(dm.CdsGeral.recordCount());
 }
 
-void MotorRegistro100::Execucao_Orcamentaria()
+MotorRegistro100::ListaFontes MotorRegistro100::Execucao_Orcamentaria() const
 {
     const ComandoSql filtro = FiltroDiario(descricao());
     const QString conjunto = ConjuntoCaracteresColuna(dm.Conexao, QStringLiteral("DESPES"), QStringLiteral("PRODU"));
-    Executa_Fonte(QStringLiteral("100 - Empenho/Anulação"), FonteEmpenho(conjunto).monta(filtro));
-    Executa_Fonte(QStringLiteral("100 - Liquidação"), FonteLiquidacao().monta(filtro));
-    Executa_Fonte(QStringLiteral("100 - Financeiro"), FonteFinanceiro().monta(filtro));
-    Executa_Fonte(QStringLiteral("100 - Registros Contabeis"), FonteRegistrosContabeis().monta(filtro));
-    if (CodigoPeriodo() != QLatin1String("999"))
-        return;
-    Executa_Fonte(QStringLiteral("100 - Apuração de Restos à Pagar"), FonteRestosPagar(conjunto).monta(filtro));
-    Executa_Fonte(QStringLiteral("100 - Encerramento das Contas"), FonteEncerramento(conjunto).monta(filtro));
+    ListaFontes fontes = {
+        {QStringLiteral("100 - Empenho/Anulação"), FonteEmpenho(conjunto).monta(filtro)},
+        {QStringLiteral("100 - Liquidação"), FonteLiquidacao().monta(filtro)},
+        {QStringLiteral("100 - Financeiro"), FonteFinanceiro().monta(filtro)},
+        {QStringLiteral("100 - Registros Contabeis"), FonteRegistrosContabeis().monta(filtro)},
+    };
+    if (CodigoPeriodo() == QLatin1String("999"))
+        fontes += {
+            {QStringLiteral("100 - Apuração de Restos à Pagar"), FonteRestosPagar(conjunto).monta(filtro)},
+            {QStringLiteral("100 - Encerramento das Contas"), FonteEncerramento(conjunto).monta(filtro)},
+        };
+    return fontes;
 }

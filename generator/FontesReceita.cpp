@@ -129,15 +129,16 @@ ComandoFonte FonteArrecadacao()
     return c;
 }
 
-void MotorRegistro100::LOA_Atual()
+MotorRegistro100::ListaFontes MotorRegistro100::LOA_Atual() const
 {
     const ComandoSql filtro = FiltroDiario(descricao());
-    Executa_Fonte(QStringLiteral("100 - LOA Atual - Despesa"), FonteLoaAtualDespesa().monta(filtro));
-    Executa_Fonte(QStringLiteral("100 - LOA Atual - Receita"), FonteLoaAtualReceita().monta(filtro));
+    return {
+        {QStringLiteral("100 - LOA Atual - Despesa"), FonteLoaAtualDespesa().monta(filtro)},
+        {QStringLiteral("100 - LOA Atual - Receita"), FonteLoaAtualReceita().monta(filtro)},
+    };
 }
 
-void MotorRegistro100::Arrecadacao_Receitas()
+MotorRegistro100::ListaFontes MotorRegistro100::Arrecadacao_Receitas() const
 {
-    const ComandoSql filtro = FiltroDiario(descricao());
-    Executa_Fonte(QStringLiteral("100 - Arrecadação de Receitas"), FonteArrecadacao().monta(filtro));
+    return {{QStringLiteral("100 - Arrecadação de Receitas"), FonteArrecadacao().monta(FiltroDiario(descricao()))}};
 }

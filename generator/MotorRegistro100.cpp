@@ -38,9 +38,7 @@ void MotorRegistro100::executa()
         LOA_Inicial();
         return;
     }
-    LOA_Atual();
-    Arrecadacao_Receitas();
-    Execucao_Orcamentaria();
+    Executa_Fontes(LOA_Atual() + Arrecadacao_Receitas() + Execucao_Orcamentaria());
     GravaPendentes();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "generator/ComandoFonte.h"
 #include "generator/Registro100.h"
 
 #include <QString>
@@ -7,10 +8,10 @@
 #include <optional>
 
 class TDM;
+class CursoresAntecipados;
 class Dataset;
 class DescricaoExecucao;
 class SaidaGeracao;
-struct ComandoSql;
 
 // The record-100 engine of one run: reads the sources of the period, turns
 // every source row into a pending line and writes the pending lines in the
@@ -31,12 +32,19 @@ public:
     void executa();
 
     // --- sources (LoaInicial.cpp, FontesReceita.cpp, FontesExecucao.cpp)
+    // A source's title (its block in the log) and statement.
+    using ListaFontes = QVector<QPair<QString, ComandoSql>>;
     void LOA_Inicial();
-    void LOA_Atual();
-    void Arrecadacao_Receitas();
-    void Execucao_Orcamentaria();
-    // Reads one source under its own progress block and processes its rows.
-    void Executa_Fonte(const QString &title, const ComandoSql &sql);
+    // The sources of each part of the period, in the order they run.
+    ListaFontes LOA_Atual() const;
+    ListaFontes Arrecadacao_Receitas() const;
+    ListaFontes Execucao_Orcamentaria() const;
+    // One source: its rows through the row processor, in a block of the log.
+    // With `adiante`, its cursor is the next one run ahead there.
+    void Executa_Fonte(const QString &title, const ComandoSql &sql, CursoresAntecipados *adiante = nullptr);
+    // Sources in turn; each runs ahead while the one before is read, when the
+    // run has connections for it (TDM::antecipados).
+    void Executa_Fontes(const ListaFontes &fontes);
     // Turns every row of the source in CdsGeral into a pending line.
     void Processa_Fonte();
 

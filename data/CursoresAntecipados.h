@@ -1,0 +1,59 @@
+#pragma once
+
+#include "data/CanceladorBanco.h"
+
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+#include <future>
+#include <memory>
+
+class ConexaoBanco;
+
+
+// Executes a batch of queries ahead of their reading, on connections of
+// their own: while the caller reads one query's rows, the next one runs (a
+// grouped and sorted statement does most of its work before its first row)
+// on another thread, and with the embedded engine on the machine's other
+// core. Query i runs on connection i % n, so with two connections the one
+// being read and the one running never share a connection.
+//
+// The connections must read the same moment as the caller's own
+// (IniciaNoMesmoInstante). Everything but the execution itself happens on
+// the connections' thread: preparing, reading, closing.
+class CursoresAntecipados {
+public:
+    struct Consulta {
+        QString sql;
+        QVariantList valores;
+    };
+
+    // `conexoes`: open, in their snapshot transactions; they outlive this.
+    explicit CursoresAntecipados(const QList<ConexaoBanco *> &conexoes);
+    // Cancels a query still running ahead and waits for it.
+    ~CursoresAntecipados();
+    CursoresAntecipados(const CursoresAntecipados &) = delete;
+    CursoresAntecipados &operator=(const CursoresAntecipados &) = delete;
+
+    // The queries of a batch, in the order they will be read; the first one
+    // starts at once. A batch still unread is dropped.
+    void agenda(const QVector<Consulta> &lote);
+    // The next query of the batch, executed (waits for it), and the one after
+    // it starts. The previous cursor must be done with. Raises ErroBanco with
+    // the database's message when it failed, Erro when the batch is over.
+    std::unique_ptr<QSqlQuery> proximo();
+
+private:
+    void inicia(int i);
+    void descartaEmCurso();
+
+    QList<ConexaoBanco *> m_conexoes;
+    CanceladorBanco m_cancelador;   // stops a query running ahead when the batch is dropped
+    QVector<Consulta> m_lote;
+    int m_proximo = 0;              // index of the next query to hand over
+    std::unique_ptr<QSqlQuery> m_emCurso;   // the query running or run ahead
+    std::future<QString> m_execucao;        // its execution: the error text, empty when fine
+    QString m_erroPreparo;                  // the next query did not prepare
+};

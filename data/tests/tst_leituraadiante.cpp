@@ -1,0 +1,170 @@
+// Reading ahead on connections of their own: the proof that several
+// connections' snapshots read one moment of the database, and the queries of
+// a batch executed ahead of their reading.
+
+#include "BancoTeste.h"
+#include "config/Erro.h"
+#include "data/ConexaoBanco.h"
+#include "data/CursoresAntecipados.h"
+#include "data/MesmoInstante.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+int conta(ConexaoBanco &c)
+{
+    QSqlQuery q(c.db());
+    return q.exec(QStringLiteral("SELECT COUNT(*) FROM TCMPA_PARAM")) && q.next() ? q.value(0).toInt() : -1;
+}
+
+QStringList linhas(QSqlQuery &q)
+{
+    QStringList l;
+    while (q.next())
+        l << q.value(0).toString();
+    return l;
+}
+
+const QString NOVA_LINHA = QStringLiteral("INSERT INTO TCMPA_PARAM (QUAD, SEQUENCIA, UG) VALUES ('401', 7, '1')");
+
+} // namespace
+
+class TstLeituraAdiante : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<BancoTeste> banco;
+    std::vector<std::unique_ptr<ConexaoBanco>> cx;   // principal, two others, a colleague
+
+    ConexaoBanco &principal() { return *cx[0]; }
+    QList<ConexaoBanco *> outras() { return {cx[1].get(), cx[2].get()}; }
+
+private slots:
+    void init()
+    {
+        banco = std::make_unique<BancoTeste>();
+        QVERIFY2(banco->ok(), qPrintable(banco->erro()));
+        for (int i = 0; i < 4; ++i) {
+            cx.push_back(std::make_unique<ConexaoBanco>(QStringLiteral("tst_adiante%1").arg(i)));
+            cx.back()->banco = banco->bancoContabil();
+            cx.back()->usuario = QStringLiteral("DBOZORB8");
+            cx.back()->abre();
+        }
+    }
+    void cleanup()
+    {
+        cx.clear();
+        banco.reset();
+    }
+
+    // Nothing commits meanwhile: proven, and every connection reads the same
+    // moment from then on, whatever commits later.
+    void provadoQuandoNadaMuda()
+    {
+        const int antes = conta(principal());
+        QVERIFY(IniciaNoMesmoInstante(principal(), outras()));
+        banco->executa(NOVA_LINHA);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(cx[size_t(i)]->emTransacao());
+            QCOMPARE(conta(*cx[size_t(i)]), antes);
+        }
+    }
+
+    // A colleague's transaction open before and still open after (it has
+    // not committed) does not stand in the way; what it commits later is
+    // seen by none of them.
+    void transacaoAbertaDeOutroNaoImpede()
+    {
+        ConexaoBanco &colega = *cx[3];
+        colega.iniciaTransacao();
+        colega.executa(NOVA_LINHA);
+        const int antes = conta(principal());
+        QVERIFY(IniciaNoMesmoInstante(principal(), outras()));
+        colega.commit();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(conta(*cx[size_t(i)]), antes);
+    }
+
+    // A commit between the principal's start and the others': not the same
+    // moment. The others are left without a transaction, the principal keeps
+    // its snapshot (without the row committed meanwhile).
+    void commitNoMeioDesfazAsOutras_data()
+    {
+        QTest::addColumn<bool>("aberta");
+        QTest::newRow("transação começada e confirmada no meio") << false;
+        QTest::newRow("transação aberta antes, confirmada no meio") << true;
+    }
+    void commitNoMeioDesfazAsOutras()
+    {
+        QFETCH(bool, aberta);
+        ConexaoBanco &colega = *cx[3];
+        if (aberta) {
+            colega.iniciaTransacao();
+            colega.executa(NOVA_LINHA);
+        }
+        const int antes = conta(principal());
+        const bool provado = IniciaNoMesmoInstante(principal(), outras(), [&] {
+            if (aberta)
+                colega.commit();
+            else
+                banco->executa(NOVA_LINHA);
+        });
+        QVERIFY(!provado);
+        QVERIFY(principal().emTransacao());
+        QCOMPARE(conta(principal()), antes);
+        for (ConexaoBanco *c : outras())
+            QVERIFY(!c->emTransacao());
+    }
+
+    // The queries of a batch come back executed, in order, alternating
+    // between the connections; a failing one raises the database's message
+    // at its turn, after the ones before it were read; past the batch, an
+    // error.
+    void loteEmOrdemEErroNaSuaVez()
+    {
+        QVERIFY(IniciaNoMesmoInstante(principal(), outras()));
+        CursoresAntecipados adiante(outras());
+        adiante.agenda({
+            {QStringLiteral("SELECT CAST('um' AS VARCHAR(10)) FROM RDB$DATABASE"), {}},
+            {QStringLiteral("SELECT CAST(? AS VARCHAR(10)) FROM RDB$DATABASE UNION ALL SELECT 'três' FROM RDB$DATABASE"),
+             {QStringLiteral("dois")}},
+            {QStringLiteral("SELECT NADA FROM TABELA_QUE_NAO_EXISTE"), {}},
+        });
+        auto q = adiante.proximo();
+        QCOMPARE(linhas(*q), QStringList{"um"});
+        q = adiante.proximo();
+        QCOMPARE(linhas(*q), (QStringList{"dois", "três"}));
+        q.reset();
+        try {
+            adiante.proximo();
+            QFAIL("a consulta inválida não falhou");
+        } catch (const ErroBanco &e) {
+            QVERIFY2(e.mensagem().contains(QLatin1String("TABELA_QUE_NAO_EXISTE")), qPrintable(e.mensagem()));
+        }
+        QVERIFY_THROWS_EXCEPTION(Erro, adiante.proximo());
+    }
+
+    // Dropped while a long query runs ahead (the run failed or was
+    // cancelled): the query is cancelled, not waited for.
+    void descartadoCancelaOQueEstaEmCurso()
+    {
+        QVERIFY(IniciaNoMesmoInstante(principal(), outras()));
+        QElapsedTimer t;
+        {
+            CursoresAntecipados adiante(outras());
+            adiante.agenda({
+                {QStringLiteral("SELECT 1 FROM RDB$DATABASE"), {}},
+                {QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C"), {}},
+            });
+            adiante.proximo();   // the long one starts now
+            QTest::qWait(200);
+            t.start();
+        }
+        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLeituraAdiante)
+#include "tst_leituraadiante.moc"
