@@ -572,6 +572,7 @@ struct Dataset::Impl {
     void aplicaDeclarados(QList<Campo> &cs) const;
     std::unique_ptr<Linha> leLinha(Leitura &l);
     void leProximaSequencial();
+    void confirmaFim(const QSqlQuery &q) const;
 
     // --- writing back
     struct Comando;

@@ -165,6 +165,16 @@ void Dataset::Impl::leConsulta()
     }
     while (lei->q->next())
         linhas.push_back(leLinha(*lei));
+    confirmaFim(*lei->q);
+}
+
+// A cursor that stops giving rows has either reached its end or failed to
+// fetch (cancelled, connection lost): the failure must not pass for the end
+// of a shorter result.
+void Dataset::Impl::confirmaFim(const QSqlQuery &q) const
+{
+    if (q.lastError().isValid())
+        throw ErroBanco(textoErro(q.lastError()));
 }
 
 std::unique_ptr<Linha> Dataset::Impl::leLinha(Leitura &lei)
@@ -257,9 +267,11 @@ void Dataset::Impl::leProximaSequencial()
         inicioArq = lidasSequencial == 1;
         return;
     }
-    leitura.reset();   // the cursor ends with the result
+    const std::unique_ptr<Leitura> terminada = std::move(leitura);   // the cursor ends with the result
     pos = -1;
     fimArq = true;
+    if (terminada)
+        confirmaFim(*terminada->q);
 }
 
 void Dataset::abreComCursor(std::unique_ptr<QSqlQuery> cursor, const QString &sql)

@@ -210,6 +210,35 @@ private slots:
         QCOMPARE(ds.recordCount(), 1);
     }
 
+    // A row that fails while it is fetched (here a division by zero on the
+    // third row of a statement evaluated row by row) fails the reading,
+    // whether at open or at next(): it must not pass for a shorter result.
+    void erroNoMeioDaLeitura_data()
+    {
+        QTest::addColumn<bool>("sequencial");
+        QTest::newRow("inteira") << false;
+        QTest::newRow("sequencial") << true;
+    }
+    void erroNoMeioDaLeitura()
+    {
+        QFETCH(bool, sequencial);
+        Dataset ds(QStringLiteral("CdsFalhaNoMeio"));
+        ds.setConexao(cx.get());
+        ds.setSequencial(sequencial);
+        ds.setCommandText(QStringLiteral(
+            "SELECT 10 / (3 - R.N) AS V FROM (SELECT 1 AS N FROM RDB$DATABASE UNION ALL "
+            "SELECT 2 FROM RDB$DATABASE UNION ALL SELECT 3 FROM RDB$DATABASE UNION ALL "
+            "SELECT 4 FROM RDB$DATABASE) R"));
+        try {
+            ds.open();
+            while (!ds.eof())
+                ds.next();
+            QFAIL("a leitura terminou sem o erro da terceira linha");
+        } catch (const ErroBanco &e) {
+            QVERIFY2(e.mensagem().contains(QLatin1String("divi"), Qt::CaseInsensitive), qPrintable(e.mensagem()));
+        }
+    }
+
     void erroDoBancoAoAbrir()
     {
         QVERIFY_THROWS_EXCEPTION(ErroBanco, abre(QStringLiteral("SELECT NAO_EXISTE FROM TDS")));
