@@ -21,12 +21,15 @@ CursoresAntecipados::~CursoresAntecipados()
 
 void CursoresAntecipados::descartaEmCurso()
 {
-    if (m_execucao.valid()) {
+    bool emExecucao = false;
+    for (const EmCurso &e : m_emCurso)
+        emExecucao = emExecucao || e.execucao.valid();
+    if (emExecucao)
         m_cancelador.cancela();
-        m_execucao.wait();
-        m_execucao = {};
-    }
-    m_emCurso.reset();
+    for (EmCurso &e : m_emCurso)
+        if (e.execucao.valid())
+            e.execucao.wait();
+    m_emCurso.clear();
 }
 
 void CursoresAntecipados::agenda(const QVector<Consulta> &lote)
@@ -34,37 +37,44 @@ void CursoresAntecipados::agenda(const QVector<Consulta> &lote)
     descartaEmCurso();
     m_lote = lote;
     m_proximo = 0;
-    if (!m_lote.isEmpty())
-        inicia(0);
+    m_iniciadas = 0;
+    // Nothing is being read yet: every connection takes a query.
+    iniciaAte(int(m_conexoes.size()) - 1);
 }
 
-void CursoresAntecipados::inicia(int i)
+// Starts the queries of the batch up to `ultimo`, each on its connection.
+void CursoresAntecipados::iniciaAte(int ultimo)
 {
-    m_erroPreparo.clear();
-    const Consulta &c = m_lote.at(i);
-    try {
-        m_emCurso = PreparaCursor(*m_conexoes.at(i % m_conexoes.size()), c.sql, c.valores);
-    } catch (const ErroBanco &e) {
-        m_erroPreparo = e.mensagem();
-        return;
+    for (; m_iniciadas <= ultimo && m_iniciadas < m_lote.size(); ++m_iniciadas) {
+        const Consulta &c = m_lote.at(m_iniciadas);
+        EmCurso e;
+        try {
+            e.q = PreparaCursor(*m_conexoes.at(m_iniciadas % m_conexoes.size()), c.sql, c.valores);
+        } catch (const ErroBanco &erro) {
+            e.erroPreparo = erro.mensagem();
+        }
+        if (e.q) {
+            QSqlQuery *q = e.q.get();
+            e.execucao = std::async(std::launch::async, [q] { return ExecutaCursor(*q); });
+        }
+        m_emCurso.push_back(std::move(e));
     }
-    QSqlQuery *q = m_emCurso.get();
-    m_execucao = std::async(std::launch::async, [q] { return ExecutaCursor(*q); });
 }
 
 std::unique_ptr<QSqlQuery> CursoresAntecipados::proximo()
 {
     if (m_proximo >= m_lote.size())
         throw Erro(QStringLiteral("Nenhuma consulta agendada para a leitura antecipada."));
+    // The query before this one is done with: every connection but those
+    // already running a query takes the next one.
+    iniciaAte(m_proximo + int(m_conexoes.size()) - 1);
+    EmCurso e = std::move(m_emCurso.front());
+    m_emCurso.pop_front();
     ++m_proximo;
-    if (!m_erroPreparo.isEmpty())
-        throw ErroBanco(m_erroPreparo);
-    const QString erro = m_execucao.get();   // waits for it
-    m_execucao = {};
-    std::unique_ptr<QSqlQuery> pronto = std::move(m_emCurso);
+    if (!e.erroPreparo.isEmpty())
+        throw ErroBanco(e.erroPreparo);
+    const QString erro = e.execucao.get();   // waits for it
     if (!erro.isEmpty())
         throw ErroBanco(erro);
-    if (m_proximo < m_lote.size())
-        inicia(m_proximo);
-    return pronto;
+    return std::move(e.q);
 }

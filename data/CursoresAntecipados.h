@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVector>
+#include <deque>
 #include <future>
 #include <memory>
 
@@ -14,11 +15,11 @@ class ConexaoBanco;
 
 
 // Executes a batch of queries ahead of their reading, on connections of
-// their own: while the caller reads one query's rows, the next one runs (a
+// their own: while the caller reads one query's rows, the next ones run (a
 // grouped and sorted statement does most of its work before its first row)
-// on another thread, and with the embedded engine on the machine's other
-// core. Query i runs on connection i % n, so with two connections the one
-// being read and the one running never share a connection.
+// on other threads, and with the embedded engine on the machine's other
+// cores. Query i runs on connection i % n: with n connections, n - 1 queries
+// run ahead of the one being read, none on its connection.
 //
 // The connections must read the same moment as the caller's own
 // (IniciaNoMesmoInstante). Everything but the execution itself happens on
@@ -46,14 +47,19 @@ public:
     std::unique_ptr<QSqlQuery> proximo();
 
 private:
-    void inicia(int i);
+    // A query prepared and running (or run) on its own thread.
+    struct EmCurso {
+        std::unique_ptr<QSqlQuery> q;
+        std::future<QString> execucao;   // the error text, empty when fine
+        QString erroPreparo;             // it did not prepare: never ran
+    };
+    void iniciaAte(int ultimo);
     void descartaEmCurso();
 
     QList<ConexaoBanco *> m_conexoes;
-    CanceladorBanco m_cancelador;   // stops a query running ahead when the batch is dropped
+    CanceladorBanco m_cancelador;   // stops the queries running ahead when the batch is dropped
     QVector<Consulta> m_lote;
     int m_proximo = 0;              // index of the next query to hand over
-    std::unique_ptr<QSqlQuery> m_emCurso;   // the query running or run ahead
-    std::future<QString> m_execucao;        // its execution: the error text, empty when fine
-    QString m_erroPreparo;                  // the next query did not prepare
+    int m_iniciadas = 0;            // queries of the batch started so far
+    std::deque<EmCurso> m_emCurso;  // queries m_proximo .. m_iniciadas - 1
 };

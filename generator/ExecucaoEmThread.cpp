@@ -108,42 +108,52 @@ public:
     explicit LeituraAdiante(TDM &dm)
         : m_dm(dm)
     {
+        for (int i = 0; i < Conexoes; ++i) {
+            m_conexoes.push_back(std::make_unique<ConexaoBanco>(dm.Conexao.nome() + QStringLiteral("#adiante%1").arg(i + 1)));
+            m_conexoes.back()->antesDeConectar = dm.Conexao.antesDeConectar;
+        }
         bool mesmo = false;
         try {
-            for (ConexaoBanco *c : {&m_a, &m_b}) {
-                c->antesDeConectar = dm.Conexao.antesDeConectar;
+            for (ConexaoBanco *c : conexoes())
                 c->abre();
-            }
-            mesmo = IniciaNoMesmoInstante(dm.Conexao, {&m_a, &m_b});
+            mesmo = IniciaNoMesmoInstante(dm.Conexao, conexoes());
         } catch (const ErroBanco &) {
             // A server that takes no more connections, monitoring tables
             // out of reach: the run reads without them.
         }
         if (!mesmo) {
-            m_a.fecha();
-            m_b.fecha();
+            m_conexoes.clear();
             dm.Conexao.iniciaTransacao(ConexaoBanco::Isolamento::Instantaneo);   // when not yet started
             return;
         }
-        m_cursores = std::make_unique<CursoresAntecipados>(QList<ConexaoBanco *>{&m_a, &m_b});
+        m_cursores = std::make_unique<CursoresAntecipados>(conexoes());
         dm.antecipados = m_cursores.get();
     }
     ~LeituraAdiante()
     {
         m_dm.antecipados = nullptr;
-        m_cursores.reset();
+        m_cursores.reset();   // before the connections close
     }
     void prende(CanceladorBanco &c) const
     {
-        if (m_cursores)
-            for (const ConexaoBanco *x : {&m_a, &m_b})
-                c.prende(*x);
+        for (const auto &x : m_conexoes)
+            c.prende(*x);
     }
 
 private:
+    // Two: one query read, one running ahead. A third, running further
+    // ahead, gained nothing on two cores.
+    static constexpr int Conexoes = 2;
+    QList<ConexaoBanco *> conexoes() const
+    {
+        QList<ConexaoBanco *> l;
+        for (const auto &c : m_conexoes)
+            l.append(c.get());
+        return l;
+    }
+
     TDM &m_dm;
-    ConexaoBanco m_a{m_dm.Conexao.nome() + QStringLiteral("#adiante1")};
-    ConexaoBanco m_b{m_dm.Conexao.nome() + QStringLiteral("#adiante2")};
+    std::vector<std::unique_ptr<ConexaoBanco>> m_conexoes;
     std::unique_ptr<CursoresAntecipados> m_cursores;
 };
 

@@ -119,13 +119,21 @@ private slots:
     }
 
     // The queries of a batch come back executed, in order, alternating
-    // between the connections; a failing one raises the database's message
+    // between the connections (with one, each runs when the one before is
+    // done); a failing one raises the database's message
     // at its turn, after the ones before it were read; past the batch, an
     // error.
+    void loteEmOrdemEErroNaSuaVez_data()
+    {
+        QTest::addColumn<int>("conexoes");
+        QTest::newRow("uma conexão: nada adiante") << 1;
+        QTest::newRow("duas conexões") << 2;
+    }
     void loteEmOrdemEErroNaSuaVez()
     {
+        QFETCH(int, conexoes);
         QVERIFY(IniciaNoMesmoInstante(principal(), outras()));
-        CursoresAntecipados adiante(outras());
+        CursoresAntecipados adiante(outras().mid(0, conexoes));
         adiante.agenda({
             {QStringLiteral("SELECT CAST('um' AS VARCHAR(10)) FROM RDB$DATABASE"), {}},
             {QStringLiteral("SELECT CAST(? AS VARCHAR(10)) FROM RDB$DATABASE UNION ALL SELECT 'três' FROM RDB$DATABASE"),
