@@ -38,8 +38,7 @@ void CursoresAntecipados::agenda(const QVector<Consulta> &lote)
     m_lote = lote;
     m_proximo = 0;
     m_iniciadas = 0;
-    // Nothing is being read yet: every connection takes a query.
-    iniciaAte(int(m_conexoes.size()) - 1);
+    iniciaAte(0);
 }
 
 // Starts the queries of the batch up to `ultimo`, each on its connection.
@@ -65,9 +64,8 @@ std::unique_ptr<QSqlQuery> CursoresAntecipados::proximo()
 {
     if (m_proximo >= m_lote.size())
         throw Erro(QStringLiteral("Nenhuma consulta agendada para a leitura antecipada."));
-    // The query before this one is done with: every connection but those
-    // already running a query takes the next one.
-    iniciaAte(m_proximo + int(m_conexoes.size()) - 1);
+    if (m_emCurso.empty())
+        iniciaAte(m_proximo);   // one connection: each query runs when the one before is read
     EmCurso e = std::move(m_emCurso.front());
     m_emCurso.pop_front();
     ++m_proximo;
@@ -76,5 +74,9 @@ std::unique_ptr<QSqlQuery> CursoresAntecipados::proximo()
     const QString erro = e.execucao.get();   // waits for it
     if (!erro.isEmpty())
         throw ErroBanco(erro);
+    // The next ones start only now: two large sorts at once would share the
+    // engine's sort memory and spill to disk, which costs more than it saves.
+    // The query before this one is done with, so its connection is free.
+    iniciaAte(m_proximo + int(m_conexoes.size()) - 2);
     return std::move(e.q);
 }
