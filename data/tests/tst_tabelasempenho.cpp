@@ -132,7 +132,6 @@ private slots:
         QTest::newRow("prefixo curto") << "2015" << "3339030" << QStringList({"5101"});
         QTest::newRow("só o 3") << "2015" << "344905100" << QStringList({"5101", "5105"});
         QTest::newRow("ano sem eventos") << "2016" << "333903000" << QStringList();
-        QTest::newRow("aspas no ano") << "2015' OR '1'='1" << "3" << QStringList();
     }
 
     void eventosPorPrefixo()
@@ -145,6 +144,21 @@ private slots:
         TabelasEmpenho::abreEventos(ev, ano, prefixo);
         QVERIFY(ev.isOpen());
         QCOMPARE(coluna(ev, QStringLiteral("EVENTO")), eventos);
+    }
+
+    // A year with quotes is a value, never SQL: too long for the four
+    // characters of EVENTO.ANO, the database refuses it as it reads the rows,
+    // and the failure is reported, not taken for an empty list.
+    void aspasNoAnoSaoUmValor()
+    {
+        Dataset ev(QStringLiteral("QrEvento"));
+        ev.setConexao(cxTce.get());
+        try {
+            TabelasEmpenho::abreEventos(ev, QStringLiteral("2015' OR '1'='1"), QStringLiteral("3"));
+            QFAIL("o ano com aspas não foi recusado");
+        } catch (const ErroBanco &e) {
+            QVERIFY2(e.mensagem().contains(QLatin1String("truncation")), qPrintable(e.mensagem()));
+        }
     }
 
     // F2 copies by allocation for ordinary commitments and by allocation and
