@@ -54,15 +54,18 @@ void poeTexto(std::string &s, QStringView t)
             break;
         }
     poeVarint(s, quint32(t.size()) << 1 | (largo ? 1u : 0u));
+    const std::size_t inicio = s.size();
+    s.resize(inicio + std::size_t(t.size()) * (largo ? 2 : 1));
+    char *d = s.data() + inicio;
     if (largo) {
         for (QChar c : t) {
             const char16_t u = c.unicode();
-            s.push_back(char(u & 0xff));
-            s.push_back(char(u >> 8));
+            *d++ = char(u & 0xff);
+            *d++ = char(u >> 8);
         }
     } else {
         for (QChar c : t)
-            s.push_back(char(quint8(c.unicode())));
+            *d++ = char(quint8(c.unicode()));
     }
 }
 
@@ -72,14 +75,16 @@ void leTexto(const char *&p, QString &destino)
     const quint32 h = leVarint(p);
     const qsizetype n = qsizetype(h >> 1);
     if (h & 1u) {
-        for (qsizetype k = 0; k < n; ++k) {
-            const char16_t u = char16_t(quint8(p[0]) | (quint8(p[1]) << 8));
-            destino.append(QChar(u));
-            p += 2;
-        }
+        const qsizetype inicio = destino.size();
+        destino.resize(inicio + n);
+        char16_t *d = reinterpret_cast<char16_t *>(destino.data()) + inicio;
+        for (qsizetype k = 0; k < n; ++k, p += 2)
+            d[k] = char16_t(quint8(p[0]) | (quint8(p[1]) << 8));
     } else {
-        for (qsizetype k = 0; k < n; ++k)
-            destino.append(QChar(quint8(*p++)));
+        // One byte per character, each the character's own code (0 to 255):
+        // Latin-1, converted in one go.
+        destino.append(QLatin1StringView(p, n));
+        p += n;
     }
 }
 
@@ -315,13 +320,13 @@ void TabelaTemp::monta(qsizetype i, QString &destino, int sequencia, int sequenc
                 const char *q = p;
                 const quint32 h = leVarint(q);
                 const qsizetype n = qsizetype(h >> 1);
-                for (qsizetype k = n; k < c.tamanho; ++k)
-                    destino.append(QLatin1Char('0'));
+                if (n < c.tamanho)
+                    destino.resize(antes + c.tamanho - n, QLatin1Char('0'));
                 leTexto(p, destino);
             } else {
                 leTexto(p, destino);
-                for (qsizetype k = destino.size() - antes; k < c.tamanho; ++k)
-                    destino.append(QLatin1Char(' '));
+                if (destino.size() - antes < c.tamanho)
+                    destino.resize(antes + c.tamanho, QLatin1Char(' '));
             }
             break;
         }
