@@ -74,8 +74,9 @@ std::unique_ptr<QSqlQuery> CursoresAntecipados::proximo()
     const QString erro = e.execucao.get();   // waits for it
     if (!erro.isEmpty())
         throw ErroBanco(erro);
-    // The next ones start only now: two large sorts at once would share the
-    // engine's sort memory and spill to disk, which costs more than it saves.
+    // The next ones start only now: two large sorts at once compete for the
+    // engine's sort memory and the processor, and cost more than they save
+    // (a quarter more time at a million legs).
     // The query before this one is done with, so its connection is free.
     iniciaAte(m_proximo + int(m_conexoes.size()) - 2);
     return std::move(e.q);
