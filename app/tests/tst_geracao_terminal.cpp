@@ -1,5 +1,6 @@
 // The headless `tcmpa generate` command: arguments, exit statuses, CSV log.
 #include "BancoTeste.h"
+#include "GeradorTeste.h"
 
 #include "app/GeracaoTerminal.h"
 #include "generator/Gerador.h"
@@ -150,9 +151,8 @@ void TstGeracaoTerminal::logGravadoEmCsv()
 // messages on stderr.
 void TstGeracaoTerminal::pelaLinhaDeComando()
 {
-    const QString programa = qEnvironmentVariable("TCMPA_TCMPA");
-    if (programa.isEmpty() || !QFileInfo::exists(programa))
-        QSKIP("TCMPA_TCMPA não aponta para o programa tcmpa");
+    QString programa;
+    EXIGE_PROGRAMA_TCMPA(programa);
 
     QProcess p;
     p.start(programa, QStringList{QStringLiteral("--config"), banco->pasta(), QStringLiteral("generate")}

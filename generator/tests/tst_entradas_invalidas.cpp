@@ -77,9 +77,7 @@ class TstEntradasInvalidas : public QObject {
 private slots:
     void initTestCase()
     {
-        m_tcmpa = qEnvironmentVariable("TCMPA_TCMPA");
-        if (m_tcmpa.isEmpty() || !QFile::exists(m_tcmpa))
-            QSKIP("TCMPA_TCMPA does not name the tcmpa program (run under ctest)");
+        EXIGE_PROGRAMA_TCMPA(m_tcmpa);
         QVERIFY(m_dir.isValid());
         QByteArray relato;
         QVERIFY2(criaDemo(modelo(), &relato) == 0,

@@ -133,8 +133,8 @@ private slots:
     void initTestCase()
     {
         EXIGE_SERVIDOR_TESTE();
-        m_tcmpa = qEnvironmentVariable("TCMPA_TCMPA");
-        QVERIFY2(!m_tcmpa.isEmpty() && QFile::exists(m_tcmpa), "TCMPA_TCMPA não indica o programa tcmpa");
+        m_tcmpa = ProgramaTcmpa();
+        QVERIFY2(!m_tcmpa.isEmpty(), "TCMPA_TCMPA não indica o programa tcmpa");
         QVERIFY(m_dir.isValid());
         QByteArray relato;
         QVERIFY2(criaDemo(demo(), &relato) == 0, relato.constData());

@@ -182,9 +182,8 @@ private slots:
         QFETCH(QStringList, argumentos);
         QFETCH(int, saida);
         QFETCH(QStringList, textos);
-        const QString tcmpa = qEnvironmentVariable("TCMPA_TCMPA");
-        if (tcmpa.isEmpty() || !QFile::exists(tcmpa))
-            QSKIP("TCMPA_TCMPA does not name the tcmpa program (run under ctest)");
+        QString tcmpa;
+        EXIGE_PROGRAMA_TCMPA(tcmpa);
         const QString pasta = pastaDemo();
         QVERIFY2(!pasta.isEmpty(), m_relatoDemo.constData());
         QByteArray relato;
@@ -198,9 +197,8 @@ private slots:
     // A database that cannot be opened: exit 1.
     void comandoSemBanco()
     {
-        const QString tcmpa = qEnvironmentVariable("TCMPA_TCMPA");
-        if (tcmpa.isEmpty() || !QFile::exists(tcmpa))
-            QSKIP("TCMPA_TCMPA does not name the tcmpa program (run under ctest)");
+        QString tcmpa;
+        EXIGE_PROGRAMA_TCMPA(tcmpa);
         QTemporaryDir vazia;
         QByteArray relato;
         QCOMPARE(rodaPrograma(tcmpa, {"--config", vazia.path(), "pending", "--period", "401", "--entity", "0"},

@@ -81,9 +81,7 @@ private slots:
 // municipality sends them.
 void TstVerificaArquivo::initTestCase()
 {
-    m_tcmpa = qEnvironmentVariable("TCMPA_TCMPA");
-    if (m_tcmpa.isEmpty() || !QFile::exists(m_tcmpa))
-        QSKIP("TCMPA_TCMPA não aponta para o programa tcmpa (rode pelo ctest)");
+    EXIGE_PROGRAMA_TCMPA(m_tcmpa);
     QVERIFY(m_dir.isValid());
     const QString demo = m_dir.filePath(QStringLiteral("demo"));
     QByteArray relato;

@@ -250,9 +250,8 @@ private slots:
     // of a period file as 30121899, through the headless generate command.
     void semDataEmissaoNoRegistro010()
     {
-        const QString tcmpa = qEnvironmentVariable("TCMPA_TCMPA");
-        if (tcmpa.isEmpty())
-            QSKIP("TCMPA_TCMPA não indica o programa tcmpa (rode pelo ctest)");
+        QString tcmpa;
+        EXIGE_PROGRAMA_TCMPA(tcmpa);
         clica("btnIncluir");
         digita("CPF", QStringLiteral("39053344705"));
         digita("NOME", QStringLiteral("CARLA TESOUREIRA"));

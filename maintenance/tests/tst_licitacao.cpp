@@ -313,9 +313,8 @@ private slots:
     // commitment entries of record 100 as 05 (positions 731-732).
     void modalidadeChegaAoRegistro100()
     {
-        const QString tcmpa = qEnvironmentVariable("TCMPA_TCMPA");
-        if (tcmpa.isEmpty() || !QFile::exists(tcmpa))
-            QSKIP("TCMPA_TCMPA does not name the tcmpa program (run under ctest)");
+        QString tcmpa;
+        EXIGE_PROGRAMA_TCMPA(tcmpa);
         QTemporaryDir dir;
         const QString demo = dir.filePath(QStringLiteral("demo"));
         QByteArray relato;

@@ -192,9 +192,8 @@ void TstRelatorioLog::pastaInexistente()
 // `generate --log-pdf` writes the same report next to the period file.
 void TstRelatorioLog::comandoGravaPdf()
 {
-    const QString programa = qEnvironmentVariable("TCMPA_TCMPA");
-    if (programa.isEmpty() || !QFileInfo::exists(programa))
-        QSKIP("TCMPA_TCMPA não aponta para o programa tcmpa");
+    QString programa;
+    EXIGE_PROGRAMA_TCMPA(programa);
     BancoTeste banco(2015);
     QVERIFY2(banco.ok(), qPrintable(banco.erro()));
     banco.executa(SqlComProblema);

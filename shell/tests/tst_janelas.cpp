@@ -1,5 +1,6 @@
 // The desktop windows and the command line, run headless (offscreen).
 #include "BancoTeste.h"
+#include "GeradorTeste.h"
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
@@ -127,9 +128,8 @@ private slots:
 
     void programaRecusaComandoDesconhecido()
     {
-        const QString exe = qEnvironmentVariable("TCMPA_TCMPA");
-        if (exe.isEmpty())
-            QSKIP("TCMPA_TCMPA não definido (rode pelo ctest)");
+        QString exe;
+        EXIGE_PROGRAMA_TCMPA(exe);
         QProcess p;
         p.start(exe, {QStringLiteral("--config"), QDir::tempPath(), QStringLiteral("gerar")});
         QVERIFY(p.waitForFinished(30000));

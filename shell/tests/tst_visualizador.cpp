@@ -62,9 +62,8 @@ private slots:
 
 void TstVisualizador::initTestCase()
 {
-    const QString tcmpa = qEnvironmentVariable("TCMPA_TCMPA");
-    if (tcmpa.isEmpty() || !QFile::exists(tcmpa))
-        QSKIP("TCMPA_TCMPA não aponta para o programa tcmpa (rode pelo ctest)");
+    QString tcmpa;
+    EXIGE_PROGRAMA_TCMPA(tcmpa);
     m_demo = m_dir.filePath(QStringLiteral("demo"));
     QByteArray relato;
     QVERIFY2(criaDemo(m_demo, &relato)

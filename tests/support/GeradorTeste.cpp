@@ -134,3 +134,9 @@ int criaDemo(const QString &pasta, QByteArray *relato)
     return rodaPrograma(QStringLiteral("bash"), {QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), pasta}, relato,
                         300000);
 }
+
+QString ProgramaTcmpa()
+{
+    const QString programa = qEnvironmentVariable("TCMPA_TCMPA");
+    return !programa.isEmpty() && QFile::exists(programa) ? programa : QString();
+}

@@ -84,3 +84,15 @@ int rodaPrograma(const QString &programa, const QStringList &argumentos, QByteAr
 // Builds the demo installation (demo/cria-demo.sh) in `pasta`; the script's
 // exit status (-1 when it did not end), its output in `relato`.
 int criaDemo(const QString &pasta, QByteArray *relato);
+
+// The tcmpa program ctest hands the tests that run it (TCMPA_TCMPA); empty
+// when the variable names no existing file.
+QString ProgramaTcmpa();
+// Puts the program into `variavel`, or skips the running test when there is
+// none (a test program started outside ctest).
+#define EXIGE_PROGRAMA_TCMPA(variavel)                                            \
+    do {                                                                          \
+        variavel = ProgramaTcmpa();                                               \
+        if (variavel.isEmpty())                                                   \
+            QSKIP("TCMPA_TCMPA não indica o programa tcmpa (rode pelo ctest)");   \
+    } while (0)
