@@ -33,17 +33,24 @@ const Trecho HISTORICO_EMPENHO{
     "HISTORICO", "CASE WHEN a.ie in ('32','33','34') THEN '15700' ELSE CAST(G.HISTO AS VARCHAR(5)) END AS HISTORICO"};
 // The commitment's description, cut to 255 characters. Converting the text
 // blob straight into the connection's character set costs more than the rest
-// of the commitment source together: cut in the blob's own set (`conjunto`,
-// that of DESPES.PRODU) first, the conversion is that of a short text. The
-// column keeps the type and width of the plain form, and with them the order
-// in which the database's sort gives rows of equal event and group. Without
-// `conjunto`, the plain form.
+// of the commitment source together, and so does cutting the blob: SUBSTRING
+// of a blob writes a new blob. With the blob's own set (`conjunto`, that of
+// DESPES.PRODU) known, a description of up to 8,000 bytes is read at once as
+// a text of that set and cut as a text; only a longer one is cut as a blob
+// first (8,000 bytes are at most 8,000 characters in any set, so the text
+// holds them). Then the short text is converted. The column keeps the type and
+// width of the plain form, and with them the order in which the database's
+// sort gives rows of equal event and group. Without `conjunto`, the plain form.
 Trecho complementoEmpenho(const QString &conjunto)
 {
-    const QString descricao = QStringLiteral("(SELECT FIRST 1 SUBSTRING(DESPES.PRODU FROM 1 FOR 255) FROM DESPES "
-                                             "WHERE DESPES.PKEMP = A.PKEMP)");
     if (conjunto.isEmpty())
-        return {"COMPLEMENTO", "CAST(" + descricao + " AS VARCHAR(255)) AS COMPLEMENTO"};
+        return {"COMPLEMENTO", "CAST((SELECT FIRST 1 SUBSTRING(DESPES.PRODU FROM 1 FOR 255) FROM DESPES "
+                               "WHERE DESPES.PKEMP = A.PKEMP) AS VARCHAR(255)) AS COMPLEMENTO"};
+    const QString texto = "CAST(CASE WHEN OCTET_LENGTH(DESPES.PRODU) <= 8000 THEN DESPES.PRODU "
+                          "ELSE SUBSTRING(DESPES.PRODU FROM 1 FOR 255) END AS VARCHAR(8000) CHARACTER SET "
+        + conjunto + ")";
+    const QString descricao =
+        "(SELECT FIRST 1 SUBSTRING(" + texto + " FROM 1 FOR 255) FROM DESPES WHERE DESPES.PKEMP = A.PKEMP)";
     return {"COMPLEMENTO", "CAST(CAST(" + descricao + " AS VARCHAR(255) CHARACTER SET " + conjunto
                                + ") AS VARCHAR(255)) AS COMPLEMENTO"};
 }

@@ -168,7 +168,7 @@ QString legsDoEmpenho(int pk, int ug)
 
 // The commitment's description: short with accents, none, empty, or longer
 // than the 255 characters the sources keep, with accented letters on both
-// sides of the cut.
+// sides of the cut; one longer than the 8,000 bytes read as a text at once.
 QString descricaoEmpenho(int pk)
 {
     if (pk == 16)
@@ -177,6 +177,9 @@ QString descricaoEmpenho(int pk)
         return QStringLiteral("''");
     if (pk == 12)
         return QStringLiteral("'") + QString(250, QLatin1Char('A')) + QStringLiteral("ÇÃOÉÍ ÚLTIMAS PALAVRAS ALÉM'");
+    if (pk == 18)
+        return QStringLiteral("'") + QString(252, QLatin1Char('B')) + QStringLiteral("ÉÇÃ") + QString(9000, QChar(0xC7))
+            + QStringLiteral("'");
     return QStringLiteral("'AQUISIÇÃO Nº %1'").arg(pk);
 }
 
