@@ -124,30 +124,53 @@ void ArquivoSaida::abre()
     m_linhas = 0;
 }
 
-void ArquivoSaida::escreveLinha(QStringView linha)
+void ArquivoSaida::exigeAberto() const
 {
     if (!aberto())
         throw ErroArquivo(QStringLiteral("O arquivo ") + QDir::toNativeSeparators(m_destino)
                           + QStringLiteral(" não está aberto para gravação."));
-    acrescenta(m_buffer, linha);
-    m_buffer.append("\r\n", 2);
+}
+
+void ArquivoSaida::escreveLinha(QStringView linha)
+{
+    exigeAberto();
+    codificaLinha(m_buffer, linha);
     ++m_linhas;
     if (m_buffer.size() >= TamanhoBuffer)
         gravaBuffer();
 }
 
+void ArquivoSaida::escreveCodificadas(const QByteArray &bytes, qint64 linhas)
+{
+    exigeAberto();
+    gravaBuffer();   // the lines before them first
+    grava(bytes);
+    m_linhas += linhas;
+}
+
+void ArquivoSaida::codificaLinha(QByteArray &destino, QStringView linha)
+{
+    acrescenta(destino, linha);
+    destino.append("\r\n", 2);
+}
+
 void ArquivoSaida::gravaBuffer()
 {
-    if (m_buffer.isEmpty())
+    grava(m_buffer);
+    m_buffer.clear();
+}
+
+void ArquivoSaida::grava(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
         return;
     errno = 0;
-    const qint64 gravados = m_arquivo->write(m_buffer);
-    if (gravados != m_buffer.size()) {
+    const qint64 gravados = m_arquivo->write(bytes);
+    if (gravados != bytes.size()) {
         const QString motivo = motivoGravacao(errno, m_arquivo->errorString());
         throw ErroArquivo(QStringLiteral("Erro ao gravar o arquivo ") + QDir::toNativeSeparators(m_destino)
                           + QStringLiteral(": ") + motivo);
     }
-    m_buffer.clear();
 }
 
 void ArquivoSaida::descarrega()

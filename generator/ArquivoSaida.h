@@ -28,6 +28,8 @@ public:
 
     void abre();                              // raises ErroArquivo
     void escreveLinha(QStringView linha);     // raises ErroArquivo
+    // `linhas` lines already in their bytes (codificaLinha); raises ErroArquivo.
+    void escreveCodificadas(const QByteArray &bytes, qint64 linhas);
     void descarrega();                        // writes the buffer out; raises ErroArquivo
     void conclui();                           // puts the file in place; raises ErroArquivo
     void descarta();                          // drops the temporary file
@@ -43,9 +45,14 @@ public:
     // Windows-1252 image of a text ("?" for what the code page cannot hold),
     // one byte per UTF-16 unit so that the width of a line is kept.
     static QByteArray codifica(QStringView texto);
+    // Appends the bytes escreveLinha writes for `linha`, CR LF included:
+    // lines may be encoded on another thread and written together.
+    static void codificaLinha(QByteArray &destino, QStringView linha);
 
 private:
     void gravaBuffer();
+    void grava(const QByteArray &bytes);
+    void exigeAberto() const;
     QString nomeAnterior() const;
     QString m_destino;
     bool m_instalado = false;                 // installed, not yet confirmed

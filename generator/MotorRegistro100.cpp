@@ -8,6 +8,9 @@
 #include "generator/Mapeamento.h"
 #include "generator/Registros.h"
 #include "generator/SaidaGeracao.h"
+#include "generator/LinhasEmDoisFios.h"
+
+#include <exception>
 
 MotorRegistro100::MotorRegistro100(const DescricaoExecucao &d, TDM &dmRun, SaidaGeracao &s, Dataset &assinantes)
     : m_d(d), dm(dmRun), saida(s), m_assinantes(assinantes)
@@ -68,12 +71,30 @@ void MotorRegistro100::Grava_Registro_100()
 {
     const qsizetype n = Cdstemp ? Cdstemp->visiveis() : 0;
     saida.zeraP2(int(n));
-    QString linha;
-    for (qsizetype i = 0; i < n; ++i) {
-        ++saida.Sequencia;
-        ++saida.SequenciaContabil;
-        Cdstemp->monta(i, linha, saida.Sequencia, saida.SequenciaContabil);
-        saida.Grava(linha);
-        saida.avancaP2();
+    if (n < 2 * LinhasEmDoisFios::LinhasPorPedaco) {
+        QString linha;
+        for (qsizetype i = 0; i < n; ++i) {
+            ++saida.Sequencia;
+            ++saida.SequenciaContabil;
+            Cdstemp->monta(i, linha, saida.Sequencia, saida.SequenciaContabil);
+            saida.Grava(linha);
+            saida.avancaP2();
+        }
+        return;
+    }
+    LinhasEmDoisFios linhas(*Cdstemp, n, saida.Sequencia, saida.SequenciaContabil);
+    for (qsizetype k = 0; k < linhas.pedacos(); ++k) {
+        LinhasEmDoisFios::Pedaco p = linhas.toma(k);
+        // The lines before a failed one are written, and the counters stand
+        // at the failed line, as when the lines are built one by one.
+        saida.GravaCodificadas(p.bytes, p.linhas);
+        saida.Sequencia += p.linhas;
+        saida.SequenciaContabil += p.linhas;
+        saida.avancaP2(p.linhas);
+        if (p.falha) {
+            ++saida.Sequencia;
+            ++saida.SequenciaContabil;
+            std::rethrow_exception(p.falha);
+        }
     }
 }

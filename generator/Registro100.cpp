@@ -109,23 +109,46 @@ constexpr qsizetype PedacoArquivo = 1 << 20;    // bytes written at a time
 constexpr qsizetype JanelaArquivo = 256 << 10;  // bytes read back at a time
 }
 
+namespace {
+
+[[noreturn]] void falhaArquivo(const QString &acao, const QFileDevice &arquivo)
+{
+    throw Erro(QStringLiteral("Não foi possível %1 o arquivo temporário das linhas do registro 100 (%2): %3")
+                   .arg(acao, arquivo.fileName(), arquivo.errorString()));
+}
+
+// Bytes of the temporary file read back through a window around the last
+// line read: lines of one event lie close together.
+struct Janela {
+    std::string bytes;
+    qint64 inicio = -1;
+
+    // `gravados`: bytes in the file.
+    const char *le(QFileDevice &arquivo, qint64 gravados, qint64 posicao, quint32 tamanho)
+    {
+        if (inicio < 0 || posicao < inicio || posicao + tamanho > inicio + qint64(bytes.size())) {
+            const qint64 n = std::min<qint64>(std::max<qint64>(JanelaArquivo, tamanho), gravados - posicao);
+            bytes.resize(size_t(n));
+            if (!arquivo.seek(posicao) || arquivo.read(bytes.data(), n) != n)
+                falhaArquivo(QStringLiteral("ler"), arquivo);
+            inicio = posicao;
+        }
+        return bytes.data() + (posicao - inicio);
+    }
+};
+
+} // namespace
+
 struct TabelaTemp::Arquivo {
     QTemporaryFile arquivo{QDir::tempPath() + QStringLiteral("/tcmpa-registro100-XXXXXX")};
     std::string pendente;        // bytes not yet written
     qint64 gravados = 0;         // bytes in the file
-    std::string janela;          // bytes read back
-    qint64 inicioJanela = -1;
-
-    [[noreturn]] void falha(const QString &acao)
-    {
-        throw Erro(QStringLiteral("Não foi possível %1 o arquivo temporário das linhas do registro 100 (%2): %3")
-                       .arg(acao, arquivo.fileName(), arquivo.errorString()));
-    }
+    Janela janela;               // bytes read back
 
     void abre()
     {
         if (!arquivo.open())
-            falha(QStringLiteral("criar"));
+            falhaArquivo(QStringLiteral("criar"), arquivo);
     }
 
     void grava()
@@ -133,7 +156,7 @@ struct TabelaTemp::Arquivo {
         if (pendente.empty())
             return;
         if (!arquivo.seek(gravados) || arquivo.write(pendente.data(), qint64(pendente.size())) != qint64(pendente.size()))
-            falha(QStringLiteral("gravar"));
+            falhaArquivo(QStringLiteral("gravar"), arquivo);
         gravados += qint64(pendente.size());
         pendente.clear();
     }
@@ -142,17 +165,32 @@ struct TabelaTemp::Arquivo {
     {
         if (posicao >= gravados)
             return pendente.data() + (posicao - gravados);
-        if (inicioJanela < 0 || posicao < inicioJanela
-            || posicao + tamanho > inicioJanela + qint64(janela.size())) {
-            const qint64 n = std::min<qint64>(std::max<qint64>(JanelaArquivo, tamanho), gravados - posicao);
-            janela.resize(size_t(n));
-            if (!arquivo.seek(posicao) || arquivo.read(janela.data(), n) != n)
-                falha(QStringLiteral("ler"));
-            inicioJanela = posicao;
-        }
-        return janela.data() + (posicao - inicioJanela);
+        return janela.le(arquivo, gravados, posicao, tamanho);
     }
 };
+
+// A reader of its own on the temporary file, for another thread.
+struct TabelaTemp::Leitura {
+    QFile arquivo;
+    qint64 gravados = 0;
+    Janela janela;
+};
+
+std::shared_ptr<TabelaTemp::Leitura> TabelaTemp::novaLeitura() const
+{
+    auto l = std::make_shared<Leitura>();
+    if (!m_arquivo)
+        return l;
+    // Everything in the file, where another handle sees it.
+    m_arquivo->grava();
+    if (!m_arquivo->arquivo.flush())
+        falhaArquivo(QStringLiteral("gravar"), m_arquivo->arquivo);
+    l->gravados = m_arquivo->gravados;
+    l->arquivo.setFileName(m_arquivo->arquivo.fileName());
+    if (!l->arquivo.open(QIODevice::ReadOnly))
+        falhaArquivo(QStringLiteral("ler"), l->arquivo);
+    return l;
+}
 
 TabelaTemp::TabelaTemp(qint64 limiteMemoria) : m_limite(limiteMemoria) {}
 TabelaTemp::~TabelaTemp() = default;
@@ -171,8 +209,10 @@ void TabelaTemp::guardaEmArquivo(const std::string &s, Linha &l)
         a.grava();
 }
 
-const char *TabelaTemp::dados(const Linha &l) const
+const char *TabelaTemp::dados(const Linha &l, Leitura *leitura) const
 {
+    if (l.emArquivo && leitura)
+        return leitura->janela.le(leitura->arquivo, leitura->gravados, qint64(l.posicao), l.tamanho);
     if (l.emArquivo)
         return m_arquivo->le(qint64(l.posicao), l.tamanho);
     return m_blocos[size_t(l.posicao >> 32)].get() + (l.posicao & 0xffffffffu);
@@ -290,9 +330,9 @@ const TabelaTemp::Linha &TabelaTemp::visivel(qsizetype i) const
     return m_filtrada ? m_linhas[m_filtro[size_t(i)]] : m_linhas[size_t(i)];
 }
 
-void TabelaTemp::monta(qsizetype i, QString &destino, int sequencia, int sequenciaContabil) const
+void TabelaTemp::monta(qsizetype i, QString &destino, int sequencia, int sequenciaContabil, Leitura *leitura) const
 {
-    const char *p = dados(visivel(i));
+    const char *p = dados(visivel(i), leitura);
     destino.resize(0);   // keeps the buffer of the previous line
     destino.reserve(Layout100::TamanhoLinha);
     thread_local QString valor;

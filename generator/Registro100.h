@@ -52,7 +52,13 @@ public:
     qsizetype visiveis() const;
     // Builds visible line i in full: counters, amounts formatted (V 15; raises
     // ErroConversao for an amount that is not a number), filler and end mark.
-    void monta(qsizetype i, QString &destino, int sequencia, int sequenciaContabil) const;
+    // With `leitura` (novaLeitura), the lines in the temporary file are read
+    // through it: several threads, each with a reader of its own, may build
+    // lines at once while the table does not change.
+    struct Leitura;
+    std::shared_ptr<Leitura> novaLeitura() const;   // shared: the type stays private
+    void monta(qsizetype i, QString &destino, int sequencia, int sequenciaContabil,
+               Leitura *leitura = nullptr) const;
     // Final-form text of a work column ("c24") of visible line i; the raw
     // text for an amount column. Raises Erro for an unknown column.
     QString coluna(qsizetype i, QStringView nome) const;
@@ -73,7 +79,7 @@ private:
     const Linha &visivel(qsizetype i) const;
     // The encoded bytes of a line: in its memory block, or read back from the
     // file into a buffer (valid until the next call).
-    const char *dados(const Linha &l) const;
+    const char *dados(const Linha &l, Leitura *leitura = nullptr) const;
     void guardaEmArquivo(const std::string &s, Linha &l);
 
     std::vector<Linha> m_linhas;

@@ -1,5 +1,7 @@
 #include "generator/SaidaGeracao.h"
 
+#include <algorithm>
+
 #include "config/Erro.h"
 #include "generator/ArquivoSaida.h"
 #include "generator/ControleExecucao.h"
@@ -107,6 +109,12 @@ void SaidaGeracao::avancaP2()
     m_obs.barraLinhas(p2.feitos, p2.total);
 }
 
+void SaidaGeracao::avancaP2(int linhas)
+{
+    p2.feitos = p2.total > 0 ? std::min(p2.feitos + linhas, p2.total) : p2.feitos + linhas;
+    m_obs.barraLinhas(p2.feitos, p2.total);
+}
+
 // --- error log
 
 void SaidaGeracao::Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO)
@@ -157,6 +165,17 @@ void SaidaGeracao::Grava(const QString &linha)
     verificaCancelamento();
     arquivo().escreveLinha(linha);
     if (++m_linhasSemEventos >= LinhasEntreEventos) {
+        m_linhasSemEventos = 0;
+        m_obs.processaEventos();
+    }
+}
+
+void SaidaGeracao::GravaCodificadas(const QByteArray &bytes, int linhas)
+{
+    verificaCancelamento();
+    arquivo().escreveCodificadas(bytes, linhas);
+    m_linhasSemEventos += linhas;
+    if (m_linhasSemEventos >= LinhasEntreEventos) {
         m_linhasSemEventos = 0;
         m_obs.processaEventos();
     }

@@ -63,6 +63,7 @@ public:
     void iniciaBlocos(int total);
     void zeraP2(int total);
     void avancaP2();
+    void avancaP2(int linhas);
 
     // --- error log
     void Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO);
@@ -78,6 +79,9 @@ public:
     // through arquivo().
     void AbreArquivo(const QString &arquivo);
     void Grava(const QString &linha);   // one line; raises the cancel error when asked to stop
+    // `linhas` lines encoded by ArquivoSaida::codificaLinha, as Grava would
+    // write them one by one.
+    void GravaCodificadas(const QByteArray &bytes, int linhas);
     void ConcluiArquivo();
     void DescartaArquivo();
     ArquivoSaida &arquivo();            // raises ErroArquivo when none is open

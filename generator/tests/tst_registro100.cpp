@@ -6,6 +6,7 @@
 #include "generator/Funcoes.h"
 
 #include <QtTest>
+#include <thread>
 
 using namespace apoio100;
 
@@ -22,6 +23,9 @@ private slots:
     void ordemDeGravacao_data();
     void ordemDeGravacao();
     void valorNegativo();
+    void muitasLinhas();
+    void valorInvalidoNoMeio_data();
+    void valorInvalidoNoMeio();
     void semLinhasPendentes();
     void balancoSeguidoDeQuadrimestre();
 
@@ -171,6 +175,24 @@ void TstRegistro100::tabelaAlemDaMemoria()
         return r;
     };
     QCOMPARE(todas(comArquivo), todas(emMemoria));
+    // The same lines built on two threads at once, each through a reader of
+    // its own (made before the threads start, as the writer does).
+    auto montadas = [](const TabelaTemp &t, TabelaTemp::Leitura *leitura) {
+        QStringList r;
+        QString s;
+        for (qsizetype i = 0; i < t.visiveis(); ++i) {
+            t.monta(i, s, int(i), int(i), leitura);
+            r << s;
+        }
+        return r;
+    };
+    const auto leituraOutro = comArquivo.novaLeitura(), leituraAqui = comArquivo.novaLeitura();
+    QStringList noOutroFio;
+    std::thread outro([&] { noOutroFio = montadas(comArquivo, leituraOutro.get()); });
+    const QStringList aqui = montadas(comArquivo, leituraAqui.get());
+    outro.join();
+    QCOMPARE(noOutroFio, aqui);
+    QCOMPARE(aqui, montadas(emMemoria, nullptr));
     emMemoria.ordenaPorEvento();
     comArquivo.ordenaPorEvento();
     for (const QString &e : eventos)
@@ -244,6 +266,68 @@ void TstRegistro100::valorNegativo()
     QCOMPARE(campo(linhas[0], 10), QStringLiteral("C"));
     QCOMPARE(campo(linhas[0], 13), QStringLiteral("000000000015050"));
     QCOMPARE(campo(linhas[0], 43), QStringLiteral("000000000000310"));
+}
+
+// Enough lines for the writer to build them in chunks on two threads: the
+// order, the numbering and every amount as when they are built one by one.
+void TstRegistro100::muitasLinhas()
+{
+    const int n = 3 * 2048 + 100;
+    Gerador100 t(*m_banco, "401", 2015);
+    t.saida().Sequencia = 5;
+    t.saida().SequenciaContabil = 40;
+    QList<Linha> linhas;
+    for (int i = 0; i < n; ++i) {
+        const bool quatro = i % 2 == 1;
+        linhas << Linha{1, quatro ? "4999" : "5999", quatro ? "4.1" : "5.1", "1", "62211000000", "D",
+                        QString::number(i) + QStringLiteral(".25"), QString::number(i)};
+    }
+    t.fonte(colunas(), linhas);
+    const QStringList escritas = t.grava();
+    QCOMPARE(escritas.size(), n);
+    for (int k = 0; k < n; ++k) {
+        // the 4999 lines (odd rows) first, each event in the source's order
+        const int i = k < n / 2 ? 2 * k + 1 : 2 * (k - n / 2);
+        const QString &s = escritas[k];
+        QCOMPARE(s.size(), 1200);
+        QCOMPARE(campo(s, 2).toInt(), 6 + k);
+        QCOMPARE(campo(s, 6).toInt(), 41 + k);
+        QCOMPARE(campo(s, 30).trimmed(), QString::number(i));
+        QCOMPARE(campo(s, 13), QString::number(qint64(i) * 100 + 25).rightJustified(15, QLatin1Char('0')));
+    }
+    QCOMPARE(t.saida().Sequencia, 5 + n);
+    QCOMPARE(t.saida().SequenciaContabil, 40 + n);
+}
+
+void TstRegistro100::valorInvalidoNoMeio_data()
+{
+    QTest::addColumn<int>("linha");
+    QTest::newRow("primeiro pedaço") << 7;
+    QTest::newRow("pedaço do outro fio") << 2048 + 10;
+    QTest::newRow("último pedaço") << 3 * 2048 + 50;
+}
+
+// An amount that is not a number stops the writing at its line, wherever it
+// is built: the error is the line's own and the counters stand at it.
+void TstRegistro100::valorInvalidoNoMeio()
+{
+    QFETCH(int, linha);
+    Gerador100 t(*m_banco, "401", 2015);
+    t.saida().Sequencia = 5;
+    t.saida().SequenciaContabil = 40;
+    QList<Linha> linhas;
+    for (int i = 0; i < 3 * 2048 + 100; ++i)
+        linhas << Linha{1, "4.1", "1", "62211000000", "D", "1.00", i == linha ? "abc" : "2.00"};
+    t.fonte({"EMPRESA", "EVEN", "GREVEN", "CONTA", "OPERACAO", "VALOR", "VALOR_ADJUDICADO"}, linhas);
+    QString mensagem;
+    try {
+        t.grava();
+    } catch (const ErroConversao &e) {
+        mensagem = e.mensagem();
+    }
+    QCOMPARE(mensagem, QStringLiteral("'abc' não é um valor numérico válido"));
+    QCOMPARE(t.saida().Sequencia, 5 + linha + 1);
+    QCOMPARE(t.saida().SequenciaContabil, 40 + linha + 1);
 }
 
 void TstRegistro100::semLinhasPendentes()
