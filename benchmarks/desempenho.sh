@@ -17,7 +17,8 @@
 #
 # Programs: TCMPA (default build-perf/tcmpa, else build/tcmpa) and
 # TCMPA_FONTES_SQL (tcmpa_fontes_sql beside it, built with
-# -DTCMPA_BENCHMARKS=ON). SO_TCMPA=1 skips the isql-fb run; SO_EXERCICIO=1
+# -DTCMPA_BENCHMARKS=ON). RODADAS=N runs both N times, one after the other,
+# and prints each round and the medians. SO_TCMPA=1 skips the isql-fb run; SO_EXERCICIO=1
 # only builds the exercise.
 set -euo pipefail
 
@@ -76,9 +77,8 @@ fi
 
 # ---- a) the statements through isql-fb --------------------------------------
 "$fontes_sql" --literal 999 2015 0 > "$pasta/fontes.sql"
-t_isql=0
-if [ "${SO_TCMPA:-0}" != 1 ]; then
-  inicio=$(date +%s.%N)
+roda_isql() {   # prints the wall time
+  local inicio; inicio=$(date +%s.%N)
   # One read-committed transaction, like the program's; every row is fetched
   # and printed, and the printing is thrown away.
   { echo "SET TRANSACTION READ ONLY READ COMMITTED;"; cat "$pasta/fontes.sql"; } \
@@ -86,19 +86,47 @@ if [ "${SO_TCMPA:-0}" != 1 ]; then
     || falha "isql-fb falhou: $(head -c 2000 "$pasta/isql.err")"
   # isql may report an error without a failing exit status.
   ! grep -q -e 'Statement failed' -e 'SQLSTATE' "$pasta/isql.err" || falha "isql-fb: $(head -c 2000 "$pasta/isql.err")"
-  t_isql=$(echo "$(date +%s.%N) - $inicio" | bc)
-fi
+  echo "$(date +%s.%N) - $inicio" | bc
+}
 
 # ---- b) the program end to end ----------------------------------------------
-rm -rf "$pasta/saida" && mkdir -p "$pasta/saida"
-set +e
-/usr/bin/time -v -o "$pasta/tempo.txt" "$tcmpa" --config "$pasta" generate --period 999 --entity 0 \
-  --out "$pasta/saida" --log "$pasta/saida/log.csv" > "$pasta/tcmpa.out" 2>&1
-status=$?
-set -e
-[ "$status" = 0 ] || [ "$status" = 3 ] || falha "tcmpa terminou com $status: $(tail -c 2000 "$pasta/tcmpa.out")"
-t_tcmpa=$(awk -F': ' '/Elapsed \(wall clock\)/ {
-  n = split($2, p, ":"); s = 0; for (i = 1; i <= n; ++i) s = s * 60 + p[i]; print s }' "$pasta/tempo.txt")
+roda_tcmpa() {   # prints the wall time
+  rm -rf "$pasta/saida" && mkdir -p "$pasta/saida"
+  local status
+  set +e
+  /usr/bin/time -v -o "$pasta/tempo.txt" "$tcmpa" --config "$pasta" generate --period 999 --entity 0 \
+    --out "$pasta/saida" --log "$pasta/saida/log.csv" > "$pasta/tcmpa.out" 2>&1
+  status=$?
+  set -e
+  [ "$status" = 0 ] || [ "$status" = 3 ] || falha "tcmpa terminou com $status: $(tail -c 2000 "$pasta/tcmpa.out")"
+  echo "$status" > "$pasta/status.txt"
+  awk -F': ' '/Elapsed \(wall clock\)/ {
+    n = split($2, p, ":"); s = 0; for (i = 1; i <= n; ++i) s = s * 60 + p[i]; print s }' "$pasta/tempo.txt"
+}
+
+mediana() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# ---- rounds: isql-fb and the program one after the other, RODADAS times -----
+# The machine's pace moves between minutes; alternating the two and taking the
+# median of the ratios of each round keeps one slow minute from deciding.
+rodadas="${RODADAS:-1}"
+[[ "$rodadas" =~ ^[1-9][0-9]*$ ]] || falha "RODADAS deve ser um número inteiro positivo"
+razoes=() tempos=() tempos_isql=()
+for ((r = 1; r <= rodadas; ++r)); do
+  t_isql=0
+  [ "${SO_TCMPA:-0}" = 1 ] || t_isql=$(roda_isql)
+  t_tcmpa=$(roda_tcmpa)
+  tempos+=("$t_tcmpa")
+  if [ "${SO_TCMPA:-0}" != 1 ]; then
+    tempos_isql+=("$t_isql")
+    razoes+=("$(echo "$t_tcmpa / $t_isql" | bc -l)")
+    [ "$rodadas" = 1 ] || printf 'rodada %d           isql-fb %.1f s, tcmpa %.1f s, razão %.2f\n' \
+      "$r" "$t_isql" "$t_tcmpa" "${razoes[-1]}"
+  elif [ "$rodadas" != 1 ]; then
+    printf 'rodada %d           tcmpa %.1f s\n' "$r" "$t_tcmpa"
+  fi
+done
+status=$(cat "$pasta/status.txt")
 rss_kb=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$pasta/tempo.txt")
 # Processor time (user + system): on a busy machine it moves much less than the
 # wall time, so it tells a small gain from the neighbours' noise. The embedded
@@ -111,15 +139,18 @@ linhas=$(wc -l < "$arquivo")
 soma=$({ head -c 35 "$arquivo"; printf '01012000'; tail -c +44 "$arquivo"; } | sha256sum | cut -d' ' -f1)
 registros_log=$(( $(wc -l < "$pasta/saida/log.csv" 2>/dev/null || echo 1) - 1 ))
 
-# ---- figures ----------------------------------------------------------------
+# ---- figures (with several rounds: medians; processor time and memory of
+# the last round) ---------------------------------------------------------------
+t_tcmpa=$(printf '%s\n' "${tempos[@]}" | mediana)
 printf 'pernas            %s\n' "$pernas"
 printf 'linhas do arquivo %s (registros de log: %s, status %s)\n' "$linhas" "$registros_log" "$status"
 if [ "${SO_TCMPA:-0}" != 1 ]; then
+  t_isql=$(printf '%s\n' "${tempos_isql[@]}" | mediana)
   printf 'isql-fb           %.1f s (CPU %.1f s)\n' "$t_isql" "$(awk '{ print $1 + $2 }' "$pasta/tempo-isql.txt")"
 fi
 printf 'tcmpa generate    %.1f s (CPU %.1f s)\n' "$t_tcmpa" "$cpu_tcmpa"
 if [ "${SO_TCMPA:-0}" != 1 ]; then
-  printf 'razão             %.2f\n' "$(echo "$t_tcmpa / $t_isql" | bc -l)"
+  printf 'razão             %.2f\n' "$(printf '%s\n' "${razoes[@]}" | mediana)"
 fi
 printf 'memória de pico   %.0f MB\n' "$(echo "$rss_kb / 1024" | bc -l)"
 printf 'SHA-256           %s\n' "$soma"
