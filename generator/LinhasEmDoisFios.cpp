@@ -46,9 +46,9 @@ void LinhasEmDoisFios::constroi(qsizetype k, TabelaTemp::Leitura &leitura, Pedac
 {
     const qsizetype inicio = k * LinhasPorPedaco;
     const qsizetype fim = std::min(m_total, inicio + LinhasPorPedaco);
-    p.bytes.reserve((fim - inicio) * (Layout100::TamanhoLinha + 2));
     QString linha;
     try {
+        p.bytes.reserve((fim - inicio) * (Layout100::TamanhoLinha + 2));
         for (qsizetype i = inicio; i < fim; ++i) {
             m_t.monta(i, linha, m_seq + int(i) + 1, m_seqContabil + int(i) + 1, &leitura);
             ArquivoSaida::codificaLinha(p.bytes, linha);
