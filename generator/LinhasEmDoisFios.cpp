@@ -7,8 +7,7 @@
 
 LinhasEmDoisFios::LinhasEmDoisFios(const TabelaTemp &t, qsizetype total, int sequencia, int sequenciaContabil)
     : m_t(t), m_total(total), m_seq(sequencia), m_seqContabil(sequenciaContabil),
-      m_prontos(size_t((total + LinhasPorPedaco - 1) / LinhasPorPedaco)), m_leituraAjudante(t.novaLeitura()),
-      m_leituraPropria(t.novaLeitura())
+      m_prontos(size_t((total + LinhasPorPedaco - 1) / LinhasPorPedaco)), m_leituraAjudante(t.novaLeitura())
 {
     m_ajudante = std::thread([this] { ajuda(); });
 }
@@ -27,7 +26,7 @@ LinhasEmDoisFios::Pedaco LinhasEmDoisFios::toma(qsizetype k)
 {
     Pedaco p;
     if (k % 2 == 0) {
-        constroi(k, *m_leituraPropria, p);
+        constroi(k, nullptr, p);
     } else {
         std::unique_lock<std::mutex> trava(m_mutex);
         m_mudou.wait(trava, [&] { return m_prontos[size_t(k)].has_value(); });
@@ -42,7 +41,7 @@ LinhasEmDoisFios::Pedaco LinhasEmDoisFios::toma(qsizetype k)
     return p;
 }
 
-void LinhasEmDoisFios::constroi(qsizetype k, TabelaTemp::Leitura &leitura, Pedaco &p) const
+void LinhasEmDoisFios::constroi(qsizetype k, TabelaTemp::Leitura *leitura, Pedaco &p) const
 {
     const qsizetype inicio = k * LinhasPorPedaco;
     const qsizetype fim = std::min(m_total, inicio + LinhasPorPedaco);
@@ -50,7 +49,7 @@ void LinhasEmDoisFios::constroi(qsizetype k, TabelaTemp::Leitura &leitura, Pedac
     try {
         p.bytes.reserve((fim - inicio) * (Layout100::TamanhoLinha + 2));
         for (qsizetype i = inicio; i < fim; ++i) {
-            m_t.monta(i, linha, m_seq + int(i) + 1, m_seqContabil + int(i) + 1, &leitura);
+            m_t.monta(i, linha, m_seq + int(i) + 1, m_seqContabil + int(i) + 1, leitura);
             ArquivoSaida::codificaLinha(p.bytes, linha);
             ++p.linhas;
         }
@@ -71,7 +70,7 @@ void LinhasEmDoisFios::ajuda()
                 return;
         }
         Pedaco p;
-        constroi(k, *m_leituraAjudante, p);
+        constroi(k, m_leituraAjudante.get(), p);
         {
             std::lock_guard<std::mutex> trava(m_mutex);
             m_prontos[size_t(k)] = std::move(p);

@@ -41,14 +41,16 @@ public:
     Pedaco toma(qsizetype k);
 
 private:
-    void constroi(qsizetype k, TabelaTemp::Leitura &leitura, Pedaco &p) const;
+    // `leitura`: the helper's reader; none on the run's thread, which reads
+    // through the table's own.
+    void constroi(qsizetype k, TabelaTemp::Leitura *leitura, Pedaco &p) const;
     void ajuda();
 
     const TabelaTemp &m_t;
     const qsizetype m_total;
     const int m_seq, m_seqContabil;
     std::vector<std::optional<Pedaco>> m_prontos;
-    std::shared_ptr<TabelaTemp::Leitura> m_leituraAjudante, m_leituraPropria;
+    std::shared_ptr<TabelaTemp::Leitura> m_leituraAjudante;
     std::mutex m_mutex;
     std::condition_variable m_mudou;
     qsizetype m_tomados = 0;

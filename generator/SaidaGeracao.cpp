@@ -102,13 +102,6 @@ void SaidaGeracao::zeraP2(int total)
     m_obs.barraLinhas(p2.feitos, p2.total);
 }
 
-void SaidaGeracao::avancaP2()
-{
-    if (p2.total <= 0 || p2.feitos < p2.total)   // no total: a count of the rows read
-        ++p2.feitos;
-    m_obs.barraLinhas(p2.feitos, p2.total);
-}
-
 void SaidaGeracao::avancaP2(int linhas)
 {
     p2.feitos = p2.total > 0 ? std::min(p2.feitos + linhas, p2.total) : p2.feitos + linhas;
@@ -164,16 +157,19 @@ void SaidaGeracao::Grava(const QString &linha)
 {
     verificaCancelamento();
     arquivo().escreveLinha(linha);
-    if (++m_linhasSemEventos >= LinhasEntreEventos) {
-        m_linhasSemEventos = 0;
-        m_obs.processaEventos();
-    }
+    contaLinhas(1);
 }
 
 void SaidaGeracao::GravaCodificadas(const QByteArray &bytes, int linhas)
 {
     verificaCancelamento();
     arquivo().escreveCodificadas(bytes, linhas);
+    contaLinhas(linhas);
+}
+
+// The observer gets its turn every LinhasEntreEventos lines written.
+void SaidaGeracao::contaLinhas(int linhas)
+{
     m_linhasSemEventos += linhas;
     if (m_linhasSemEventos >= LinhasEntreEventos) {
         m_linhasSemEventos = 0;

@@ -62,8 +62,7 @@ public:
     bool blocoAberto() const { return m_blocoAberto; }
     void iniciaBlocos(int total);
     void zeraP2(int total);
-    void avancaP2();
-    void avancaP2(int linhas);
+    void avancaP2(int linhas = 1);
 
     // --- error log
     void Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO);
@@ -108,6 +107,7 @@ public:
     void recebeEstado(const EstadoSaida &e);
 
 private:
+    void contaLinhas(int linhas);
     ObservadorGeracao &m_obs;
     std::unique_ptr<ArquivoSaida> m_arquivo;
     QVector<EntradaLog> m_log;
