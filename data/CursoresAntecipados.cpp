@@ -21,9 +21,6 @@ CursoresAntecipados::~CursoresAntecipados()
 
 void CursoresAntecipados::descartaEmCurso()
 {
-    // The queries still waiting for the one before them never start; the
-    // one running is cancelled.
-    *m_descartado = true;
     bool emExecucao = false;
     for (const EmCurso &e : m_emCurso)
         emExecucao = emExecucao || e.execucao.valid();
@@ -33,8 +30,6 @@ void CursoresAntecipados::descartaEmCurso()
         if (e.execucao.valid())
             e.execucao.wait();
     m_emCurso.clear();
-    m_ultima = {};
-    m_descartado = std::make_shared<std::atomic<bool>>(false);
 }
 
 void CursoresAntecipados::agenda(const QVector<Consulta> &lote)
@@ -43,16 +38,10 @@ void CursoresAntecipados::agenda(const QVector<Consulta> &lote)
     m_lote = lote;
     m_proximo = 0;
     m_iniciadas = 0;
-    iniciaAte(int(m_conexoes.size()) - 1);   // every connection is free
+    iniciaAte(0);
 }
 
-// Prepares the queries of the batch up to `ultimo`, each on its connection,
-// and starts each on a thread of its own, where it executes once the one
-// before it has finished: two large sorts at once compete for the engine's
-// sort memory and gain nothing (at a million legs two executions side by
-// side took as long as one after the other, and the reading of the rows
-// then had a core less). A query prepared but not yet executed holds no
-// more than its connection.
+// Starts the queries of the batch up to `ultimo`, each on its connection.
 void CursoresAntecipados::iniciaAte(int ultimo)
 {
     for (; m_iniciadas <= ultimo && m_iniciadas < m_lote.size(); ++m_iniciadas) {
@@ -65,16 +54,7 @@ void CursoresAntecipados::iniciaAte(int ultimo)
         }
         if (e.q) {
             QSqlQuery *q = e.q.get();
-            const std::shared_future<QString> anterior = m_ultima;
-            const std::shared_ptr<std::atomic<bool>> descartado = m_descartado;
-            e.execucao = std::async(std::launch::async, [q, anterior, descartado] {
-                             if (anterior.valid())
-                                 anterior.wait();
-                             if (*descartado)
-                                 return QStringLiteral("Consulta descartada antes de executar.");
-                             return ExecutaCursor(*q);
-                         }).share();
-            m_ultima = e.execucao;
+            e.execucao = std::async(std::launch::async, [q] { return ExecutaCursor(*q); });
         }
         m_emCurso.push_back(std::move(e));
     }
@@ -84,10 +64,8 @@ std::unique_ptr<QSqlQuery> CursoresAntecipados::proximo()
 {
     if (m_proximo >= m_lote.size())
         throw Erro(QStringLiteral("Nenhuma consulta agendada para a leitura antecipada."));
-    // The query before this one is done with, so its connection is free:
-    // the query n places ahead can be prepared on it and start once the
-    // ones before it have executed.
-    iniciaAte(m_proximo + int(m_conexoes.size()) - 1);
+    if (m_emCurso.empty())
+        iniciaAte(m_proximo);   // one connection: each query runs when the one before is read
     EmCurso e = std::move(m_emCurso.front());
     m_emCurso.pop_front();
     ++m_proximo;
@@ -96,5 +74,10 @@ std::unique_ptr<QSqlQuery> CursoresAntecipados::proximo()
     const QString erro = e.execucao.get();   // waits for it
     if (!erro.isEmpty())
         throw ErroBanco(erro);
+    // The next ones start only now: two large sorts at once compete for the
+    // engine's sort memory and the processor, and cost more than they save
+    // (a quarter more time at a million legs).
+    // The query before this one is done with, so its connection is free.
+    iniciaAte(m_proximo + int(m_conexoes.size()) - 2);
     return std::move(e.q);
 }

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QVariantList>
 #include <QVector>
-#include <atomic>
 #include <deque>
 #include <future>
 #include <memory>
@@ -53,7 +52,7 @@ private:
     // A query prepared and running (or run) on its own thread.
     struct EmCurso {
         std::unique_ptr<QSqlQuery> q;
-        std::shared_future<QString> execucao;   // the error text, empty when fine
+        std::future<QString> execucao;   // the error text, empty when fine
         QString erroPreparo;             // it did not prepare: never ran
     };
     void iniciaAte(int ultimo);
@@ -65,7 +64,4 @@ private:
     int m_proximo = 0;              // index of the next query to hand over
     int m_iniciadas = 0;            // queries of the batch started so far
     std::deque<EmCurso> m_emCurso;  // queries m_proximo .. m_iniciadas - 1
-    std::shared_future<QString> m_ultima;   // execution of the last query started
-    // Set when the batch is dropped: the queries not yet executing never do.
-    std::shared_ptr<std::atomic<bool>> m_descartado = std::make_shared<std::atomic<bool>>(false);
 };

@@ -141,12 +141,9 @@ public:
     }
 
 private:
-    // Three: one query read while the next ones execute one after the
-    // other. With two, the next execution had to wait for the reading of the
-    // one before it to end, and the engine sat idle while a long source was
-    // read; executions side by side gain nothing (the engine's sorts do not
-    // run faster two at a time).
-    static constexpr int Conexoes = 3;
+    // Two: one query read, one running ahead. A third, running further
+    // ahead, gained nothing on two cores.
+    static constexpr int Conexoes = 2;
     QList<ConexaoBanco *> conexoes() const
     {
         QList<ConexaoBanco *> l;
