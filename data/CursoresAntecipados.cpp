@@ -74,9 +74,9 @@ std::unique_ptr<QSqlQuery> CursoresAntecipados::proximo()
     const QString erro = e.execucao.get();   // waits for it
     if (!erro.isEmpty())
         throw ErroBanco(erro);
-    // The next ones start only now: two large sorts at once compete for the
-    // engine's sort memory and the processor, and cost more than they save
-    // (a quarter more time at a million legs).
+    // The next ones start only now, once this one has executed: with two
+    // connections the executions never overlap (two large sorts compete for
+    // the engine's sort memory), with n up to n - 1 run at once.
     // The query before this one is done with, so its connection is free.
     iniciaAte(m_proximo + int(m_conexoes.size()) - 2);
     return std::move(e.q);

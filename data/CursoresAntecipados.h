@@ -18,10 +18,11 @@ class ConexaoBanco;
 // their own: while the caller reads one query's rows, the next ones run (a
 // grouped and sorted statement does most of its work before its first row)
 // on other threads, and with the embedded engine on the machine's other
-// cores. Query i runs on connection i % n, and starts once query i - 1 has
-// finished executing (its sort no longer competes for the engine's memory)
-// and query i - n has been read: with n connections, up to n - 1 queries
-// run ahead of the one being read.
+// cores. Query i runs on connection i % n. The first one starts at once;
+// when query i is handed over (it has executed, and query i - 1 has been
+// read), the queries up to i + n - 1 start: with two connections, one
+// query executes while the one before it is read; with n, up to n - 1
+// execute side by side while one is read.
 //
 // The connections must read the same moment as the caller's own
 // (IniciaNoMesmoInstante). Everything but the execution itself happens on

@@ -141,9 +141,11 @@ public:
     }
 
 private:
-    // Two: one query read, one running ahead. A third, running further
-    // ahead, gained nothing on two cores.
-    static constexpr int Conexoes = 2;
+    // Three: one query read while the next two execute. With two, the
+    // engine sat idle whenever a source took longer to read than the next
+    // one to execute; at a million legs three were faster in five of six
+    // alternated pairs, by about a tenth.
+    static constexpr int Conexoes = 3;
     QList<ConexaoBanco *> conexoes() const
     {
         QList<ConexaoBanco *> l;

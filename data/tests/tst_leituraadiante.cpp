@@ -36,17 +36,18 @@ class TstLeituraAdiante : public QObject {
     Q_OBJECT
 
     std::unique_ptr<BancoTeste> banco;
-    std::vector<std::unique_ptr<ConexaoBanco>> cx;   // principal, two others, a colleague
+    std::vector<std::unique_ptr<ConexaoBanco>> cx;   // principal, two others, a colleague, a third other
 
     ConexaoBanco &principal() { return *cx[0]; }
     QList<ConexaoBanco *> outras() { return {cx[1].get(), cx[2].get()}; }
+    QList<ConexaoBanco *> tresOutras() { return {cx[1].get(), cx[2].get(), cx[4].get()}; }
 
 private slots:
     void init()
     {
         banco = std::make_unique<BancoTeste>();
         QVERIFY2(banco->ok(), qPrintable(banco->erro()));
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             cx.push_back(std::make_unique<ConexaoBanco>(QStringLiteral("tst_adiante%1").arg(i)));
             cx.back()->banco = banco->bancoContabil();
             cx.back()->usuario = QStringLiteral("DBOZORB8");
@@ -128,12 +129,13 @@ private slots:
         QTest::addColumn<int>("conexoes");
         QTest::newRow("uma conexão: nada adiante") << 1;
         QTest::newRow("duas conexões") << 2;
+        QTest::newRow("três conexões: duas consultas adiante") << 3;
     }
     void loteEmOrdemEErroNaSuaVez()
     {
         QFETCH(int, conexoes);
-        QVERIFY(IniciaNoMesmoInstante(principal(), outras()));
-        CursoresAntecipados adiante(outras().mid(0, conexoes));
+        QVERIFY(IniciaNoMesmoInstante(principal(), tresOutras()));
+        CursoresAntecipados adiante(tresOutras().mid(0, conexoes));
         adiante.agenda({
             {QStringLiteral("SELECT CAST('um' AS VARCHAR(10)) FROM RDB$DATABASE"), {}},
             {QStringLiteral("SELECT CAST(? AS VARCHAR(10)) FROM RDB$DATABASE UNION ALL SELECT 'três' FROM RDB$DATABASE"),
@@ -155,16 +157,26 @@ private slots:
     }
 
     // Dropped while a long query runs ahead (the run failed or was
-    // cancelled): the query is cancelled, not waited for.
+    // cancelled): the query is cancelled, not waited for, and the one
+    // waiting for it to finish never starts.
+    void descartadoCancelaOQueEstaEmCurso_data()
+    {
+        QTest::addColumn<int>("conexoes");
+        QTest::newRow("duas conexões") << 2;
+        QTest::newRow("três conexões: a seguinte à espera") << 3;
+    }
     void descartadoCancelaOQueEstaEmCurso()
     {
-        QVERIFY(IniciaNoMesmoInstante(principal(), outras()));
+        QFETCH(int, conexoes);
+        QVERIFY(IniciaNoMesmoInstante(principal(), tresOutras()));
+        const QString longa = QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C");
         QElapsedTimer t;
         {
-            CursoresAntecipados adiante(outras());
+            CursoresAntecipados adiante(tresOutras().mid(0, conexoes));
             adiante.agenda({
                 {QStringLiteral("SELECT 1 FROM RDB$DATABASE"), {}},
-                {QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C"), {}},
+                {longa, {}},
+                {longa, {}},
             });
             adiante.proximo();   // the long one starts now
             QTest::qWait(200);
