@@ -156,14 +156,14 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Erro, adiante.proximo());
     }
 
-    // Dropped while a long query runs ahead (the run failed or was
-    // cancelled): the query is cancelled, not waited for, and the one
-    // waiting for it to finish never starts.
+    // Dropped while long queries run ahead (the run failed or was
+    // cancelled): every query running is cancelled, not waited for; with
+    // three connections the two long ones run side by side.
     void descartadoCancelaOQueEstaEmCurso_data()
     {
         QTest::addColumn<int>("conexoes");
         QTest::newRow("duas conexões") << 2;
-        QTest::newRow("três conexões: a seguinte à espera") << 3;
+        QTest::newRow("três conexões: duas em curso") << 3;
     }
     void descartadoCancelaOQueEstaEmCurso()
     {
@@ -178,7 +178,7 @@ private slots:
                 {longa, {}},
                 {longa, {}},
             });
-            adiante.proximo();   // the long one starts now
+            adiante.proximo();   // the long ones start now (one at a time with two connections)
             QTest::qWait(200);
             t.start();
         }
