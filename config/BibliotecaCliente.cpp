@@ -1,36 +1,29 @@
 #include "config/ConfiguracaoInterna.h"
 
-#include <QFile>
-#include <QLibrary>
-
-#ifdef Q_OS_UNIX
-#include <dlfcn.h>
-#endif
+#include "platform/BibliotecaDinamica.h"
 
 namespace configuracao {
 
 QString bibliotecaPadrao(const Ambiente &amb)
 {
-    return amb.bibliotecaCliente.trimmed().isEmpty() ? QStringLiteral("libfbclient.so.2") : amb.bibliotecaCliente;
+    if (!amb.bibliotecaCliente.trimmed().isEmpty())
+        return amb.bibliotecaCliente;
+#ifdef _WIN32
+    return QStringLiteral("fbclient.dll");
+#else
+    return QStringLiteral("libfbclient.so.2");
+#endif
 }
 
 bool bibliotecaCarrega(const QString &biblioteca)
 {
     if (biblioteca.trimmed().isEmpty())
         return false;
-#ifdef Q_OS_UNIX
-    void *h = ::dlopen(QFile::encodeName(biblioteca).constData(), RTLD_NOW | RTLD_LOCAL);
+    void *h = BibliotecaDinamica::abre(biblioteca);
     if (!h)
         return false;
-    ::dlclose(h);
+    BibliotecaDinamica::fecha(h);
     return true;
-#else
-    QLibrary lib(biblioteca);
-    const bool ok = lib.load();
-    if (ok)
-        lib.unload();
-    return ok;
-#endif
 }
 
 } // namespace configuracao

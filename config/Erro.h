@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 #include <exception>
 
 // Every failure of the core is raised as an Erro and caught at the level of one
@@ -17,7 +18,18 @@ private:
 };
 
 // A database refused a statement or a connection could not be opened.
-class ErroBanco : public Erro { using Erro::Erro; };
+// `codigos` are the engine's error codes (its status vector), when the
+// failure came from the engine; the program decides by them, never by text.
+class ErroBanco : public Erro {
+public:
+    explicit ErroBanco(QString mensagem, QVector<qint64> codigos = {})
+        : Erro(std::move(mensagem)), m_codigos(std::move(codigos)) {}
+    const QVector<qint64> &codigos() const noexcept { return m_codigos; }
+    bool tem(qint64 codigo) const noexcept { return m_codigos.contains(codigo); }
+
+private:
+    QVector<qint64> m_codigos;
+};
 
 // A text could not be read as a date, a number or a whole number.
 class ErroConversao : public Erro { using Erro::Erro; };

@@ -3,53 +3,42 @@
 #include "data/ClienteFirebird.h"
 #include "data/ConexaoBanco.h"
 
-#include <QMetaType>
-#include <QSqlDriver>
-#include <QVariant>
-
-#include <ibase.h>
-
-namespace {
-
-using FnCancela = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, ISC_USHORT);
-
-FnCancela funcaoCancela()
+CanceladorBanco::~CanceladorBanco()
 {
-    static const auto f = ClienteFirebird::funcao<FnCancela>("fb_cancel_operation");
-    return f;
+    solta();
 }
-
-} // namespace
 
 void CanceladorBanco::prende(const ConexaoBanco &conexao)
 {
-    const QVariant v = conexao.db().driver()->handle();
+    Firebird::IAttachment *a = conexao.anexo();
+    if (!a)
+        return;
     QMutexLocker trava(&m_mutex);
-    // Qt's driver hands the attachment handle over as its own type
-    // (isc_db_handle, an unsigned int).
-    if (v.isValid() && v.constData() && v.metaType().sizeOf() == int(sizeof(isc_db_handle))) {
-        const isc_db_handle h = *static_cast<const isc_db_handle *>(v.constData());
-        if (h && !m_handles.contains(h))
-            m_handles.append(h);
-    }
+    if (m_anexos.contains(a))
+        return;
+    a->addRef();
+    m_mestre = conexao.mestre();
+    m_anexos.append(a);
 }
 
 void CanceladorBanco::solta()
 {
     QMutexLocker trava(&m_mutex);
-    m_handles.clear();
+    for (Firebird::IAttachment *a : m_anexos)
+        a->release();
+    m_anexos.clear();
 }
 
 bool CanceladorBanco::cancela()
 {
-    QMutexLocker trava(&m_mutex);   // the connections cannot close meanwhile
-    const FnCancela f = funcaoCancela();
-    if (m_handles.isEmpty() || !f)
+    QMutexLocker trava(&m_mutex);
+    if (m_anexos.isEmpty())
         return false;
-    for (isc_db_handle h : m_handles) {
-        ISC_STATUS_ARRAY status;
+    ClienteFirebird::Estado st(m_mestre);
+    for (Firebird::IAttachment *a : m_anexos) {
         // A status "nothing to cancel" only means the statement ended meanwhile.
-        f(status, &h, fb_cancel_raise);
+        a->cancelOperation(st.s(), fb_cancel_raise);
+        st.limpa();
     }
     return true;
 }

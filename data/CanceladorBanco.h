@@ -4,14 +4,19 @@
 #include <QVector>
 
 class ConexaoBanco;
+namespace Firebird {
+class IAttachment;
+class IMaster;
+} // namespace Firebird
 
 // Stops the statement running on a Firebird connection from another thread:
 // a run on a worker thread is bound to it, and the window's cancel or close
 // button calls cancela(). The running statement (or fetch) then fails at once
-// with the server's cancel error. The client library allows the call from
-// any thread while the connection is busy.
+// with the engine's cancel error (IAttachment::cancelOperation, which the
+// client allows from any thread while the connection is busy).
 class CanceladorBanco {
 public:
+    ~CanceladorBanco();
     // On the connection's own thread, once it is open. A run reading on
     // several connections binds each of them: cancela() stops them all.
     void prende(const ConexaoBanco &conexao);
@@ -22,5 +27,6 @@ public:
 
 private:
     QMutex m_mutex;
-    QVector<unsigned int> m_handles;   // isc_db_handle of each connection
+    Firebird::IMaster *m_mestre = nullptr;
+    QVector<Firebird::IAttachment *> m_anexos;   // each held (addRef) until solta()
 };

@@ -1,28 +1,37 @@
 #include "data/ConexaoBanco.h"
 
 #include "config/Erro.h"
+#include "data/ClienteFirebird.h"
+#include "data/ComandoBanco.h"
 #include "data/ErroAbertura.h"
+#include "data/TransacaoBanco.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-
-namespace {
-QString mensagemDe(const QSqlError &e)
-{
-    QString texto = e.databaseText().trimmed();
-    if (texto.isEmpty())
-        texto = e.text().trimmed();
-    return texto;
-}
-} // namespace
+using ClienteFirebird::Estado;
 
 ConexaoBanco::ConexaoBanco(const QString &nome) : m_nome(nome) {}
 
 ConexaoBanco::~ConexaoBanco()
 {
     fecha();
-    if (QSqlDatabase::contains(m_nome))
-        QSqlDatabase::removeDatabase(m_nome);
+}
+
+// User, password, role and the character set the text travels in (UTF-8;
+// the database keeps its own, WIN1252).
+QByteArray ConexaoBanco::parametrosConexao() const
+{
+    Estado st(m_mestre);
+    Firebird::IXpbBuilder *dpb = m_mestre->getUtilInterface()->getXpbBuilder(st.s(), Firebird::IXpbBuilder::DPB,
+                                                                              nullptr, 0);
+    st.verifica();
+    dpb->insertString(st.s(), isc_dpb_user_name, usuario.toUtf8().constData());
+    dpb->insertString(st.s(), isc_dpb_password, senha.toUtf8().constData());
+    dpb->insertString(st.s(), isc_dpb_lc_ctype, "UTF8");
+    dpb->insertString(st.s(), isc_dpb_sql_role_name, "RoleName");
+    dpb->insertInt(st.s(), isc_dpb_sql_dialect, SQL_DIALECT_V6);
+    const QByteArray r(reinterpret_cast<const char *>(dpb->getBuffer(st.s())), int(dpb->getBufferLength(st.s())));
+    dpb->dispose();
+    st.verifica();
+    return r;
 }
 
 void ConexaoBanco::abre()
@@ -31,90 +40,120 @@ void ConexaoBanco::abre()
         antesDeConectar(*this);
     if (conectada())
         return;
-    QSqlDatabase db = QSqlDatabase::contains(m_nome) ? QSqlDatabase::database(m_nome, false)
-                                                     : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_nome);
-    if (!db.isValid())
-        throw ErroBanco(QStringLiteral("Driver QIBASE do Qt indisponível (instale libqt6sql6-ibase)."));
-    db.setDatabaseName(banco);
-    db.setUserName(usuario);
-    db.setPassword(senha);
-    // Text travels as UTF-8 between client and server; the database keeps
-    // its own character set (WIN1252).
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_ROLE_NAME=RoleName"));
-    if (!db.open())
-        throw ErroBanco(ExplicaErroAbertura(banco, mensagemDe(db.lastError())));
-    m_transacao = false;
+    m_mestre = ClienteFirebird::mestre(biblioteca);
+    const QByteArray dpb = parametrosConexao();
+    Estado st(m_mestre);
+    Firebird::IProvider *provedor = m_mestre->getDispatcher();
+    m_anexo = provedor->attachDatabase(st.s(), banco.toUtf8().constData(), unsigned(dpb.size()),
+                                       reinterpret_cast<const unsigned char *>(dpb.constData()));
+    provedor->release();
+    if (st.falhou()) {
+        m_anexo = nullptr;
+        try {
+            st.lanca();
+        } catch (const ErroBanco &e) {
+            throw ErroBanco(ExplicaErroAbertura(banco, e), e.codigos());
+        }
+    }
     if (transacaoAoAbrir)
         iniciaTransacao(*transacaoAoAbrir);
 }
 
 void ConexaoBanco::fecha()
 {
-    if (!QSqlDatabase::contains(m_nome))
+    if (!m_anexo)
         return;
-    QSqlDatabase db = QSqlDatabase::database(m_nome, false);
-    if (db.isOpen()) {
-        if (m_transacao)
-            db.rollback();
-        db.close();
+    QList<ComandoBanco *> comandos;
+    {
+        QMutexLocker t(&m_trava);
+        comandos = m_comandos.values();
     }
-    m_transacao = false;
+    for (ComandoBanco *c : comandos)
+        c->encerra();
+    m_transacao.reset();
+    QList<TransacaoBanco *> transacoes;
+    {
+        QMutexLocker t(&m_trava);
+        transacoes = m_transacoes.values();
+    }
+    for (TransacaoBanco *t : transacoes)
+        t->encerraPorFechamento();
+    Estado st(m_mestre);
+    Firebird::IAttachment *a = m_anexo;
+    m_anexo = nullptr;
+    a->detach(st.s());
+    if (st.falhou())
+        a->release();   // the server dropped it already
 }
 
-bool ConexaoBanco::conectada() const
-{
-    return QSqlDatabase::contains(m_nome) && QSqlDatabase::database(m_nome, false).isOpen();
-}
+bool ConexaoBanco::conectada() const { return m_anexo != nullptr; }
 
-QSqlDatabase ConexaoBanco::db() const
-{
-    return QSqlDatabase::database(m_nome, false);
-}
-
-bool ConexaoBanco::emTransacao() const { return m_transacao; }
+bool ConexaoBanco::emTransacao() const { return m_transacao != nullptr; }
 
 void ConexaoBanco::iniciaTransacao(Isolamento isolamento)
 {
     if (m_transacao)
         return;
-    QSqlDatabase d = db();
-    ParametrosTransacao::Proxima parametros(isolamento);
-    if (!d.transaction())
-        throw ErroBanco(mensagemDe(d.lastError()));
-    m_transacao = true;
-    if (!parametros.usado()) {
-        rollback();
-        throw ErroBanco(QStringLiteral("A transação não pôde ser iniciada com o isolamento pedido "
-                                       "(programa compilado sem exportar seus símbolos)."));
-    }
+    if (!conectada())
+        abre();
+    if (!m_transacao)
+        m_transacao = std::make_unique<TransacaoBanco>(*this, isolamento);
 }
 
 void ConexaoBanco::commit()
 {
     if (!m_transacao)
         return;
-    QSqlDatabase d = db();
-    m_transacao = false;
-    if (!d.commit())
-        throw ErroBanco(mensagemDe(d.lastError()));
+    std::unique_ptr<TransacaoBanco> t = std::move(m_transacao);
+    t->commit();
 }
 
 void ConexaoBanco::rollback()
 {
-    if (!m_transacao)
-        return;
-    m_transacao = false;
-    db().rollback();
+    m_transacao.reset();
 }
 
 int ConexaoBanco::executa(const QString &sql, const QVariantList &parametros)
 {
-    QSqlQuery q(db());
-    if (!q.prepare(sql))
-        throw ErroBanco(mensagemDe(q.lastError()));
-    for (const QVariant &v : parametros)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw ErroBanco(mensagemDe(q.lastError()));
-    return q.numRowsAffected();
+    ComandoBanco c(*this, sql, parametros);
+    c.executa();
+    return int(c.afetadas());
+}
+
+QVector<QVariantList> ConexaoBanco::consulta(const QString &sql, const QVariantList &parametros)
+{
+    ComandoBanco c(*this, sql, parametros);
+    c.executa();
+    QVector<QVariantList> linhas;
+    while (c.proxima()) {
+        QVariantList l;
+        for (int i = 0; i < c.colunas(); ++i)
+            l << c.valor(i);
+        linhas.push_back(l);
+    }
+    return linhas;
+}
+
+void ConexaoBanco::registra(ComandoBanco *c)
+{
+    QMutexLocker t(&m_trava);
+    m_comandos.insert(c);
+}
+
+void ConexaoBanco::desregistra(ComandoBanco *c)
+{
+    QMutexLocker t(&m_trava);
+    m_comandos.remove(c);
+}
+
+void ConexaoBanco::registra(TransacaoBanco *t)
+{
+    QMutexLocker tr(&m_trava);
+    m_transacoes.insert(t);
+}
+
+void ConexaoBanco::desregistra(TransacaoBanco *t)
+{
+    QMutexLocker tr(&m_trava);
+    m_transacoes.remove(t);
 }

@@ -2,16 +2,27 @@
 
 #include "data/ParametrosTransacao.h"
 
-#include <QSqlDatabase>
+#include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class ComandoBanco;
+class TransacaoBanco;
+namespace Firebird {
+class IAttachment;
+class IMaster;
+} // namespace Firebird
+
 // One named Firebird connection (Conexao, cxPCASP, CxTce, throw-away test
-// connections). A database location without a host ("/path/X.FDB") opens the
-// file in-process through the embedded engine; "host:path" goes to a server.
-// SQL dialect 3, read-committed transactions that wait on locks, no prompt.
+// connections), attached through the client library's own interface. A
+// database location without a host ("/path/X.FDB") opens the file in-process
+// through the embedded engine; "host:path" goes to a server. SQL dialect 3,
+// text in UTF-8 between client and server, no prompt.
 class ConexaoBanco {
 public:
     explicit ConexaoBanco(const QString &nome);
@@ -27,17 +38,18 @@ public:
     QString usuario;
     QString senha;        // never printed or logged
     QString charset;      // server character set; empty = the connection's default
+    QString biblioteca;   // client library (ZORB.INI's DLL); empty = the platform's default
 
     void abre();                 // raises ErroBanco
+    // Ends every statement and transaction still open on it, then detaches.
     void fecha();
     bool conectada() const;
-    QSqlDatabase db() const;     // the open Qt connection
     QString nome() const { return m_nome; }
     // A new name for a connection not yet opened (a second set of connections
     // of the same process, such as a run's on its own thread).
     void renomeia(const QString &nome) { m_nome = nome; }
 
-    // The single explicit transaction: read committed for the save idiom, a
+    // The explicit transaction: read committed for the save idiom, a
     // read-only snapshot for a generation run's reading. Every other
     // statement commits on its own.
     using Isolamento = ParametrosTransacao::Isolamento;
@@ -47,14 +59,35 @@ public:
     // isolation: a run's connection to a reference database, opened only
     // when a lookup first needs it, reads one moment of it from then on.
     std::optional<Isolamento> transacaoAoAbrir;
+    // A refused commit rolls back (the locks are released) and raises ErroBanco.
     void commit();
     void rollback();
+    TransacaoBanco *transacao() const { return m_transacao.get(); }
 
     // Runs a statement for its effect, values as bound parameters; returns the
     // number of rows affected. Raises ErroBanco with the database's message.
     int executa(const QString &sql, const QVariantList &parametros = {});
+    // Every row of a query, values as ComandoBanco::valor gives them.
+    QVector<QVariantList> consulta(const QString &sql, const QVariantList &parametros = {});
+
+    // The client's objects (open connection only).
+    Firebird::IMaster *mestre() const { return m_mestre; }
+    Firebird::IAttachment *anexo() const { return m_anexo; }
+
+    // Statements and transactions living on the connection, ended when it closes.
+    void registra(ComandoBanco *c);
+    void desregistra(ComandoBanco *c);
+    void registra(TransacaoBanco *t);
+    void desregistra(TransacaoBanco *t);
 
 private:
+    QByteArray parametrosConexao() const;
+
     QString m_nome;
-    bool m_transacao = false;
+    Firebird::IMaster *m_mestre = nullptr;
+    Firebird::IAttachment *m_anexo = nullptr;
+    std::unique_ptr<TransacaoBanco> m_transacao;
+    QMutex m_trava;
+    QSet<ComandoBanco *> m_comandos;
+    QSet<TransacaoBanco *> m_transacoes;
 };

@@ -1,41 +1,27 @@
 #include "data/ConexaoPerdida.h"
 
+#include "data/ClienteFirebird.h"
 #include "data/ConexaoBanco.h"
 
-#include <QSqlQuery>
+#include <iberror.h>
 
-namespace {
-
-// The client's texts for a connection that is gone (attachment ended, server
-// stopped, network read or write failed).
-const char *const kSinais[] = {
-    "connection shutdown",
-    "connection lost to database",
-    "Error reading data from the connection",
-    "Error writing data to the connection",
-    "Unable to complete network request",
-    "database shutdown",
-    "connection rejected by remote interface",
-};
-
-} // namespace
-
-bool ConexaoPerdida(const QString &mensagem)
+bool ConexaoPerdida(const ErroBanco &erro)
 {
-    for (const char *s : kSinais)
-        if (mensagem.contains(QLatin1String(s), Qt::CaseInsensitive))
-            return true;
-    return false;
+    // Attachment ended or server shut down; network read or write failed.
+    return ClienteFirebird::temCodigo(erro, {isc_att_shutdown, isc_shutdown, isc_conn_lost, isc_lost_db_connection,
+                                             isc_network_error, isc_net_read_err, isc_net_write_err,
+                                             isc_bad_db_handle});
 }
 
 void ReabreSePerdida(ConexaoBanco &conexao)
 {
     if (!conexao.conectada() || conexao.emTransacao())
         return;   // an open transaction belongs to a form in the middle of an edit
-    {
-        QSqlQuery q(conexao.db());
-        if (q.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")) && q.next())
-            return;
+    try {
+        conexao.consulta(QStringLiteral("SELECT 1 FROM RDB$DATABASE"));
+        return;
+    } catch (const ErroBanco &) {
+        // gone (or unusable): opened again below
     }
     conexao.fecha();
     conexao.abre();

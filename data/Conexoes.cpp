@@ -31,8 +31,16 @@ void finaliza(TDM &dm, const QString &texto)
     throw FimDaAplicacao(texto);
 }
 
+// The client library: the DLL key of ZORB.INI, else the platform's default.
+QString bibliotecaCliente(const Ambiente &amb)
+{
+    const QString dll = LeConfiguracao(amb, QStringLiteral("DLL")).trimmed();
+    return dll.isEmpty() ? configuracao::bibliotecaPadrao(amb) : dll;
+}
+
 void credenciaisTce(const Ambiente &amb, ConexaoBanco &c)
 {
+    c.biblioteca = bibliotecaCliente(amb);
     c.usuario = LeConfiguracao(amb, QLatin1String(kChaveUsuarioTce), QStringLiteral("sysdba"));
     c.senha = LeConfiguracao(amb, QLatin1String(kChaveSenhaTce), QStringLiteral("plumbdoor"));
 }
@@ -43,7 +51,7 @@ void antesDeConectarContabil(TDM &dm, ConexaoBanco &c)
     if (c.conectada())
         return;
     const Ambiente &amb = dm.ambiente();
-    if (!configuracao::bibliotecaCarrega(configuracao::bibliotecaPadrao(amb)))
+    if (!configuracao::bibliotecaCarrega(bibliotecaCliente(amb)))
         finaliza(dm, kMsgBiblioteca);
     // The year comes from the program folder's own file, never from the
     // per-user copy.
@@ -75,11 +83,6 @@ void antesDeConectarTabdef(TDM &dm, ConexaoBanco &c, const QString &arquivo, boo
 
 void PreparaConexaoAvulsa(const Ambiente &amb, ConexaoBanco &c, const QString &banco)
 {
-    // The DLL setting names the client library of the test connection; empty
-    // means the platform's default client, which this process already uses.
-    const QString dll = LeConfiguracao(amb, QStringLiteral("DLL"));
-    if (!dll.trimmed().isEmpty() && !configuracao::bibliotecaCarrega(dll.trimmed()))
-        throw ErroBanco(QStringLiteral("Biblioteca cliente do Firebird não pôde ser carregada: ") + dll.trimmed());
     ParametrosPadrao(amb, c);
     c.charset.clear();
     c.banco = banco;
@@ -93,6 +96,7 @@ QString NomeConexaoAvulsa(const QString &prefixo)
 
 void ParametrosPadrao(const Ambiente &amb, ConexaoBanco &c)
 {
+    c.biblioteca = bibliotecaCliente(amb);
     c.usuario = LeConfiguracao(amb, QLatin1String(kChaveUsuario), QStringLiteral("DBOZORB8"));
     c.senha = LeConfiguracao(amb, QLatin1String(kChaveSenha), QStringLiteral("vrtn"));
 }

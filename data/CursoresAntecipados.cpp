@@ -4,8 +4,6 @@
 #include "data/ConexaoBanco.h"
 #include "data/Dataset.h"
 
-#include <QSqlQuery>
-
 CursoresAntecipados::CursoresAntecipados(const QList<ConexaoBanco *> &conexoes)
     : m_conexoes(conexoes)
 {
@@ -49,18 +47,18 @@ void CursoresAntecipados::iniciaAte(int ultimo)
         EmCurso e;
         try {
             e.q = PreparaCursor(*m_conexoes.at(m_iniciadas % m_conexoes.size()), c.sql, c.valores);
-        } catch (const ErroBanco &erro) {
-            e.erroPreparo = erro.mensagem();
+        } catch (const ErroBanco &) {
+            e.erroPreparo = std::current_exception();
         }
         if (e.q) {
-            QSqlQuery *q = e.q.get();
-            e.execucao = std::async(std::launch::async, [q] { return ExecutaCursor(*q); });
+            ComandoBanco *q = e.q.get();
+            e.execucao = std::async(std::launch::async, [q] { q->executa(); });
         }
         m_emCurso.push_back(std::move(e));
     }
 }
 
-std::unique_ptr<QSqlQuery> CursoresAntecipados::proximo()
+std::unique_ptr<ComandoBanco> CursoresAntecipados::proximo()
 {
     if (m_proximo >= m_lote.size())
         throw Erro(QStringLiteral("Nenhuma consulta agendada para a leitura antecipada."));
@@ -69,11 +67,9 @@ std::unique_ptr<QSqlQuery> CursoresAntecipados::proximo()
     EmCurso e = std::move(m_emCurso.front());
     m_emCurso.pop_front();
     ++m_proximo;
-    if (!e.erroPreparo.isEmpty())
-        throw ErroBanco(e.erroPreparo);
-    const QString erro = e.execucao.get();   // waits for it
-    if (!erro.isEmpty())
-        throw ErroBanco(erro);
+    if (e.erroPreparo)
+        std::rethrow_exception(e.erroPreparo);
+    e.execucao.get();   // waits for it; raises what the execution raised
     // The next ones start only now, once this one has executed: with two
     // connections the executions never overlap (two large sorts compete for
     // the engine's sort memory), with n up to n - 1 run at once.

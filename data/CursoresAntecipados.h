@@ -1,13 +1,14 @@
 #pragma once
 
 #include "data/CanceladorBanco.h"
+#include "data/ComandoBanco.h"
 
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
 #include <deque>
+#include <exception>
 #include <future>
 #include <memory>
 
@@ -47,14 +48,14 @@ public:
     // The next query of the batch, executed (waits for it), and the one after
     // it starts. The previous cursor must be done with. Raises ErroBanco with
     // the database's message when it failed, Erro when the batch is over.
-    std::unique_ptr<QSqlQuery> proximo();
+    std::unique_ptr<ComandoBanco> proximo();
 
 private:
     // A query prepared and running (or run) on its own thread.
     struct EmCurso {
-        std::unique_ptr<QSqlQuery> q;
-        std::future<QString> execucao;   // the error text, empty when fine
-        QString erroPreparo;             // it did not prepare: never ran
+        std::unique_ptr<ComandoBanco> q;
+        std::future<void> execucao;      // holds the execution's error, if any
+        std::exception_ptr erroPreparo;  // it did not prepare: never ran
     };
     void iniciaAte(int ultimo);
     void descartaEmCurso();

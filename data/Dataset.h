@@ -1,7 +1,8 @@
 #pragma once
 
+#include "data/ComandoBanco.h"
+
 #include <QMetaType>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -59,10 +60,10 @@ public:
 
     // --- lifecycle
     void open();              // runs the command text on the connection; raises ErroBanco
-    // Opens on a cursor already executed (PreparaCursor, then ExecutaCursor,
-    // perhaps on another thread): its rows are read as open() would read
-    // them; `sql` is its statement, for messages.
-    void abreComCursor(std::unique_ptr<QSqlQuery> cursor, const QString &sql);
+    // Opens on a cursor already executed (PreparaCursor, then
+    // ComandoBanco::executa, perhaps on another thread): its rows are read as
+    // open() would read them; `sql` is its statement, for messages.
+    void abreComCursor(std::unique_ptr<ComandoBanco> cursor, const QString &sql);
     void close();             // drops rows, change log, index and filter
     // Sequential reading (set while closed): open() keeps the query's cursor
     // and holds only the current row; next() reads the following one and
@@ -146,7 +147,4 @@ private:
 
 // A read-only cursor for `sql` on the connection (opened if closed), its
 // values bound and not yet executed. Raises ErroBanco when it does not prepare.
-std::unique_ptr<QSqlQuery> PreparaCursor(ConexaoBanco &cx, const QString &sql, const QVariantList &parametros);
-// Executes a prepared cursor; the database's message when it fails, else
-// empty. Raises nothing, so another thread can run it and report.
-QString ExecutaCursor(QSqlQuery &q);
+std::unique_ptr<ComandoBanco> PreparaCursor(ConexaoBanco &cx, const QString &sql, const QVariantList &parametros);

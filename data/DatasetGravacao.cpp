@@ -16,7 +16,7 @@ struct Dataset::Impl::Comando {
 struct Dataset::Impl::Gravacao {
     QString tab;               // table name as the database knows it
     QString nomeTabela;        // the same, as written in the statements
-    QSqlRecord colunasTabela;  // empty when the table could not be described
+    QSet<QString> colunasTabela;  // upper case; empty when the table could not be described
     QVector<int> chaves;
     QVector<int> idxGerados;
     QStringList colunasGeradas;
@@ -77,7 +77,10 @@ Dataset::Impl::Gravacao Dataset::Impl::preparaGravacao()
     resolveTabela(g);
     if (!cx->conectada())
         cx->abre();
-    g.colunasTabela = cx->db().record(g.tab);
+    for (const QVariantList &l : cx->consulta(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                                                             "WHERE RDB$RELATION_NAME = ?"),
+                                              {g.tab}))
+        g.colunasTabela.insert(l.at(0).toString().toUpper());
     g.chaves = indicesCampos(chave);
     g.idxGerados = indicesCampos(gerados);
     for (int i : g.idxGerados)
@@ -105,7 +108,7 @@ bool Dataset::Impl::daTabela(const Gravacao &g, int i) const
 {
     if (g.colunasTabela.isEmpty())
         return true;
-    return g.colunasTabela.indexOf(campos[i].nome) >= 0;
+    return g.colunasTabela.contains(campos[i].nome.toUpper());
 }
 
 // The row as read is found by its key, or without one by every column that
@@ -195,49 +198,44 @@ Dataset::Impl::Comando Dataset::Impl::comandoLinha(const Gravacao &g, const Linh
 // `erroAplicacao`.
 bool Dataset::Impl::executaComando(Gravacao &g, Linha *l, const Comando &c)
 {
-    QSqlQuery q(cx->db());
-    bool ok = q.prepare(c.sql);
-    if (ok) {
-        for (const QVariant &v : c.valores)
-            q.addBindValue(v);
-        ok = q.exec();
-    }
-    const bool devolve = ok && l->st == Linha::St::Inserida && !g.colunasGeradas.isEmpty();
-    if (devolve) {
-        // INSERT ... RETURNING yields one row with the stored values.
-        QVariantList vals;
-        if (q.next())
-            for (int k = 0; k < g.idxGerados.size(); ++k)
-                vals << q.value(k);
-        g.devolvidos.emplace_back(l, vals);
-    }
-    if (ok && !devolve && q.numRowsAffected() != 1) {
-        ok = false;
-        erroAplicacao = q.numRowsAffected() == 0
+    const bool devolve = l->st == Linha::St::Inserida && !g.colunasGeradas.isEmpty();
+    try {
+        ComandoBanco q(*cx, c.sql, c.valores);
+        q.executa();
+        if (devolve) {
+            // INSERT ... RETURNING yields one row with the stored values.
+            QVariantList vals;
+            if (q.proxima())
+                for (int k = 0; k < g.idxGerados.size() && k < q.colunas(); ++k)
+                    vals << q.valor(k);
+            g.devolvidos.emplace_back(l, vals);
+            return true;
+        }
+        if (q.afetadas() == 1)
+            return true;
+        erroAplicacao = q.afetadas() == 0
                             ? QStringLiteral("O registro não foi encontrado ou foi alterado por outro usuário.")
                             : QStringLiteral("Mais de um registro corresponde ao registro alterado.");
-    } else if (!ok) {
-        erroAplicacao = textoErro(q.lastError());
+    } catch (const ErroBanco &e) {
+        erroAplicacao = e.mensagem();
     }
-    q.finish();
-    return ok;
+    return false;
 }
 
 // Each row under a savepoint: a row that fails leaves nothing behind.
-void Dataset::Impl::gravaLinha(Gravacao &g, Linha *l, QSqlQuery &sp)
+void Dataset::Impl::gravaLinha(Gravacao &g, Linha *l)
 {
     const Comando c = comandoLinha(g, l);
     if (c.sql.isEmpty()) {
         g.gravadas.push_back(l);
         return;
     }
-    if (!sp.exec(QStringLiteral("SAVEPOINT TCMPA_LINHA")))
-        throw ErroBanco(textoErro(sp.lastError()));
+    cx->executa(QStringLiteral("SAVEPOINT TCMPA_LINHA"));
     if (executaComando(g, l, c)) {
         g.gravadas.push_back(l);
     } else {
         ++g.falhas;
-        sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT TCMPA_LINHA"));
+        cx->executa(QStringLiteral("ROLLBACK TO SAVEPOINT TCMPA_LINHA"));
     }
 }
 
@@ -270,10 +268,8 @@ int Dataset::Impl::aplica()
         cx->iniciaTransacao();
     erroAplicacao.clear();
     try {
-        QSqlQuery sp(cx->db());
         for (Linha *l : log)
-            gravaLinha(g, l, sp);
-        sp.finish();
+            gravaLinha(g, l);
         if (transacaoPropria)
             cx->commit();
     } catch (...) {

@@ -15,10 +15,6 @@
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringDecoder>
 #include <QTime>
 
@@ -28,33 +24,6 @@
 #include <vector>
 
 namespace DatasetInterno {
-
-// Firebird's SQL type codes as the QIBASE driver reports them in
-// QSqlField::typeID() (the lowest bit marks a nullable column).
-enum TipoFirebird {
-    FbVarying = 448,
-    FbTexto = 452,
-    FbDouble = 480,
-    FbFloat = 482,
-    FbDFloat = 530,
-    FbTimestamp = 510,
-    FbBlob = 520,
-    FbHora = 560,
-    FbData = 570,
-    FbLong = 496,
-    FbShort = 500,
-    FbInt64 = 580,
-    FbLogico = 32764,
-};
-
-// With the connection character set UTF8 the client describes text lengths
-// in bytes, four per character.
-constexpr int BytesPorCaractere = 4;
-
-// The driver hands scaled NUMERIC/DECIMAL values over as double; below this
-// magnitude (in units of the last decimal place) the scaled integer is
-// recovered exactly from it.
-constexpr double LimiteExato = 1e15;
 
 enum class Origem { Memoria, Texto, TextoFixo, Inteiro, Decimal, Flutuante, Data, DataHora, Hora, Blob, Logico, Outro };
 
@@ -96,12 +65,6 @@ inline QDate leData(const QString &t)
 }
 
 // The database's own words for a failure when it gave any, else Qt's.
-inline QString textoErro(const QSqlError &e)
-{
-    const QString doBanco = e.databaseText().trimmed();
-    return doBanco.isEmpty() ? e.text() : doBanco;
-}
-
 template <typename T> int cmp3(const T &a, const T &b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 // Keyword FROM at parenthesis depth 0, outside quotes and comments; returns
@@ -557,14 +520,13 @@ struct Dataset::Impl {
     // The open cursor of a query being read: column kinds and the texts
     // shared between rows.
     struct Leitura {
-        std::unique_ptr<QSqlQuery> q;
+        std::unique_ptr<ComandoBanco> q;
         QVector<InfoCampo> inf;
-        QVector<int> largura;     // declared characters of CHAR columns
         std::vector<Reserva> reservas;
     };
     bool sequencial = false;
     std::unique_ptr<Leitura> leitura;   // kept open only by a sequential table
-    std::unique_ptr<QSqlQuery> cursorPronto;   // executed elsewhere, read by the next open
+    std::unique_ptr<ComandoBanco> cursorPronto;   // executed elsewhere, read by the next open
     qint64 lidasSequencial = 0;
     void leConsulta();
     std::unique_ptr<Leitura> abreCursor();
@@ -572,7 +534,6 @@ struct Dataset::Impl {
     void aplicaDeclarados(QList<Campo> &cs) const;
     std::unique_ptr<Linha> leLinha(Leitura &l);
     void leProximaSequencial();
-    void confirmaFim(const QSqlQuery &q) const;
 
     // --- writing back
     struct Comando;
@@ -589,7 +550,7 @@ struct Dataset::Impl {
     Comando comandoInsercao(const Gravacao &g, const Linha *l) const;
     Comando comandoAlteracao(const Gravacao &g, const Linha *l) const;
     void clausulaOnde(const Gravacao &g, const Linha *l, Comando &c) const;
-    void gravaLinha(Gravacao &g, Linha *l, QSqlQuery &sp);
+    void gravaLinha(Gravacao &g, Linha *l);
     bool executaComando(Gravacao &g, Linha *l, const Comando &c);
     void assumeGravacao(const Gravacao &g);
 };

@@ -3,23 +3,13 @@
 
 #include "data/DatasetImpl.h"
 
-std::unique_ptr<QSqlQuery> PreparaCursor(ConexaoBanco &cx, const QString &sql, const QVariantList &parametros)
+#include <ibase.h>
+
+std::unique_ptr<ComandoBanco> PreparaCursor(ConexaoBanco &cx, const QString &sql, const QVariantList &parametros)
 {
     if (!cx.conectada())
         cx.abre();
-    auto q = std::make_unique<QSqlQuery>(cx.db());
-    q->setForwardOnly(true);
-    q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!q->prepare(sql))
-        throw ErroBanco(textoErro(q->lastError()));
-    for (const QVariant &p : parametros)
-        q->addBindValue(p);
-    return q;
-}
-
-QString ExecutaCursor(QSqlQuery &q)
-{
-    return q.exec() ? QString() : textoErro(q.lastError());
+    return std::make_unique<ComandoBanco>(cx, sql, parametros);
 }
 
 // Runs the query with its parameters and leaves the cursor before the first
@@ -34,34 +24,28 @@ std::unique_ptr<Dataset::Impl::Leitura> Dataset::Impl::abreCursor()
     if (!cx)
         throw ErroBanco(QStringLiteral("%1: nenhuma conexão definida.").arg(nome));
     lei->q = PreparaCursor(*cx, sql, params);
-    const QString erro = ExecutaCursor(*lei->q);
-    if (!erro.isEmpty())
-        throw ErroBanco(erro);
+    lei->q->executa();
     return lei;
 }
 
-// A result column as a field: its type, width and how its values are read;
-// `largura` gets the declared characters of a CHAR column.
-static void descreveColuna(const QSqlField &f, Dataset::Campo &c, InfoCampo &ic, int &largura)
+// A result column as a field: its type, width and how its values are read.
+static void descreveColuna(const ColunaBanco &f, Dataset::Campo &c, InfoCampo &ic)
 {
-    c.nome = f.name();
-    c.obrigatorio = f.requiredStatus() == QSqlField::Required;
-    const int tipo = f.typeID() & ~1;
-    largura = 0;
-    switch (tipo) {
-    case FbTexto:
-    case FbVarying:
-        ic.origem = tipo == FbTexto ? Origem::TextoFixo : Origem::Texto;
+    c.nome = f.nome;
+    c.obrigatorio = !f.anulavel;
+    switch (f.tipo) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+        ic.origem = f.tipo == SQL_TEXT ? Origem::TextoFixo : Origem::Texto;
         c.tipo = QMetaType::QString;
-        c.tamanho = f.length() > 0 ? int(f.length()) / BytesPorCaractere : 0;
-        largura = c.tamanho;
+        c.tamanho = f.caracteres;
         break;
-    case FbShort:
-    case FbLong:
-    case FbInt64:
-        if (f.precision() > 0) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        if (f.decimal()) {
             ic.origem = Origem::Decimal;
-            ic.escala = f.precision();
+            ic.escala = f.escala;
             c.tipo = QMetaType::QString;
             c.decimal = true;
         } else {
@@ -69,36 +53,36 @@ static void descreveColuna(const QSqlField &f, Dataset::Campo &c, InfoCampo &ic,
             c.tipo = QMetaType::LongLong;
         }
         break;
-    case FbDouble:
-    case FbFloat:
-    case FbDFloat:
+    case SQL_DOUBLE:
+    case SQL_FLOAT:
+    case SQL_D_FLOAT:
         ic.origem = Origem::Flutuante;
         c.tipo = QMetaType::QString;
         c.decimal = true;
         break;
-    case FbData:
+    case SQL_TYPE_DATE:
         ic.origem = Origem::Data;
         c.tipo = QMetaType::QDate;
         break;
-    case FbTimestamp:
+    case SQL_TIMESTAMP:
         ic.origem = Origem::DataHora;
         c.tipo = QMetaType::QDate;
         break;
-    case FbHora:
+    case SQL_TYPE_TIME:
         ic.origem = Origem::Hora;
         c.tipo = QMetaType::QTime;
         break;
-    case FbBlob:
+    case SQL_BLOB:
         ic.origem = Origem::Blob;
         c.tipo = QMetaType::QString;
         break;
-    case FbLogico:
+    case SQL_BOOLEAN:
         ic.origem = Origem::Logico;
         c.tipo = QMetaType::Bool;
         break;
     default:
         ic.origem = Origem::Outro;
-        c.tipo = QMetaType::Type(f.metaType().id());
+        c.tipo = QMetaType::QString;
         break;
     }
 }
@@ -106,16 +90,13 @@ static void descreveColuna(const QSqlField &f, Dataset::Campo &c, InfoCampo &ic,
 // The fields of the open result; the cursor keeps how each column is read.
 QList<Dataset::Campo> Dataset::Impl::descreveResultado(Leitura &lei) const
 {
-    const QSqlRecord rec = lei.q->record();
     QList<Campo> cs;
-    for (int i = 0; i < rec.count(); ++i) {
+    for (int i = 0; i < lei.q->colunas(); ++i) {
         Campo c;
         InfoCampo ic;
-        int larg = 0;
-        descreveColuna(rec.field(i), c, ic, larg);
+        descreveColuna(lei.q->coluna(i), c, ic);
         cs.push_back(c);
         lei.inf.push_back(ic);
-        lei.largura.push_back(larg);
     }
     return cs;
 }
@@ -163,91 +144,50 @@ void Dataset::Impl::leConsulta()
         leProximaSequencial();
         return;
     }
-    while (lei->q->next())
+    while (lei->q->proxima())
         linhas.push_back(leLinha(*lei));
-    confirmaFim(*lei->q);
 }
 
-// A cursor that stops giving rows has either reached its end or failed to
-// fetch (cancelled, connection lost): the failure must not pass for the end
-// of a shorter result.
-void Dataset::Impl::confirmaFim(const QSqlQuery &q) const
-{
-    if (q.lastError().isValid())
-        throw ErroBanco(textoErro(q.lastError()));
-}
-
+// One row of the cursor: the values as the statement gives them (texts and
+// decimals shared between rows), times of day dropped from timestamps.
 std::unique_ptr<Linha> Dataset::Impl::leLinha(Leitura &lei)
 {
-    QSqlQuery &q = *lei.q;
+    ComandoBanco &q = *lei.q;
     const QVector<InfoCampo> &inf = lei.inf;
-    const QVector<int> &largura = lei.largura;
     std::vector<Reserva> &reservas = lei.reservas;
     const int n = inf.size();
     auto l = std::make_unique<Linha>();
     l->v.resize(n);
     for (int i = 0; i < n; ++i) {
-        if (q.isNull(i))
+        if (q.nulo(i))
             continue;
-        const QVariant bruto = q.value(i);
+        QVariant bruto = q.valor(i);
         QVariant &v = l->v[i];
         switch (inf[i].origem) {
-        case Origem::TextoFixo: {
-            // CHAR values come padded to the byte length: cut to the
-            // declared characters, but never drop anything but blanks.
-            QString s = bruto.toString();
-            const int larg = largura[i];
-            if (larg > 0 && s.size() > larg) {
-                qsizetype fim = s.size();
-                while (fim > larg && s[fim - 1] == QLatin1Char(' '))
-                    --fim;
-                s.truncate(fim);
-            }
-            v = reservas[i].compartilha(std::move(s));
-            break;
-        }
+        case Origem::TextoFixo:
         case Origem::Texto:
-            v = reservas[i].compartilha(bruto.toString());
+        case Origem::Decimal:
+            v = bruto.metaType().id() == QMetaType::QString ? QVariant(reservas[i].compartilha(bruto.toString()))
+                                                            : bruto;
             break;
-        case Origem::Inteiro:
-            v = bruto.toLongLong();
-            break;
-        case Origem::Decimal: {
-            const double dv = bruto.toDouble();
-            const double escalado = dv * std::pow(10.0, inf[i].escala);
-            if (!(std::fabs(escalado) < LimiteExato))
-                throw ErroConversao(QStringLiteral("%1: o valor %2 do campo '%3' excede a faixa de leitura exata.")
-                                        .arg(nome, QString::number(dv, 'f', inf[i].escala), campos[i].nome));
-            v = reservas[i].compartilha(Decimal::deEscalado(std::llround(escalado), inf[i].escala));
-            break;
-        }
         case Origem::Flutuante:
             v = Decimal::deDouble(bruto.toDouble());
-            break;
-        case Origem::Data:
-            v = bruto.toDate();
             break;
         case Origem::DataHora:
             v = bruto.toDateTime().date();
             break;
-        case Origem::Hora:
-            v = bruto.toTime();
-            break;
-        case Origem::Blob: {
-            const QByteArray b = bruto.toByteArray();
-            auto dec = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            QString s = dec(b);
-            if (dec.hasError())
-                v = b;
-            else
-                v = s;
-            break;
-        }
-        case Origem::Logico:
-            v = bruto.toBool();
+        case Origem::Blob:
+            if (bruto.metaType().id() == QMetaType::QByteArray) {
+                const QByteArray b = bruto.toByteArray();
+                auto dec = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+                QString s = dec(b);
+                v = dec.hasError() ? QVariant(b) : QVariant(s);
+            } else {
+                v = std::move(bruto);
+            }
             break;
         default:
-            v = bruto;
+            v = std::move(bruto);
             break;
         }
     }
@@ -258,7 +198,7 @@ void Dataset::Impl::leProximaSequencial()
 {
     linhas.clear();
     vis.clear();
-    if (leitura && leitura->q->next()) {
+    if (leitura && leitura->q->proxima()) {
         linhas.push_back(leLinha(*leitura));
         vis.push_back(linhas.back().get());
         ++lidasSequencial;
@@ -267,14 +207,12 @@ void Dataset::Impl::leProximaSequencial()
         inicioArq = lidasSequencial == 1;
         return;
     }
-    const std::unique_ptr<Leitura> terminada = std::move(leitura);   // the cursor ends with the result
+    leitura.reset();   // the cursor ends with the result
     pos = -1;
     fimArq = true;
-    if (terminada)
-        confirmaFim(*terminada->q);
 }
 
-void Dataset::abreComCursor(std::unique_ptr<QSqlQuery> cursor, const QString &sql)
+void Dataset::abreComCursor(std::unique_ptr<ComandoBanco> cursor, const QString &sql)
 {
     close();
     d->sql = sql;

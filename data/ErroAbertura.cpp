@@ -1,41 +1,55 @@
 #include "data/ErroAbertura.h"
 
-#include <QStringList>
+#include "data/ClienteFirebird.h"
+
+#include <cerrno>
+#include <iberror.h>
+#include <initializer_list>
 
 namespace {
 
 struct Caso {
-    QStringList marcas;   // any of them, without regard to case
+    std::initializer_list<qint64> codigos;   // any of them (an OS error number negated)
     const char *explicacao;
 };
 
-// Texts of the Firebird client and engine, in the order they are tested.
+// In the order they are tested: the first that matches explains the failure.
 const Caso kCasos[] = {
-    {{QStringLiteral("already opened with engine instance"), QStringLiteral("database is in use"),
-      QStringLiteral("Device or resource busy")},
+    {{isc_already_opened, isc_file_in_use, -EBUSY},
      "O banco de dados %1 está em uso por outro programa.\r"
      "Sem servidor, o Firebird embutido abre o arquivo para um programa de cada vez. Para que vários "
      "programas usem o banco ao mesmo tempo, instale um servidor Firebird e informe-o na chave Servidor "
      "do ZORB.INI; ou feche o outro programa e tente novamente."},
-    {{QStringLiteral("No such file or directory"), QStringLiteral("Error while trying to open file")},
+    {{-ENOENT},
      "Banco de dados não encontrado: %1\r"
      "Verifique as chaves Caminho_Base_Dados e Ano do ZORB.INI (e Servidor, quando o banco está em um "
      "servidor)."},
-    {{QStringLiteral("user name and password are not defined"), QStringLiteral("Your user name and password")},
+    {{-ENAMETOOLONG},
+     "O caminho do banco de dados %1 é longo demais para o sistema: mova o banco para uma pasta de nome "
+     "mais curto e ajuste a chave Caminho_Base_Dados do ZORB.INI."},
+    {{isc_bad_db_format, isc_wrong_ods},
+     "O arquivo %1 não é um banco de dados do Firebird que este programa abra: verifique as chaves "
+     "Caminho_Base_Dados e Ano do ZORB.INI."},
+    {{isc_read_only_database, -EACCES, -EROFS, -EPERM},
+     "O banco de dados %1 não pode ser gravado (arquivo ou pasta somente leitura, ou sem permissão): "
+     "dê ao usuário permissão de gravação no arquivo e na pasta."},
+    {{-ENOSPC},
+     "Não há espaço em disco para abrir o banco de dados %1 (a pasta temporária ou o disco do banco "
+     "está cheio): libere espaço e tente novamente."},
+    {{isc_login},
      "O servidor recusou o usuário ou a senha ao abrir o banco de dados %1.\r"
      "Verifique as chaves Usuario_Banco, Senha_Banco, Usuario_TCE e Senha_TCE do ZORB.INI."},
-    {{QStringLiteral("Unable to complete network request"), QStringLiteral("Connection refused")},
+    {{isc_network_error, isc_net_connect_err},
      "Não foi possível falar com o servidor do banco de dados %1.\r"
      "Verifique se o servidor Firebird está ligado e a chave Servidor do ZORB.INI."},
 };
 
 } // namespace
 
-QString ExplicaErroAbertura(const QString &banco, const QString &texto)
+QString ExplicaErroAbertura(const QString &banco, const ErroBanco &erro)
 {
     for (const Caso &c : kCasos)
-        for (const QString &marca : c.marcas)
-            if (texto.contains(marca, Qt::CaseInsensitive))
-                return QString::fromUtf8(c.explicacao).arg(banco) + QStringLiteral("\r\rDetalhe: ") + texto;
-    return texto;
+        if (ClienteFirebird::temCodigo(erro, c.codigos))
+            return QString::fromUtf8(c.explicacao).arg(banco) + QStringLiteral("\r\rDetalhe: ") + erro.mensagem();
+    return erro.mensagem();
 }

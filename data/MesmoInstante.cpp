@@ -4,8 +4,6 @@
 #include "data/ConexaoBanco.h"
 
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace {
@@ -22,24 +20,21 @@ struct Monitor {
 
 Monitor leMonitor(ConexaoBanco &cx)
 {
-    QSqlQuery q(cx.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral(
-            "SELECT D.MON$NEXT_TRANSACTION, CURRENT_TRANSACTION, "
-            "CASE WHEN CURRENT_USER IN ('SYSDBA', TRIM(D.MON$OWNER)) OR CURRENT_ROLE = 'RDB$ADMIN' "
-            "THEN 1 ELSE 0 END, T.MON$TRANSACTION_ID, T.MON$READ_ONLY "
-            "FROM MON$DATABASE D LEFT JOIN MON$TRANSACTIONS T ON 1 = 1")))
-        throw ErroBanco(q.lastError().text());
+    const QVector<QVariantList> linhas = cx.consulta(QStringLiteral(
+        "SELECT D.MON$NEXT_TRANSACTION, CURRENT_TRANSACTION, "
+        "CASE WHEN CURRENT_USER IN ('SYSDBA', TRIM(D.MON$OWNER)) OR CURRENT_ROLE = 'RDB$ADMIN' "
+        "THEN 1 ELSE 0 END, T.MON$TRANSACTION_ID, T.MON$READ_ONLY "
+        "FROM MON$DATABASE D LEFT JOIN MON$TRANSACTIONS T ON 1 = 1"));
     Monitor m;
-    while (q.next()) {
-        m.proxima = q.value(0).toLongLong();
-        m.propria = q.value(1).toLongLong();
-        m.veTudo = q.value(2).toInt() == 1;
-        if (q.isNull(3))
+    for (const QVariantList &l : linhas) {
+        m.proxima = l.at(0).toLongLong();
+        m.propria = l.at(1).toLongLong();
+        m.veTudo = l.at(2).toInt() == 1;
+        if (l.at(3).isNull())
             continue;
-        const qint64 id = q.value(3).toLongLong();
+        const qint64 id = l.at(3).toLongLong();
         m.vivas.insert(id);
-        if (q.value(4).toInt() == 0)
+        if (l.at(4).toInt() == 0)
             m.deEscrita.insert(id);
     }
     return m;
@@ -47,11 +42,7 @@ Monitor leMonitor(ConexaoBanco &cx)
 
 qint64 transacaoAtual(ConexaoBanco &cx)
 {
-    QSqlQuery q(cx.db());
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")) || !q.next())
-        throw ErroBanco(q.lastError().text());
-    return q.value(0).toLongLong();
+    return cx.consulta(QStringLiteral("SELECT CURRENT_TRANSACTION FROM RDB$DATABASE")).value(0).value(0).toLongLong();
 }
 
 bool mesmoInstante(const Monitor &antes, const Monitor &depois, const QSet<qint64> &nossas)

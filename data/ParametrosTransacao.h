@@ -2,18 +2,7 @@
 
 #include <QByteArray>
 
-// Qt's Firebird driver starts every transaction with the client's default
-// parameters (snapshot, read-write, wait) and offers no way to ask for
-// others. The program itself defines the client function the driver calls to
-// start a transaction (isc_start_transaction): the executable's definition is
-// the one the driver binds to, and it hands the start to the client library,
-// with the parameters asked for here when there are any. Every executable is
-// linked with its symbols exported (CMAKE_ENABLE_EXPORTS) for this.
-//
-// The failed commit is mended on the same path: the driver forgets its
-// transaction when the commit fails, so the program's isc_commit_transaction
-// rolls the transaction back at once instead of leaving it open, with its
-// locks, until the connection closes.
+// The parameter blocks the program starts its Firebird transactions with.
 namespace ParametrosTransacao {
 
 enum class Isolamento {
@@ -23,20 +12,12 @@ enum class Isolamento {
 
 QByteArray tpb(Isolamento isolamento);
 
-// Makes the next transaction started on this thread use `isolamento`, for as
-// long as the object lives. `usado()` says whether it really did: false when
-// the driver did not go through this program's start (an executable built
-// without exported symbols), which callers treat as an error.
-class Proxima {
-public:
-    explicit Proxima(Isolamento isolamento);
-    ~Proxima();
-    Proxima(const Proxima &) = delete;
-    Proxima &operator=(const Proxima &) = delete;
-    bool usado() const;
+// The transaction of a statement run outside an explicit one: the client's
+// default (snapshot, read-write, waiting on locks), committed when it ends.
+QByteArray tpbDoComando();
 
-private:
-    QByteArray m_tpb;
-};
+// Read committed, read-write, waiting at most `esperaSegundos` for a row
+// another transaction holds (the period claim of a run).
+QByteArray tpbEsperaLimitada(int esperaSegundos);
 
 } // namespace ParametrosTransacao

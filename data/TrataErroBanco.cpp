@@ -6,8 +6,6 @@
 #include "data/ConexaoBanco.h"
 #include "data/Conexoes.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace {
@@ -46,20 +44,16 @@ QString mensagemBloqueio(const Ambiente &amb, const QString &mensagem)
         PreparaConexaoAvulsa(amb, c, banco);
         c.abre();
         QString texto;
-        {
-            QSqlQuery q(c.db());
-            if (!q.exec(QStringLiteral("SELECT BLOQBANCO, BLOQNOME, BLOQMSG FROM CADCLI")))
-                throw ErroBanco(q.lastError().text());
-            const bool temLinha = q.next();
-            if (temLinha && q.value(0).toString().trimmed() == QLatin1String("S"))
-                texto = QStringLiteral("Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para manutenção!"
-                                       "\r\rA Operação será cancelada.\r\rUsuário responsável pelo bloqueio: ")
-                    + q.value(1).toString() + QStringLiteral("\r") + QStringLiteral("Mensagem do usuário: ")
-                    + q.value(2).toString() + QStringLiteral("\r") + QStringLiteral("\r") + QStringLiteral("Erro:")
-                    + mensagem;
-            else
-                texto = mensagem;
-        }
+        const QVector<QVariantList> linhas =
+            c.consulta(QStringLiteral("SELECT BLOQBANCO, BLOQNOME, BLOQMSG FROM CADCLI"));
+        if (!linhas.isEmpty() && linhas.first().at(0).toString().trimmed() == QLatin1String("S"))
+            texto = QStringLiteral("Atenção!!! \r\rOperação não permitida, banco de dados bloqueado para manutenção!"
+                                   "\r\rA Operação será cancelada.\r\rUsuário responsável pelo bloqueio: ")
+                + linhas.first().at(1).toString() + QStringLiteral("\r") + QStringLiteral("Mensagem do usuário: ")
+                + linhas.first().at(2).toString() + QStringLiteral("\r") + QStringLiteral("\r") + QStringLiteral("Erro:")
+                + mensagem;
+        else
+            texto = mensagem;
         c.fecha();
         return texto;
     } catch (const Erro &) {

@@ -1,6 +1,6 @@
-// A generation run on a worker thread. A Qt SQL connection belongs to the
-// thread that opened it, so the worker builds a data module of its own (the
-// same databases, connections under other names) and a generator over it,
+// A generation run on a worker thread. The worker builds a data module of its
+// own (the same databases, connections under other names), so no connection
+// is used by two threads at once, and a generator over it,
 // runs the steps there, and hands the outcome back. Everything the worker
 // reports reaches the caller's observer as queued calls on the caller's
 // thread, in order, before the run is seen to end.

@@ -238,6 +238,7 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
 
     QString falha;
     bool falhou = false;
+    bool conversao = false, perdida = false;
     QString situacao = TextoNadaAlterado;
     try {
         executaEmThread();
@@ -248,6 +249,9 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
     } catch (const Erro &e) {
         falhou = true;
         falha = e.mensagem();
+        conversao = ErroDeConversao(e);
+        const auto *b = dynamic_cast<const ErroBanco *>(&e);
+        perdida = b && ConexaoPerdida(*b);
     } catch (const std::exception &e) {
         falhou = true;
         falha = QString::fromLocal8Bit(e.what());
@@ -259,11 +263,11 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
     if (falhou) {
         m_saida.DescartaArquivo();
         // A bare "conversion error" does not say which entry to fix.
-        if (ErroDeConversao(falha)) {
+        if (conversao) {
             const QString causa = DiagnosticaFonteInvalida(dm, descricao().codigoPeriodo());
             if (!causa.isEmpty())
                 falha = causa + QStringLiteral("\r\rDetalhe: ") + falha;
-        } else if (ConexaoPerdida(falha)) {
+        } else if (perdida) {
             falha = TextoConexaoPerdida + QStringLiteral("\r\rDetalhe: ") + falha;
         }
         m_obs.execucao(false);

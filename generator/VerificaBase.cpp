@@ -5,6 +5,8 @@
 #include "data/Dataset.h"
 
 #include <QStringList>
+#include <ibase.h>
+#include <iberror.h>
 
 namespace {
 
@@ -54,9 +56,12 @@ void VerificaTabelaSequencia(TDM &dm)
                                  faltam.join(QStringLiteral(", "))));
 }
 
-bool ErroDeConversao(const QString &texto)
+bool ErroDeConversao(const Erro &erro)
 {
-    return texto.contains(QLatin1String("conversion error"), Qt::CaseInsensitive)
+    if (const auto *b = dynamic_cast<const ErroBanco *>(&erro); b && b->tem(isc_convert_error))
+        return true;
+    const QString &texto = erro.mensagem();
+    return dynamic_cast<const ErroConversao *>(&erro)
         || texto.contains(QLatin1String("não é um valor inteiro válido"))
         || texto.contains(QLatin1String("não é um valor de ponto flutuante válido"));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class Erro;
+
 #include <QString>
 
 class TDM;
@@ -17,6 +19,6 @@ void VerificaTabelaSequencia(TDM &dm);
 // fails: the run's own message stands).
 QString DiagnosticaFonteInvalida(TDM &dm, const QString &codigoPeriodo);
 
-// True for the texts of a failed conversion to a number (the database's and
-// the program's own).
-bool ErroDeConversao(const QString &texto);
+// True for a failed conversion to a number: the engine's (by its error
+// code) or the program's own.
+bool ErroDeConversao(const Erro &erro);

@@ -114,9 +114,6 @@ void TstConexoes::testaBase()
     lixo.write("isto não é um banco");
     lixo.close();
     QVERIFY(!TestaBase(m_amb, QStringLiteral("LIXO.FDB"), QStringLiteral("TD")));
-    // The throw-away connections are all released.
-    for (const QString &nome : QSqlDatabase::connectionNames())
-        QVERIFY2(!nome.startsWith(QLatin1String("TestaBase")), qPrintable(nome));
 }
 
 void TstConexoes::testaBaseBibliotecaIndisponivel()
@@ -349,8 +346,6 @@ void TstConexoes::bancoBloqueado()
     QVERIFY(TrataErroBanco(m_amb, msg, mensagem));
     QCOMPARE(msg.textos(), QStringList{esperada});
     QCOMPARE(msg.mostradas[0].titulo, QStringLiteral("Erro"));
-    for (const QString &nome : QSqlDatabase::connectionNames())
-        QVERIFY2(!nome.startsWith(QLatin1String("Bloqueio")), qPrintable(nome));
 }
 
 QTEST_GUILESS_MAIN(TstConexoes)

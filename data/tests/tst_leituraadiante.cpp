@@ -5,26 +5,27 @@
 #include "BancoTeste.h"
 #include "config/Erro.h"
 #include "data/ConexaoBanco.h"
+#include "data/ComandoBanco.h"
 #include "data/CursoresAntecipados.h"
 #include "data/MesmoInstante.h"
 
-#include <QElapsedTimer>
-#include <QSqlQuery>
 #include <QtTest>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
 int conta(ConexaoBanco &c)
 {
-    QSqlQuery q(c.db());
-    return q.exec(QStringLiteral("SELECT COUNT(*) FROM TCMPA_PARAM")) && q.next() ? q.value(0).toInt() : -1;
+    return c.consulta(QStringLiteral("SELECT COUNT(*) FROM TCMPA_PARAM")).value(0).value(0, -1).toInt();
 }
 
-QStringList linhas(QSqlQuery &q)
+QStringList linhas(ComandoBanco &q)
 {
     QStringList l;
-    while (q.next())
-        l << q.value(0).toString();
+    while (q.proxima())
+        l << q.valor(0).toString();
     return l;
 }
 
@@ -158,7 +159,8 @@ private slots:
 
     // Dropped while long queries run ahead (the run failed or was
     // cancelled): every query running is cancelled, not waited for; with
-    // three connections the two long ones run side by side.
+    // three connections the two long ones run side by side. Each would run
+    // for far longer than the drop is given to return.
     void descartadoCancelaOQueEstaEmCurso_data()
     {
         QTest::addColumn<int>("conexoes");
@@ -169,20 +171,19 @@ private slots:
     {
         QFETCH(int, conexoes);
         QVERIFY(IniciaNoMesmoInstante(principal(), tresOutras()));
-        const QString longa = QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C");
-        QElapsedTimer t;
-        {
-            CursoresAntecipados adiante(tresOutras().mid(0, conexoes));
-            adiante.agenda({
-                {QStringLiteral("SELECT 1 FROM RDB$DATABASE"), {}},
-                {longa, {}},
-                {longa, {}},
-            });
-            adiante.proximo();   // the long ones start now (one at a time with two connections)
-            QTest::qWait(200);
-            t.start();
-        }
-        QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
+        const QString longa =
+            QStringLiteral("SELECT COUNT(*) FROM RDB$FIELDS A, RDB$FIELDS B, RDB$FIELDS C, RDB$FIELDS D");
+        auto adiante = std::make_unique<CursoresAntecipados>(tresOutras().mid(0, conexoes));
+        adiante->agenda({
+            {QStringLiteral("SELECT 1 FROM RDB$DATABASE"), {}},
+            {longa, {}},
+            {longa, {}},
+        });
+        adiante->proximo();   // the long ones start now (one at a time with two connections)
+        QTest::qWait(200);
+        auto descarte = std::async(std::launch::async, [&adiante] { adiante.reset(); });
+        QVERIFY2(descarte.wait_for(std::chrono::minutes(1)) == std::future_status::ready,
+                 "as consultas em curso não foram canceladas");
     }
 };
 

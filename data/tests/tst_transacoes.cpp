@@ -6,8 +6,6 @@
 #include "config/Erro.h"
 #include "data/ConexaoBanco.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtTest>
 
 namespace {
@@ -20,13 +18,7 @@ struct Estado {
 
 QVariantList linha(ConexaoBanco &c, const QString &sql)
 {
-    QSqlQuery q(c.db());
-    if (!q.exec(sql) || !q.next())
-        return {};
-    QVariantList v;
-    for (int i = 0; i < q.record().count(); ++i)
-        v << q.value(i);
-    return v;
+    return c.consulta(sql).value(0);
 }
 
 Estado estadoDaTransacao(ConexaoBanco &c)
@@ -84,7 +76,7 @@ private slots:
         QCOMPARE(e.somenteLeitura, somenteLeitura);
         QCOMPARE(e.espera, -1);
         cx->commit();
-        // Statements outside the explicit transaction keep the driver's own.
+        // Statements outside the explicit transaction keep the client's default.
         QCOMPARE(estadoDaTransacao(*cx).isolamento, 1);
     }
 

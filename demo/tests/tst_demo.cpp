@@ -5,14 +5,11 @@
 #include "BancoTeste.h"
 #include "GeradorTeste.h"
 #include "config/Erro.h"
+#include "data/ConexaoBanco.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -22,37 +19,35 @@ namespace {
 // A connection of this process to one database file (embedded engine).
 class Banco {
 public:
-    explicit Banco(const QString &arquivo) : m_nome(QStringLiteral("tst_demo_%1").arg(++s_n))
+    explicit Banco(const QString &arquivo) : m_cx(QStringLiteral("tst_demo_%1").arg(++s_n))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_nome);
-        db.setDatabaseName(arquivo);
-        db.setUserName(QStringLiteral("DBOZORB8"));
-        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-        m_ok = db.open();
-        m_erro = db.lastError().text();
-    }
-    ~Banco()
-    {
-        QSqlDatabase::database(m_nome, false).close();
-        QSqlDatabase::removeDatabase(m_nome);
+        m_cx.banco = arquivo;
+        m_cx.usuario = QStringLiteral("DBOZORB8");
+        try {
+            m_cx.abre();
+            m_ok = true;
+        } catch (const ErroBanco &e) {
+            m_erro = e.mensagem();
+        }
     }
     bool ok() const { return m_ok; }
     QString erro() const { return m_erro; }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_nome, false); }
+    ConexaoBanco &cx() const { return m_cx; }
 
     // Every row, its columns joined by "|" (a null as "<null>"). A failing
     // statement is returned as the single row "ERRO: " + message.
     QStringList linhas(const QString &sql) const
     {
         QStringList r;
-        QSqlQuery q(db());
-        if (!q.exec(sql))
-            return {QStringLiteral("ERRO: ") + q.lastError().text()};
-        while (q.next()) {
-            QStringList cols;
-            for (int i = 0; i < q.record().count(); ++i)
-                cols << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
-            r << cols.join(QLatin1Char('|'));
+        try {
+            for (const QVariantList &l : m_cx.consulta(sql)) {
+                QStringList cols;
+                for (const QVariant &v : l)
+                    cols << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+                r << cols.join(QLatin1Char('|'));
+            }
+        } catch (const ErroBanco &e) {
+            return {QStringLiteral("ERRO: ") + e.mensagem()};
         }
         return r;
     }
@@ -64,7 +59,7 @@ public:
 
 private:
     static inline int s_n = 0;
-    QString m_nome;
+    mutable ConexaoBanco m_cx;
     bool m_ok = false;
     QString m_erro;
 };
@@ -154,8 +149,7 @@ private slots:
         {
             Banco b(contabil());
             QVERIFY2(b.ok(), qPrintable(b.erro()));
-            QSqlQuery q(b.db());
-            QVERIFY(q.exec(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (99, 'ENTIDADE A MAIS')")));
+            b.cx().executa(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (99, 'ENTIDADE A MAIS')"));
         }
         QByteArray saida;
         QVERIFY2(rodaScript({m_demo}, &saida) == 0, saida.constData());

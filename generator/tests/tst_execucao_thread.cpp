@@ -4,12 +4,11 @@
 // the previous file kept.
 
 #include "GeradorTeste.h"
+#include "data/ComandoBanco.h"
+#include "data/ConexaoBanco.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -93,17 +92,12 @@ private slots:
         anterior.write("ANTERIOR\r\n");
         anterior.close();
 
-        QSqlDatabase outra = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("tst_outra"));
-        {
-            outra.setDatabaseName(t->banco.bancoContabil());
-            outra.setUserName(QStringLiteral("DBOZORB8"));
-            QVERIFY2(outra.open(), qPrintable(outra.lastError().text()));
-            QVERIFY(outra.transaction());
-            QSqlQuery q(outra);
-            QVERIFY2(q.exec(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = SEQUENCIA WHERE QUAD = '401'")),
-                     qPrintable(q.lastError().text()));
-            QCOMPARE(q.numRowsAffected(), 1);
-        }
+        ConexaoBanco outra(QStringLiteral("tst_outra"));
+        outra.banco = t->banco.bancoContabil();
+        outra.usuario = QStringLiteral("DBOZORB8");
+        outra.abre();
+        outra.iniciaTransacao();
+        QCOMPARE(outra.executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = SEQUENCIA WHERE QUAD = '401'")), 1);
 
         t->msgs.mostradas.clear();
         QElapsedTimer relogio;
@@ -116,10 +110,7 @@ private slots:
         relogio.start();
         QCOMPARE(t->g.Confirmar(t->opcoes(P401, Prefeitura)), ExecucaoGeracao::Resultado::Falhou);
         const qint64 fim = relogio.elapsed();
-        outra.rollback();
-        outra.close();
-        outra = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("tst_outra"));
+        outra.fecha();
 
         QVERIFY(pedido >= 0);
         QVERIFY2(fim - pedido < 1000, qPrintable(QStringLiteral("terminou %1 ms depois do pedido").arg(fim - pedido)));

@@ -6,6 +6,8 @@
 // Needs the test server (tests/support/ServidorTeste.h).
 
 #include "GeradorTeste.h"
+#include "data/ComandoBanco.h"
+#include "data/ConexaoBanco.h"
 #include "ServidorTeste.h"
 
 #include <QAtomicInt>
@@ -13,9 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,27 +36,20 @@ enum class Usuario { Programa, Administrador };
 QVariant noServidor(const QString &banco, Usuario u, const QString &sql, QString *erro)
 {
     static QAtomicInt contador;
-    const QString nome = QStringLiteral("servidor_teste_%1").arg(contador.fetchAndAddRelaxed(1));
+    ConexaoBanco db(QStringLiteral("servidor_teste_%1").arg(contador.fetchAndAddRelaxed(1)));
+    db.banco = servidorteste::localizacao(banco);
+    const bool adm = u == Usuario::Administrador;
+    db.usuario = qEnvironmentVariable(adm ? "TCMPA_SERVIDOR_TESTE_USUARIO_TCE" : "TCMPA_SERVIDOR_TESTE_USUARIO_BANCO");
+    db.senha = qEnvironmentVariable(adm ? "TCMPA_SERVIDOR_TESTE_SENHA_TCE" : "TCMPA_SERVIDOR_TESTE_SENHA_BANCO");
     QVariant valor;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), nome);
-        db.setDatabaseName(servidorteste::localizacao(banco));
-        const bool adm = u == Usuario::Administrador;
-        db.setUserName(qEnvironmentVariable(adm ? "TCMPA_SERVIDOR_TESTE_USUARIO_TCE" : "TCMPA_SERVIDOR_TESTE_USUARIO_BANCO"));
-        db.setPassword(qEnvironmentVariable(adm ? "TCMPA_SERVIDOR_TESTE_SENHA_TCE" : "TCMPA_SERVIDOR_TESTE_SENHA_BANCO"));
-        if (!db.open()) {
-            *erro = db.lastError().text();
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(sql))
-                *erro = q.lastError().text();
-            else if (q.isSelect() && q.next())
-                valor = q.value(0);
-            q.finish();
-            db.close();
-        }
+    try {
+        ComandoBanco q(db, sql);
+        q.executa();
+        if (q.colunas() > 0 && q.proxima())
+            valor = q.valor(0);
+    } catch (const ErroBanco &e) {
+        *erro = e.mensagem();
     }
-    QSqlDatabase::removeDatabase(nome);
     return valor;
 }
 

@@ -3,12 +3,12 @@
 // scripts/servidor-teste.sh starts (see tests/support/ServidorTeste.h).
 
 #include "GeradorTeste.h"
+#include "data/ComandoBanco.h"
+#include "data/ConexaoBanco.h"
 #include "ServidorTeste.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -52,16 +52,19 @@ private slots:
         // The server must answer: a configured server that does not is a
         // failure, never a skip.
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("sonda"));
-            db.setDatabaseName(servidorteste::localizacao(remoto() + QStringLiteral("/ZORB_8/ARQ2015/ZORB2015.FDB")));
-            db.setUserName(qEnvironmentVariable("TCMPA_SERVIDOR_TESTE_USUARIO_BANCO"));
-            db.setPassword(qEnvironmentVariable("TCMPA_SERVIDOR_TESTE_SENHA_BANCO"));
-            const bool abriu = db.open();
-            const QString motivo = db.lastError().text();
-            db.close();
-            QVERIFY2(abriu, qPrintable(QStringLiteral("servidor %1 inacessível: %2").arg(servidorteste::host(), motivo)));
+            ConexaoBanco db(QStringLiteral("sonda"));
+            db.banco = servidorteste::localizacao(remoto() + QStringLiteral("/ZORB_8/ARQ2015/ZORB2015.FDB"));
+            db.usuario = qEnvironmentVariable("TCMPA_SERVIDOR_TESTE_USUARIO_BANCO");
+            db.senha = qEnvironmentVariable("TCMPA_SERVIDOR_TESTE_SENHA_BANCO");
+            QString motivo;
+            try {
+                db.abre();
+            } catch (const ErroBanco &e) {
+                motivo = e.mensagem();
+            }
+            QVERIFY2(motivo.isEmpty(),
+                     qPrintable(QStringLiteral("servidor %1 inacessível: %2").arg(servidorteste::host(), motivo)));
         }
-        QSqlDatabase::removeDatabase(QStringLiteral("sonda"));
     }
 
     // The same runs, in the order a municipality sends them (each carries the

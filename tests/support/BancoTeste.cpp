@@ -1,6 +1,7 @@
 #include "BancoTeste.h"
 
 #include "config/Erro.h"
+#include "data/ConexaoBanco.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -12,10 +13,6 @@
 #include <QMutexLocker>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardPaths>
 
 #include <atomic>
@@ -311,45 +308,33 @@ bool ehDdl(const QString &palavra)
 // a program started as another process can open the file afterwards.
 class ConexaoTeste {
 public:
-    explicit ConexaoTeste(const QString &banco)
-        : m_nome(QStringLiteral("bancoteste-%1").arg(++s_contador)), m_banco(banco)
+    explicit ConexaoTeste(const QString &banco) : m_cx(QStringLiteral("bancoteste-%1").arg(++s_contador))
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_nome);
-        db.setDatabaseName(banco);
-        db.setUserName(kUsuario);
-        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-        if (!db.open())
-            m_erroAbertura = QStringLiteral("não foi possível abrir %1: %2").arg(banco, db.lastError().text());
-    }
-    ~ConexaoTeste()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_nome, false);
-            if (db.isOpen()) {
-                db.rollback();
-                db.close();
-            }
+        m_cx.banco = banco;
+        m_cx.usuario = kUsuario;
+        try {
+            m_cx.abre();
+        } catch (const ErroBanco &e) {
+            m_erroAbertura = QStringLiteral("não foi possível abrir %1: %2").arg(banco, e.mensagem());
         }
-        QSqlDatabase::removeDatabase(m_nome);
     }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_nome, false); }
+    ConexaoBanco &cx() { return m_cx; }
     void exigeAberta() const
     {
         if (!m_erroAbertura.isEmpty())
             throw Erro(m_erroAbertura);
     }
-    QString banco() const { return m_banco; }
+    QString banco() const { return m_cx.banco; }
 
 private:
     static inline std::atomic<int> s_contador{0};
-    QString m_nome;
-    QString m_banco;
+    ConexaoBanco m_cx;
     QString m_erroAbertura;
 };
 
-QString falhaComando(const QString &banco, const QString &comando, const QSqlError &e)
+QString falhaComando(const QString &banco, const QString &comando, const ErroBanco &e)
 {
-    return QStringLiteral("Falha no banco %1\nComando: %2\nErro: %3").arg(banco, comando, e.text());
+    return QStringLiteral("Falha no banco %1\nComando: %2\nErro: %3").arg(banco, comando, e.mensagem());
 }
 
 void executaEm(const QString &banco, const QString &sql)
@@ -357,29 +342,32 @@ void executaEm(const QString &banco, const QString &sql)
     const QStringList comandos = separaComandos(sql);
     ConexaoTeste c(banco);
     c.exigeAberta();
-    QSqlDatabase db = c.db();
-    if (!db.transaction())
-        throw Erro(falhaComando(banco, QStringLiteral("(início da transação)"), db.lastError()));
-    for (const QString &comando : comandos) {
-        const QString palavra = primeiraPalavra(comando);
-        if (palavra == QLatin1String("COMMIT") || palavra == QLatin1String("ROLLBACK")) {
-            const bool feito = palavra == QLatin1String("COMMIT") ? db.commit() : db.rollback();
-            if (!feito || !db.transaction())
-                throw Erro(falhaComando(banco, comando, db.lastError()));
-            continue;
-        }
-        {
-            QSqlQuery q(db);
-            if (!q.exec(comando)) {
-                const QSqlError e = q.lastError();
-                throw Erro(falhaComando(banco, comando, e));
+    ConexaoBanco &cx = c.cx();
+    QString comando = QStringLiteral("(início da transação)");
+    try {
+        cx.iniciaTransacao();
+        for (const QString &cmd : comandos) {
+            comando = cmd;
+            const QString palavra = primeiraPalavra(cmd);
+            if (palavra == QLatin1String("COMMIT") || palavra == QLatin1String("ROLLBACK")) {
+                if (palavra == QLatin1String("COMMIT"))
+                    cx.commit();
+                else
+                    cx.rollback();
+                cx.iniciaTransacao();
+                continue;
+            }
+            cx.executa(cmd);
+            if (ehDdl(palavra)) {
+                cx.commit();
+                cx.iniciaTransacao();
             }
         }
-        if (ehDdl(palavra) && (!db.commit() || !db.transaction()))
-            throw Erro(falhaComando(banco, comando, db.lastError()));
+        comando = QStringLiteral("COMMIT");
+        cx.commit();
+    } catch (const ErroBanco &e) {
+        throw Erro(falhaComando(banco, comando, e));
     }
-    if (!db.commit())
-        throw Erro(falhaComando(banco, QStringLiteral("COMMIT"), db.lastError()));
 }
 
 void exigeFixture(const QString &erro)
@@ -470,18 +458,11 @@ QList<QVariantList> BancoTeste::consulta(const QString &sql) const
     exigeFixture(m_erro);
     ConexaoTeste c(bancoContabil());
     c.exigeAberta();
-    QList<QVariantList> linhas;
-    QSqlQuery q(c.db());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw Erro(falhaComando(c.banco(), sql, q.lastError()));
-    while (q.next()) {
-        QVariantList linha;
-        for (int i = 0; i < q.record().count(); ++i)
-            linha << q.value(i);
-        linhas << linha;
+    try {
+        return c.cx().consulta(sql);
+    } catch (const ErroBanco &e) {
+        throw Erro(falhaComando(c.banco(), sql, e));
     }
-    return linhas;
 }
 
 QVariant BancoTeste::valor(const QString &sql) const

@@ -1,0 +1,437 @@
+#include "data/ComandoBanco.h"
+
+#include "config/Erro.h"
+#include "data/ClienteFirebird.h"
+#include "data/ConexaoBanco.h"
+#include "data/Decimal.h"
+#include "data/TransacaoBanco.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <cstring>
+
+using ClienteFirebird::Estado;
+
+namespace {
+
+// Character sets of the engine the program meets in results.
+constexpr unsigned CsOctets = 1;
+constexpr unsigned CsUnicodeFss = 3;
+constexpr unsigned CsUtf8 = 4;
+
+// The engine counts days from 17 November 1858 and times in 1/10000 s.
+constexpr qint64 DiaZero = 2400001;   // QDate's Julian day of that date
+
+ISC_DATE dataFb(const QDate &d) { return ISC_DATE(d.toJulianDay() - DiaZero); }
+ISC_TIME horaFb(const QTime &t) { return ISC_TIME(t.msecsSinceStartOfDay()) * 10; }
+QDate dataDe(ISC_DATE d) { return QDate::fromJulianDay(qint64(d) + DiaZero); }
+QTime horaDe(ISC_TIME t) { return QTime::fromMSecsSinceStartOfDay(int(t / 10)); }
+
+int bytesPorCaractere(unsigned charset)
+{
+    return charset == CsUtf8 ? 4 : charset == CsUnicodeFss ? 3 : 1;
+}
+
+template <typename T> T le(const unsigned char *p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <typename T> void grava(unsigned char *p, T v) { std::memcpy(p, &v, sizeof v); }
+
+// Text of a CHAR column arrives padded to its byte length: cut to the
+// declared characters, dropping nothing but blanks.
+QString textoFixo(const char *p, unsigned bytes, int caracteres)
+{
+    QString s = QString::fromUtf8(p, qsizetype(bytes));
+    qsizetype fim = s.size();
+    while (fim > caracteres && s[fim - 1] == QLatin1Char(' '))
+        --fim;
+    s.truncate(fim);
+    return s;
+}
+
+} // namespace
+
+bool ColunaBanco::decimal() const
+{
+    return escala > 0 && (tipo == SQL_SHORT || tipo == SQL_LONG || tipo == SQL_INT64);
+}
+
+ComandoBanco::ComandoBanco(ConexaoBanco &conexao, const QString &sql, const QVariantList &parametros,
+                           TransacaoBanco *transacao)
+    : m_cx(conexao), m_sql(sql)
+{
+    if (!m_cx.conectada())
+        m_cx.abre();
+    m_tr = transacao ? transacao : m_cx.transacao();
+    if (!m_tr) {
+        m_propria = std::make_unique<TransacaoBanco>(m_cx, ParametrosTransacao::tpbDoComando());
+        m_tr = m_propria.get();
+    }
+    m_cx.registra(this);
+    try {
+        Estado st(m_cx.mestre());
+        const QByteArray texto = sql.toUtf8();
+        m_st = m_cx.anexo()->prepare(st.s(), m_tr->fb(), unsigned(texto.size()), texto.constData(), SQL_DIALECT_V6,
+                                     Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        if (st.falhou()) {
+            m_st = nullptr;
+            st.lanca();
+        }
+        const unsigned tipo = m_st->getType(st.s());
+        st.verifica();
+        m_consulta = tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
+        preparaEntrada(parametros);
+        preparaSaida();
+    } catch (...) {
+        encerra();
+        throw;
+    }
+}
+
+ComandoBanco::~ComandoBanco()
+{
+    encerra();
+}
+
+// The input message: each "?" takes the type of the value given (the engine
+// converts it to the column's), text in UTF-8, the connection's character set.
+void ComandoBanco::preparaEntrada(const QVariantList &parametros)
+{
+    Estado st(m_cx.mestre());
+    Firebird::IMessageMetadata *original = m_st->getInputMetadata(st.s());
+    st.verifica();
+    const unsigned n = original->getCount(st.s());
+    if (n != unsigned(parametros.size())) {
+        original->release();
+        throw ErroBanco(QStringLiteral("O comando espera %1 valores e recebeu %2: %3")
+                            .arg(n).arg(parametros.size()).arg(m_sql));
+    }
+    if (n == 0) {
+        original->release();
+        return;
+    }
+    QVector<unsigned> tiposOriginais(qsizetype(n), 0u);
+    for (unsigned i = 0; i < n; ++i)
+        tiposOriginais[int(i)] = original->getType(st.s(), i) & ~1u;
+    Firebird::IMetadataBuilder *b = original->getBuilder(st.s());
+    original->release();
+    st.verifica();
+    QVector<QByteArray> textos;
+    textos.resize(qsizetype(n));
+    for (unsigned i = 0; i < n; ++i) {
+        const QVariant &v = parametros.at(int(i));
+        if (!v.isValid() || v.isNull())
+            continue;   // the statement's own type, flagged null
+        auto tipo = [&](unsigned t, unsigned bytes) {
+            b->setType(st.s(), i, t + 1);
+            b->setSubType(st.s(), i, 0);
+            b->setScale(st.s(), i, 0);
+            b->setLength(st.s(), i, bytes);
+        };
+        switch (v.metaType().id()) {
+        case QMetaType::Bool:
+            if (tiposOriginais[int(i)] == SQL_BOOLEAN)
+                tipo(SQL_BOOLEAN, 1);
+            else
+                tipo(SQL_INT64, 8);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            tipo(SQL_INT64, 8);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            tipo(SQL_DOUBLE, 8);
+            break;
+        case QMetaType::QDate:
+            tipo(SQL_TYPE_DATE, 4);
+            break;
+        case QMetaType::QDateTime:
+            tipo(SQL_TIMESTAMP, 8);
+            break;
+        case QMetaType::QTime:
+            tipo(SQL_TYPE_TIME, 4);
+            break;
+        case QMetaType::QByteArray:
+            textos[int(i)] = v.toByteArray();
+            tipo(SQL_VARYING, unsigned(qMax<qsizetype>(1, textos[int(i)].size())));
+            b->setCharSet(st.s(), i, CsOctets);
+            break;
+        default:
+            textos[int(i)] = v.toString().toUtf8();
+            tipo(SQL_VARYING, unsigned(qMax<qsizetype>(1, textos[int(i)].size())));
+            b->setCharSet(st.s(), i, CsUtf8);
+            break;
+        }
+    }
+    m_metaEntrada = b->getMetadata(st.s());
+    b->release();
+    st.verifica();
+
+    m_entrada = QByteArray(int(m_metaEntrada->getMessageLength(st.s())), '\0');
+    auto *buf = reinterpret_cast<unsigned char *>(m_entrada.data());
+    for (unsigned i = 0; i < n; ++i) {
+        const QVariant &v = parametros.at(int(i));
+        const bool nulo = !v.isValid() || v.isNull();
+        grava<short>(buf + m_metaEntrada->getNullOffset(st.s(), i), nulo ? -1 : 0);
+        if (nulo)
+            continue;
+        unsigned char *p = buf + m_metaEntrada->getOffset(st.s(), i);
+        switch (m_metaEntrada->getType(st.s(), i) & ~1u) {
+        case SQL_BOOLEAN:
+            *p = v.toBool() ? 1 : 0;
+            break;
+        case SQL_INT64:
+            grava<qint64>(p, v.metaType().id() == QMetaType::Bool ? (v.toBool() ? 1 : 0) : v.toLongLong());
+            break;
+        case SQL_DOUBLE:
+            grava<double>(p, v.toDouble());
+            break;
+        case SQL_TYPE_DATE:
+            grava<ISC_DATE>(p, dataFb(v.toDate()));
+            break;
+        case SQL_TYPE_TIME:
+            grava<ISC_TIME>(p, horaFb(v.toTime()));
+            break;
+        case SQL_TIMESTAMP: {
+            const QDateTime dt = v.toDateTime();
+            grava<ISC_DATE>(p, dataFb(dt.date()));
+            grava<ISC_TIME>(p + sizeof(ISC_DATE), horaFb(dt.time()));
+            break;
+        }
+        case SQL_VARYING: {
+            const QByteArray &t = textos[int(i)];
+            grava<quint16>(p, quint16(t.size()));
+            std::memcpy(p + 2, t.constData(), size_t(t.size()));
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    st.verifica();
+}
+
+// The output message as the engine lays it out, and how each column reads.
+void ComandoBanco::preparaSaida()
+{
+    Estado st(m_cx.mestre());
+    m_metaSaida = m_st->getOutputMetadata(st.s());
+    st.verifica();
+    const unsigned n = m_metaSaida->getCount(st.s());
+    for (unsigned i = 0; i < n; ++i) {
+        ColunaBanco c;
+        c.nome = QString::fromUtf8(m_metaSaida->getAlias(st.s(), i));
+        if (c.nome.isEmpty())
+            c.nome = QString::fromUtf8(m_metaSaida->getField(st.s(), i));
+        c.tipo = m_metaSaida->getType(st.s(), i) & ~1u;
+        c.subtipo = m_metaSaida->getSubType(st.s(), i);
+        c.anulavel = m_metaSaida->isNullable(st.s(), i);
+        c.bytes = m_metaSaida->getLength(st.s(), i);
+        c.charset = m_metaSaida->getCharSet(st.s(), i);
+        const int escala = m_metaSaida->getScale(st.s(), i);
+        c.escala = escala < 0 ? -escala : 0;
+        if (c.tipo == SQL_TEXT || c.tipo == SQL_VARYING)
+            c.caracteres = int(c.bytes) / bytesPorCaractere(c.charset);
+        c.deslocamento = m_metaSaida->getOffset(st.s(), i);
+        c.deslocamentoNulo = m_metaSaida->getNullOffset(st.s(), i);
+        m_colunas.push_back(c);
+    }
+    st.verifica();
+    m_saida = QByteArray(int(m_metaSaida->getMessageLength(st.s())), '\0');
+    st.verifica();
+}
+
+void ComandoBanco::executa()
+{
+    if (!m_st)
+        throw ErroBanco(QStringLiteral("Comando já encerrado: %1").arg(m_sql));
+    Estado st(m_cx.mestre());
+    auto *entrada = m_entrada.isEmpty() ? nullptr : m_entrada.data();
+    auto *saida = m_colunas.isEmpty() ? nullptr : m_metaSaida;
+    if (m_consulta) {
+        m_rs = m_st->openCursor(st.s(), m_tr->fb(), m_metaEntrada, entrada, m_metaSaida, 0);
+        if (st.falhou())
+            m_rs = nullptr;
+    } else {
+        m_st->execute(st.s(), m_tr->fb(), m_metaEntrada, entrada, saida, saida ? m_saida.data() : nullptr);
+        if (!st.falhou()) {
+            m_afetadas = qint64(m_st->getAffectedRecords(st.s()));
+            st.limpa();
+            m_linhaUnica = saida != nullptr;
+        }
+    }
+    if (st.falhou()) {
+        try {
+            st.lanca();
+        } catch (...) {
+            terminaPropria(false);
+            throw;
+        }
+    }
+    if (!m_consulta)
+        terminaPropria(true);
+}
+
+bool ComandoBanco::proxima()
+{
+    if (m_linhaUnica) {
+        m_linhaUnica = false;
+        return true;
+    }
+    if (!m_rs) {
+        std::memset(m_saida.data(), 0, size_t(m_saida.size()));
+        return false;
+    }
+    Estado st(m_cx.mestre());
+    const int r = m_rs->fetchNext(st.s(), m_saida.data());
+    if (r == Firebird::IStatus::RESULT_OK)
+        return true;
+    if (st.falhou())
+        st.lanca();   // cancelled, connection lost: never the end of a shorter result
+    m_rs->close(st.s());
+    if (st.falhou())
+        m_rs->release();
+    m_rs = nullptr;
+    std::memset(m_saida.data(), 0, size_t(m_saida.size()));
+    terminaPropria(true);
+    return false;
+}
+
+bool ComandoBanco::nulo(int i) const
+{
+    const ColunaBanco &c = m_colunas.at(i);
+    return c.tipo == SQL_NULL || le<short>(reinterpret_cast<const unsigned char *>(m_saida.constData())
+                                           + c.deslocamentoNulo) != 0;
+}
+
+QVariant ComandoBanco::valor(int i) const
+{
+    if (nulo(i))
+        return {};
+    const ColunaBanco &c = m_colunas.at(i);
+    const auto *p = reinterpret_cast<const unsigned char *>(m_saida.constData()) + c.deslocamento;
+    auto inteiro = [&](qint64 v) -> QVariant {
+        if (c.escala > 0)
+            return Decimal::deEscalado(v, c.escala);
+        return v;
+    };
+    switch (c.tipo) {
+    case SQL_TEXT:
+        if (c.charset == CsOctets)
+            return QByteArray(reinterpret_cast<const char *>(p), qsizetype(c.bytes));
+        return textoFixo(reinterpret_cast<const char *>(p), c.bytes, c.caracteres);
+    case SQL_VARYING: {
+        const quint16 n = le<quint16>(p);
+        if (c.charset == CsOctets)
+            return QByteArray(reinterpret_cast<const char *>(p + 2), n);
+        return QString::fromUtf8(reinterpret_cast<const char *>(p + 2), n);
+    }
+    case SQL_SHORT:
+        return inteiro(le<qint16>(p));
+    case SQL_LONG:
+        return inteiro(le<qint32>(p));
+    case SQL_INT64:
+        return inteiro(le<qint64>(p));
+    case SQL_FLOAT:
+        return double(le<float>(p));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return le<double>(p);
+    case SQL_TYPE_DATE:
+        return dataDe(le<ISC_DATE>(p));
+    case SQL_TYPE_TIME:
+        return horaDe(le<ISC_TIME>(p));
+    case SQL_TIMESTAMP:
+        return QDateTime(dataDe(le<ISC_DATE>(p)), horaDe(le<ISC_TIME>(p + sizeof(ISC_DATE))));
+    case SQL_BOOLEAN:
+        return *p != 0;
+    case SQL_BLOB: {
+        const QByteArray b = leBlob(p);
+        if (c.subtipo == isc_blob_text)
+            return QString::fromUtf8(b);
+        return b;
+    }
+    default:
+        throw ErroBanco(QStringLiteral("Tipo %1 da coluna %2 não é lido pelo programa.").arg(c.tipo).arg(c.nome));
+    }
+}
+
+QByteArray ComandoBanco::leBlob(const unsigned char *id) const
+{
+    if (!m_tr || !m_tr->aberta())
+        throw ErroBanco(QStringLiteral("Texto longo lido fora da sua transação: %1").arg(m_sql));
+    Estado st(m_cx.mestre());
+    ISC_QUAD q;
+    std::memcpy(&q, id, sizeof q);
+    Firebird::IBlob *blob = m_cx.anexo()->openBlob(st.s(), m_tr->fb(), &q, 0, nullptr);
+    st.verifica();
+    QByteArray r;
+    char pedaco[32768];
+    for (;;) {
+        unsigned lidos = 0;
+        const int res = blob->getSegment(st.s(), sizeof pedaco, pedaco, &lidos);
+        if (res != Firebird::IStatus::RESULT_OK && res != Firebird::IStatus::RESULT_SEGMENT)
+            break;
+        r.append(pedaco, qsizetype(lidos));
+    }
+    if (st.falhou()) {
+        blob->release();
+        st.lanca();
+    }
+    blob->close(st.s());
+    if (st.falhou())
+        blob->release();
+    return r;
+}
+
+void ComandoBanco::terminaPropria(bool confirma)
+{
+    if (!m_propria)
+        return;
+    std::unique_ptr<TransacaoBanco> t = std::move(m_propria);
+    m_tr = nullptr;
+    if (confirma)
+        t->commit();
+    else
+        t->rollback();
+}
+
+void ComandoBanco::encerra()
+{
+    Estado st(m_cx.mestre());
+    if (m_rs) {
+        m_rs->close(st.s());
+        if (st.falhou())
+            m_rs->release();
+        st.limpa();
+        m_rs = nullptr;
+    }
+    if (m_st) {
+        m_st->free(st.s());
+        if (st.falhou())
+            m_st->release();
+        st.limpa();
+        m_st = nullptr;
+    }
+    for (Firebird::IMessageMetadata **m : {&m_metaEntrada, &m_metaSaida})
+        if (*m) {
+            (*m)->release();
+            *m = nullptr;
+        }
+    m_linhaUnica = false;
+    try {
+        terminaPropria(true);
+    } catch (const ErroBanco &) {
+        // rolled back: a reading has nothing to keep
+    }
+    m_cx.desregistra(this);
+}

@@ -1,0 +1,63 @@
+#include "data/TransacaoBanco.h"
+
+#include "data/ClienteFirebird.h"
+#include "data/ConexaoBanco.h"
+
+using ClienteFirebird::Estado;
+
+TransacaoBanco::TransacaoBanco(ConexaoBanco &conexao, const QByteArray &tpb) : m_cx(conexao)
+{
+    if (!m_cx.conectada())
+        throw ErroBanco(QStringLiteral("A conexão %1 não está aberta.").arg(m_cx.nome()));
+    Estado st(m_cx.mestre());
+    m_tr = m_cx.anexo()->startTransaction(st.s(), unsigned(tpb.size()),
+                                          reinterpret_cast<const unsigned char *>(tpb.constData()));
+    if (st.falhou()) {
+        m_tr = nullptr;
+        st.lanca();
+    }
+    m_cx.registra(this);
+}
+
+TransacaoBanco::TransacaoBanco(ConexaoBanco &conexao, ParametrosTransacao::Isolamento isolamento)
+    : TransacaoBanco(conexao, ParametrosTransacao::tpb(isolamento))
+{
+}
+
+TransacaoBanco::~TransacaoBanco()
+{
+    rollback();
+}
+
+void TransacaoBanco::commit()
+{
+    if (!m_tr)
+        throw ErroBanco(QStringLiteral("Transação já encerrada."));
+    Estado st(m_cx.mestre());
+    m_tr->commit(st.s());
+    if (!st.falhou()) {
+        m_tr = nullptr;   // released by the commit
+        m_cx.desregistra(this);
+        return;
+    }
+    // A refused commit leaves the transaction, and its locks, in hand.
+    try {
+        st.lanca();
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+void TransacaoBanco::rollback()
+{
+    if (!m_tr)
+        return;
+    Firebird::ITransaction *tr = m_tr;
+    m_tr = nullptr;
+    m_cx.desregistra(this);
+    Estado st(m_cx.mestre());
+    tr->rollback(st.s());
+    if (st.falhou())
+        tr->release();   // a lost connection: the server has ended it with the attachment
+}
