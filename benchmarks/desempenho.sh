@@ -19,14 +19,23 @@
 # TCMPA_FONTES_SQL (tcmpa_fontes_sql beside it, built with
 # -DTCMPA_BENCHMARKS=ON). RODADAS=N runs both N times, one after the other,
 # and prints each round and the medians. SO_TCMPA=1 skips the isql-fb run; SO_EXERCICIO=1
-# only builds the exercise.
+# only builds the exercise. HISTORICOS=curtos gives the commitments
+# descriptions of a few words (default: long accented ones, as the demo's);
+# the default folder then ends in -curtos.
 set -euo pipefail
 
 falha() { echo "desempenho: $*" >&2; exit 1; }
 
 [ $# -ge 1 ] && [[ "$1" =~ ^[0-9]+$ ]] && [ "$1" -ge 2 ] || falha "uso: $0 PERNAS [PASTA]"
 pernas="$1"
-pasta="${2:-/tmp/tcmpa-desempenho-$pernas}"
+case "${HISTORICOS:-longos}" in
+  longos) historico="'AQUISIÇÃO DE MATERIAL DE CONSUMO E SERVIÇOS PARA A SECRETARIA, CONFORME SOLICITAÇÃO Nº ' || :k"
+          variante="$pernas" ;;
+  curtos) historico="'MATERIAL ' || :k"
+          variante="$pernas-curtos" ;;
+  *) falha "HISTORICOS deve ser longos ou curtos" ;;
+esac
+pasta="${2:-/tmp/tcmpa-desempenho-$variante}"
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 
 acha() {   # first existing program among the arguments
@@ -47,14 +56,14 @@ banco="$pasta/ZORB_8/ARQ2015/ZORB2015.FDB"
 tce="$pasta/ZORB_8/TABDEF/TCE.FDB"
 
 # ---- the exercise -----------------------------------------------------------
-if [ "$(cat "$pasta/.pernas" 2>/dev/null)" != "$pernas" ]; then
+if [ "$(cat "$pasta/.pernas" 2>/dev/null)" != "$variante" ]; then
   entradas=$(( pernas / 2 ))
   empenhos=$(( entradas / 10 > 50 ? entradas / 10 : 50 ))
   inicio=$(date +%s.%N)
   rm -rf "$pasta"
   bash "$raiz/demo/cria-demo.sh" "$pasta" >/dev/null
   gfix -write async "$banco"
-  saida="$(sed -e "s/@ENTRADAS@/$entradas/g" -e "s/@EMPENHOS@/$empenhos/g" \
+  saida="$(sed -e "s/@ENTRADAS@/$entradas/g" -e "s/@EMPENHOS@/$empenhos/g" -e "s/@HISTORICO@/$historico/" \
              "$raiz/benchmarks/exercicio-sintetico.sql" | isql-fb -q -bail -ch UTF8 "$banco" 2>&1)" \
     || falha "erro ao gerar o exercício:"$'\n'"$saida"
   # The court's mapping of the synthetic events (the pair 240/1 keeps its
@@ -69,7 +78,7 @@ COMMIT;
 SQL
 )" || falha "erro ao completar TCE.FDB:"$'\n'"$saida"
   gfix -write sync "$banco"
-  echo "$pernas" > "$pasta/.pernas"
+  echo "$variante" > "$pasta/.pernas"
   printf 'exercício de %s pernas criado em %.1f s: %s\n' "$pernas" "$(echo "$(date +%s.%N) - $inicio" | bc)" "$pasta"
 fi
 
