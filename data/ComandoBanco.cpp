@@ -72,16 +72,26 @@ ComandoBanco::ComandoBanco(ConexaoBanco &conexao, const QString &sql, const QVar
         m_propria = std::make_unique<TransacaoBanco>(m_cx, ParametrosTransacao::tpbDoComando());
         m_tr = m_propria.get();
     }
-    m_cx.registra(this);
-    try {
+    {
         Estado st(m_cx.mestre());
         const QByteArray texto = sql.toUtf8();
         m_st = m_cx.anexo()->prepare(st.s(), m_tr->fb(), unsigned(texto.size()), texto.constData(), SQL_DIALECT_V6,
                                      Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         if (st.falhou()) {
             m_st = nullptr;
-            st.lanca();
+            try {
+                st.lanca();
+            } catch (...) {
+                terminaPropria(false);
+                throw;
+            }
         }
+    }
+    // From here on the statement lives until encerra(), by the connection's
+    // hand when it closes first.
+    m_cx.registra(this);
+    try {
+        Estado st(m_cx.mestre());
         const unsigned tipo = m_st->getType(st.s());
         st.verifica();
         m_consulta = tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
@@ -407,6 +417,8 @@ void ComandoBanco::terminaPropria(bool confirma)
 
 void ComandoBanco::encerra()
 {
+    if (!m_st)
+        return;   // ended already (perhaps with its connection, which may be gone)
     Estado st(m_cx.mestre());
     if (m_rs) {
         m_rs->close(st.s());

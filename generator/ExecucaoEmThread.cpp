@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <atomic>
 #include <exception>
+#include <future>
+#include <vector>
 
 namespace {
 
@@ -132,7 +134,14 @@ public:
     ~LeituraAdiante()
     {
         m_dm.antecipados = nullptr;
-        m_cursores.reset();   // before the connections close
+        m_cursores.reset();   // cancels what runs ahead; before the connections close
+        // On a server each close is a round trip: they go side by side, none
+        // waiting for another (a stopped run lets its connections go at once).
+        std::vector<std::future<void>> fechando;
+        for (const auto &c : m_conexoes)
+            fechando.push_back(std::async(std::launch::async, [c = c.get()] { c->fecha(); }));
+        for (auto &f : fechando)
+            f.wait();
     }
     void prende(CanceladorBanco &c) const
     {

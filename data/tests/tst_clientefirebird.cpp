@@ -262,6 +262,7 @@ private slots:
                                                   "FROM RDB$DATABASE")}) {
             ComandoBanco c(*cx, sql, {}, &t);
             c.executa();
+            c.proxima();   // a query's values are computed as its row is fetched
         }
         const auto e = erroDe([&] { t.commit(); });
         QVERIFY(e);

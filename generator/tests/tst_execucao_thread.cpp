@@ -4,6 +4,7 @@
 // the previous file kept.
 
 #include "GeradorTeste.h"
+#include "config/Erro.h"
 #include "data/ComandoBanco.h"
 #include "data/ConexaoBanco.h"
 

@@ -6,6 +6,7 @@
 // Needs the test server (tests/support/ServidorTeste.h).
 
 #include "GeradorTeste.h"
+#include "config/Erro.h"
 #include "data/ComandoBanco.h"
 #include "data/ConexaoBanco.h"
 #include "ServidorTeste.h"

@@ -3,6 +3,7 @@
 // scripts/servidor-teste.sh starts (see tests/support/ServidorTeste.h).
 
 #include "GeradorTeste.h"
+#include "config/Erro.h"
 #include "data/ComandoBanco.h"
 #include "data/ConexaoBanco.h"
 #include "ServidorTeste.h"
