@@ -56,12 +56,23 @@ QVector<GeracaoPendente> lePendentes(TDM &dm)
     return r;
 }
 
-bool ehOArquivoGravado(const GeracaoPendente &g)
+enum class Situacao { Gravado, NaoGravado, Inacessivel };
+
+// Whether the file on disk is the one recorded. Inacessivel: this
+// workstation cannot tell (the folder is not there, the file cannot be
+// read), so the record waits for one that can.
+Situacao situacao(const GeracaoPendente &g)
 {
+    if (!QFileInfo(g.arquivo).absoluteDir().exists())
+        return Situacao::Inacessivel;
+    const TipoEntrada tipo = TipoDaEntrada(g.arquivo);
+    if (tipo == TipoEntrada::Nenhuma)
+        return Situacao::NaoGravado;
     QString soma;
     qint64 tamanho = 0;
-    return TipoDaEntrada(g.arquivo) == TipoEntrada::Regular && ArquivoSaida::somaDoArquivo(g.arquivo, &soma, &tamanho)
-        && soma == g.soma && tamanho == g.tamanho;
+    if (tipo == TipoEntrada::Regular && !ArquivoSaida::somaDoArquivo(g.arquivo, &soma, &tamanho))
+        return Situacao::Inacessivel;
+    return soma == g.soma && tamanho == g.tamanho ? Situacao::Gravado : Situacao::NaoGravado;
 }
 
 // The new file never took the court's name (or is no longer there): the
@@ -146,13 +157,27 @@ QStringList RetomaPendentes(TDM &dm)
         return {};
     QStringList avisos;
     for (const GeracaoPendente &g : lePendentes(dm)) {
+        // A running end of that period holds its row of TCMPA_PARAM from its
+        // start and the record from just after recording it: either refuses.
         TransacaoNativa t(dm.Conexao, EsperaSegundos);
         try {
-            t.executa(ApagaRegistro, {g.periodo, g.entidade});   // refused while a running end holds it
+            t.executa(QStringLiteral("UPDATE OR INSERT INTO TCMPA_PARAM (QUAD, UG) VALUES (?, ?) MATCHING (QUAD, UG)"),
+                      {g.periodo, g.entidade});
+            t.executa(ApagaRegistro, {g.periodo, g.entidade});
         } catch (const ErroBloqueio &) {
             continue;
+        } catch (const ErroChaveDuplicada &) {
+            continue;
         }
-        if (ehOArquivoGravado(g)) {
+        const Situacao s = situacao(g);
+        if (s == Situacao::Inacessivel) {
+            t.rollback();
+            avisos << descricao(g)
+                    + QStringLiteral(", mas o arquivo não pode ser lido nesta estação. Gere o período na estação "
+                                     "onde a geração foi feita: ela será concluída ou desfeita antes.");
+            continue;
+        }
+        if (s == Situacao::Gravado) {
             t.executa(QStringLiteral("UPDATE OR INSERT INTO TCMPA_PARAM (QUAD, UG, SEQUENCIA) VALUES (?, ?, ?) "
                                      "MATCHING (QUAD, UG)"),
                       {g.periodo, g.entidade, g.sequencia});

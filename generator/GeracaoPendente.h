@@ -11,9 +11,10 @@ class TransacaoNativa;
 // entity, new sequence, the file, its checksum and size) in a committed row
 // of TCMPA_GERACAO_PENDENTE. The same transaction that stores the sequence
 // deletes the row, so the row outlives the run only when the process ended
-// between the two (killed, power cut). The run's transaction holds the row
-// from just after it is recorded, so another process never takes a running
-// end for an interrupted one.
+// between the two (killed, power cut). The run's transaction holds its
+// period's row of TCMPA_PARAM from the run's start and the record from just
+// after it is recorded, so another process never takes a running end for an
+// interrupted one.
 //
 // An interrupted end is settled by looking at the file on disk: the file is
 // the one recorded (same checksum and size) → the sequence is stored now and

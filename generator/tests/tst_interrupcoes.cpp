@@ -30,6 +30,7 @@ private slots:
     void cleanup();
     void interrompidaNoFim_data();
     void interrompidaNoFim();
+    void arquivoInacessivel();
     void linkNoLugarDoArquivo_data();
     void linkNoLugarDoArquivo();
     void linkNaGeracao();
@@ -154,6 +155,22 @@ void TstInterrupcoes::interrompidaNoFim()
         QVERIFY(sequencia401().isNull());
     }
     QCOMPARE(arquivosDa(saida->path()), esperados);
+}
+
+// An interrupted end whose file this workstation cannot see (another
+// workstation's folder) is left for one that can, and the user is told.
+void TstInterrupcoes::arquivoInacessivel()
+{
+    EXIGE_PROGRAMA_TCMPA(programa);
+    QByteArray relato;
+    QCOMPARE(gera(QStringLiteral("401"), QString(), &relato), 0);   // creates the table
+    banco->executa(QStringLiteral("INSERT INTO TCMPA_GERACAO_PENDENTE (QUAD, UG, SEQUENCIA, ARQUIVO, SOMA, TAMANHO) "
+                                  "VALUES ('403', '1', 5, '/outra/estacao/3QUADRIMESTRE.TXT', '0badc0de', 10);\n"));
+    QCOMPARE(gera(QStringLiteral("402"), QString(), &relato), 0);
+    QVERIFY2(QString::fromUtf8(relato).contains(QStringLiteral("/outra/estacao/3QUADRIMESTRE.TXT) foi interrompida no "
+                                                               "fim, mas o arquivo não pode ser lido nesta estação")),
+             relato.constData());
+    QCOMPARE(pendentes(), 1);
 }
 
 // A link under the court's file name, put there before the file is opened
