@@ -109,7 +109,9 @@ ArquivoNativo ArquivoNativo::leituraRegular(const QString &caminho, QString *mot
     HANDLE a = CreateFileW(largo(caminho).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (a == INVALID_HANDLE_VALUE) {
-        poeMotivo(motivo, motivoSistema(GetLastError()));
+        const DWORD e = GetLastError();
+        poeMotivo(motivo, e == ERROR_ACCESS_DENIED ? QStringLiteral("sem permissão para ler o arquivo (ou é uma pasta).")
+                                                   : motivoSistema(e));
         return {};
     }
     if (GetFileType(a) != FILE_TYPE_DISK) {
