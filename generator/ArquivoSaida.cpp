@@ -3,14 +3,13 @@
 #include "config/Erro.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
 #include <iconv.h>
-#include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
@@ -68,19 +67,26 @@ void acrescenta(QByteArray &destino, QStringView texto)
         *p++ = t[c.unicode()];
 }
 
-// Why a write failed, in the user's words when the cause is a full disk or a
-// size limit (the usual ones); the system's text otherwise.
-QString motivoGravacao(int erro, const QString &doSistema)
+QString nativo(const QString &caminho)
 {
-    switch (erro) {
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("não há espaço livre no disco.");
-    case EFBIG:
-        return QStringLiteral("o arquivo passou do tamanho máximo permitido para esta gravação.");
-    default:
-        return doSistema;
+    return QDir::toNativeSeparators(caminho);
+}
+
+quint32 somaCrc(quint32 soma, const char *dados, qint64 n)
+{
+    uLong c = soma;
+    while (n > 0) {
+        const uInt pedaco = uInt(std::min<qint64>(n, 1 << 30));
+        c = crc32(c, reinterpret_cast<const Bytef *>(dados), pedaco);
+        dados += pedaco;
+        n -= pedaco;
     }
+    return quint32(c);
+}
+
+QString textoSoma(quint32 soma)
+{
+    return QStringLiteral("%1").arg(soma, 8, 16, QLatin1Char('0'));
 }
 
 } // namespace
@@ -96,7 +102,38 @@ ArquivoSaida::~ArquivoSaida()
 
 bool ArquivoSaida::aberto() const
 {
-    return m_arquivo && m_arquivo->isOpen();
+    return m_arquivo.valido();
+}
+
+QString ArquivoSaida::nomeAnterior(const QString &destino)
+{
+    const QFileInfo info(destino);
+    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".anterior"));
+}
+
+QString ArquivoSaida::prefixoTemporario(const QString &destino)
+{
+    return QLatin1Char('.') + QFileInfo(destino).fileName() + QStringLiteral(".tcmpa-");
+}
+
+void ArquivoSaida::exigeArquivoComum(const QString &destino)
+{
+    switch (TipoDaEntrada(destino)) {
+    case TipoEntrada::Nenhuma:
+    case TipoEntrada::Regular:
+        return;
+    case TipoEntrada::Pasta:
+        throw ErroArquivo(QStringLiteral("Não é possível criar o arquivo ") + nativo(destino)
+                          + QStringLiteral(": já existe uma pasta com esse nome."));
+    case TipoEntrada::Link:
+        throw ErroArquivo(QStringLiteral("O arquivo ") + nativo(destino)
+                          + QStringLiteral(" é um link simbólico (para ") + nativo(QFileInfo(destino).symLinkTarget())
+                          + QStringLiteral("). Por segurança o programa não grava através de links: apague o link "
+                                           "ou escolha outra pasta. Nada foi alterado."));
+    case TipoEntrada::Outra:
+        throw ErroArquivo(QStringLiteral("Não é possível criar o arquivo ") + nativo(destino)
+                          + QStringLiteral(": já existe com esse nome algo que não é um arquivo comum."));
+    }
 }
 
 void ArquivoSaida::abre()
@@ -106,29 +143,33 @@ void ArquivoSaida::abre()
     if (m_destino.isEmpty() || info.fileName().isEmpty())
         throw ErroArquivo(QStringLiteral("Nome do arquivo de saída não informado!"));
     if (!info.dir().exists())
-        throw ErroArquivo(QStringLiteral("Pasta do arquivo não encontrada: ") + QDir::toNativeSeparators(info.absolutePath()));
-    if (info.isDir())
-        throw ErroArquivo(QStringLiteral("Não é possível criar o arquivo ") + QDir::toNativeSeparators(m_destino)
-                          + QStringLiteral(": já existe uma pasta com esse nome."));
-    m_arquivo = std::make_unique<QSaveFile>(m_destino);
-    // Never write over the destination directly: a failed run must leave it intact.
-    m_arquivo->setDirectWriteFallback(false);
-    if (!m_arquivo->open(QIODevice::WriteOnly)) {
-        const QString motivo = m_arquivo->errorString();
-        m_arquivo.reset();
-        throw ErroArquivo(QStringLiteral("Não é possível criar o arquivo ") + QDir::toNativeSeparators(m_destino)
-                          + QStringLiteral(": ") + motivo);
-    }
+        throw ErroArquivo(QStringLiteral("Pasta do arquivo não encontrada: ") + nativo(info.absolutePath()));
+    exigeArquivoComum(m_destino);
+    // Temporary files of this destination that a killed run left behind.
+    RemoveAbandonados(info.absolutePath(), prefixoTemporario(m_destino));
+    QString motivo;
+    m_arquivo = ArquivoNativo::novoNaPasta(info.absolutePath(), prefixoTemporario(m_destino), &motivo);
+    if (!m_arquivo.valido())
+        throw ErroArquivo(QStringLiteral("Não é possível criar o arquivo ") + nativo(m_destino) + QStringLiteral(": ")
+                          + motivo);
     m_buffer.clear();
     m_buffer.reserve(TamanhoBuffer + 4096);
     m_linhas = 0;
+    m_tamanho = 0;
+    m_soma = 0;
+    m_preparado = false;
 }
 
 void ArquivoSaida::exigeAberto() const
 {
     if (!aberto())
-        throw ErroArquivo(QStringLiteral("O arquivo ") + QDir::toNativeSeparators(m_destino)
+        throw ErroArquivo(QStringLiteral("O arquivo ") + nativo(m_destino)
                           + QStringLiteral(" não está aberto para gravação."));
+}
+
+void ArquivoSaida::falha(const QString &acao, const QString &motivo)
+{
+    throw ErroArquivo(acao + nativo(m_destino) + QStringLiteral(": ") + motivo);
 }
 
 void ArquivoSaida::escreveLinha(QStringView linha)
@@ -164,13 +205,10 @@ void ArquivoSaida::grava(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return;
-    errno = 0;
-    const qint64 gravados = m_arquivo->write(bytes);
-    if (gravados != bytes.size()) {
-        const QString motivo = motivoGravacao(errno, m_arquivo->errorString());
-        throw ErroArquivo(QStringLiteral("Erro ao gravar o arquivo ") + QDir::toNativeSeparators(m_destino)
-                          + QStringLiteral(": ") + motivo);
-    }
+    if (!m_arquivo.grava(bytes.constData(), bytes.size()))
+        falha(QStringLiteral("Erro ao gravar o arquivo "), m_arquivo.motivo());
+    m_soma = somaCrc(m_soma, bytes.constData(), bytes.size());
+    m_tamanho += bytes.size();
 }
 
 void ArquivoSaida::descarrega()
@@ -178,10 +216,6 @@ void ArquivoSaida::descarrega()
     if (!aberto())
         return;
     gravaBuffer();
-    errno = 0;
-    if (!m_arquivo->flush())
-        throw ErroArquivo(QStringLiteral("Erro ao gravar o arquivo ") + QDir::toNativeSeparators(m_destino)
-                          + QStringLiteral(": ") + motivoGravacao(errno, m_arquivo->errorString()));
 }
 
 void ArquivoSaida::conclui()
@@ -190,43 +224,79 @@ void ArquivoSaida::conclui()
     confirma();
 }
 
-QString ArquivoSaida::nomeAnterior() const
+QString ArquivoSaida::soma() const
 {
-    const QFileInfo info(m_destino);
-    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".anterior"));
+    return textoSoma(m_soma);
+}
+
+bool ArquivoSaida::somaDoArquivo(const QString &caminho, QString *soma, qint64 *tamanho)
+{
+    ArquivoNativo f = ArquivoNativo::leituraRegular(caminho, nullptr);
+    if (!f.valido())
+        return false;
+    QByteArray bloco(1 << 20, Qt::Uninitialized);
+    quint32 c = 0;
+    qint64 total = 0;
+    for (;;) {
+        const qint64 n = f.le(bloco.data(), bloco.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        c = somaCrc(c, bloco.constData(), n);
+        total += n;
+    }
+    *soma = textoSoma(c);
+    *tamanho = total;
+    return true;
+}
+
+void ArquivoSaida::prepara()
+{
+    exigeAberto();
+    if (m_preparado)
+        return;
+    descarrega();
+    // On the disk before it takes the court's name: a power cut after the
+    // rename cannot leave an empty file under that name.
+    if (!m_arquivo.sincroniza())
+        falha(QStringLiteral("Erro ao gravar o arquivo "), m_arquivo.motivo());
+    exigeArquivoComum(m_destino);   // a link put there while the lines were written
+    // The previous file gets a second name before the new one takes its
+    // place: a hard link costs no disk space; a copy where links are not
+    // possible.
+    const QString anterior = nomeAnterior(m_destino);
+    RemoveEntrada(anterior);   // left by a run whose sequence was committed
+    m_haviaAnterior = TipoDaEntrada(m_destino) == TipoEntrada::Regular;
+    QString motivo;
+    if (m_haviaAnterior && !SegundoNome(m_destino, anterior, &motivo) && !QFile::copy(m_destino, anterior)) {
+        descarta();
+        throw ErroArquivo(QStringLiteral("Não foi possível guardar o arquivo anterior ") + nativo(m_destino)
+                          + QStringLiteral(" antes de substituí-lo: ") + motivo);
+    }
+    m_preparado = true;
 }
 
 void ArquivoSaida::instala()
 {
-    if (!aberto())
-        throw ErroArquivo(QStringLiteral("O arquivo ") + QDir::toNativeSeparators(m_destino)
-                          + QStringLiteral(" não está aberto para gravação."));
-    descarrega();
-    // The previous file gets a second name before the new one takes its
-    // place: a hard link costs no disk space; a copy where links are not
-    // possible.
-    const QString anterior = nomeAnterior();
-    const QByteArray destinoNativo = QFile::encodeName(m_destino);
-    const QByteArray anteriorNativo = QFile::encodeName(anterior);
-    QFile::remove(anterior);   // left by a run that ended abruptly
-    m_haviaAnterior = QFileInfo::exists(m_destino);
-    if (m_haviaAnterior && ::link(destinoNativo.constData(), anteriorNativo.constData()) != 0
-        && !QFile::copy(m_destino, anterior)) {
+    prepara();
+    const QString pasta = QFileInfo(m_destino).absolutePath();
+    QString motivo;
+    // rename() replaces the entry itself: had a link appeared at the
+    // destination since prepara(), it is the link that goes, not its target.
+    if (!SubstituiArquivo(m_arquivo.caminho(), m_destino, &motivo)) {
         descarta();
-        throw ErroArquivo(QStringLiteral("Não foi possível guardar o arquivo anterior ")
-                          + QDir::toNativeSeparators(m_destino) + QStringLiteral(" antes de substituí-lo."));
-    }
-    if (!m_arquivo->commit()) {
-        const QString motivo = m_arquivo->errorString();
-        m_arquivo.reset();
         if (m_haviaAnterior)
-            QFile::remove(anterior);
-        throw ErroArquivo(QStringLiteral("Não foi possível gravar o arquivo ") + QDir::toNativeSeparators(m_destino)
-                          + QStringLiteral(": ") + motivo);
+            RemoveEntrada(nomeAnterior(m_destino));
+        falha(QStringLiteral("Não foi possível gravar o arquivo "), motivo);
     }
-    m_arquivo.reset();
+    m_arquivo.fecha();
     m_buffer.clear();
     m_instalado = true;
+    m_preparado = false;
+    if (!SincronizaPasta(pasta, &motivo))
+        throw ErroArquivo(QStringLiteral("Não foi possível gravar no disco a pasta ") + nativo(pasta)
+                          + QStringLiteral(": ") + motivo);
 }
 
 void ArquivoSaida::confirma()
@@ -235,7 +305,7 @@ void ArquivoSaida::confirma()
         return;
     m_instalado = false;
     if (m_haviaAnterior)
-        QFile::remove(nomeAnterior());
+        RemoveEntrada(nomeAnterior(m_destino));
 }
 
 bool ArquivoSaida::restaura()
@@ -244,17 +314,21 @@ bool ArquivoSaida::restaura()
         return true;
     m_instalado = false;
     if (!m_haviaAnterior)
-        return QFile::remove(m_destino);
+        return RemoveEntrada(m_destino);
     // One rename puts the previous file back over the new one.
-    return std::rename(QFile::encodeName(nomeAnterior()).constData(), QFile::encodeName(m_destino).constData()) == 0;
+    return SubstituiArquivo(nomeAnterior(m_destino), m_destino, nullptr);
 }
 
 void ArquivoSaida::descarta()
 {
-    if (m_arquivo) {
-        m_arquivo->cancelWriting();
-        m_arquivo.reset();       // QSaveFile removes its temporary file
+    if (m_arquivo.valido()) {
+        const QString temporario = m_arquivo.caminho();
+        m_arquivo.fecha();
+        RemoveEntrada(temporario);
     }
+    if (m_preparado && m_haviaAnterior)
+        RemoveEntrada(nomeAnterior(m_destino));
+    m_preparado = false;
     m_buffer.clear();
 }
 

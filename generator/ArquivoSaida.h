@@ -1,11 +1,10 @@
 #pragma once
 
+#include "platform/ArquivosNativos.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
-#include <memory>
-
-class QSaveFile;
 
 // The period file being written: one byte per character (Windows-1252;
 // a character the code page cannot hold becomes "?"), every line ended by
@@ -13,12 +12,20 @@ class QSaveFile;
 // destination is replaced only by conclui(), in one rename, so a run that
 // fails leaves the previous file as it was and no partial file behind.
 //
+// The destination, the temporary file and the previous file's second name
+// are regular files in the destination folder, never reached through a link:
+// a link under the court's file name is refused (ErroArquivo) before
+// anything is written. A temporary file left by a killed run is recognised by
+// its name and removed by the next abre() of the same destination.
+//
 // A file that must move together with a database commit is put in place in
-// two steps: instala() replaces the destination and keeps the previous file
-// aside (a second name for it in the same folder); after the commit,
-// confirma() drops that name, and when the commit fails restaura() puts the
-// previous file back. Destroying an installed file that was never confirmed
-// restores the previous one.
+// steps: prepara() forces the new file to the disk and keeps the previous
+// one aside (a second name for it in the same folder), so that the caller can
+// record what is about to happen (soma(), tamanho()); instala() replaces the
+// destination and forces the folder to the disk; after the commit,
+// confirma() drops the previous file's second name, and when the commit fails
+// restaura() puts the previous file back. Destroying an installed file that
+// was never confirmed restores the previous one.
 class ArquivoSaida {
 public:
     explicit ArquivoSaida(const QString &destino);
@@ -34,9 +41,24 @@ public:
     void conclui();                           // puts the file in place; raises ErroArquivo
     void descarta();                          // drops the temporary file
 
-    void instala();                           // in place, the previous one aside; raises ErroArquivo
+    void prepara();                           // on the disk, the previous one aside; raises ErroArquivo
+    void instala();                           // in place (prepares first if needed); raises ErroArquivo
     void confirma();                          // drops the previous file
     bool restaura();                          // the previous file back; false when it could not be
+
+    // Checksum (CRC-32, 8 hex digits) and size of the bytes written so far.
+    QString soma() const;
+    qint64 tamanho() const { return m_tamanho; }
+    bool haviaAnterior() const { return m_haviaAnterior; }
+
+    // The names of a destination's companions in its folder.
+    static QString nomeAnterior(const QString &destino);
+    static QString prefixoTemporario(const QString &destino);
+    // Checksum and size of a file on disk, as soma() and tamanho() give them;
+    // false when it cannot be read.
+    static bool somaDoArquivo(const QString &caminho, QString *soma, qint64 *tamanho);
+    // Refuses (ErroArquivo) a destination that is a link or not a regular file.
+    static void exigeArquivoComum(const QString &destino);
 
     bool aberto() const;
     QString destino() const { return m_destino; }
@@ -53,11 +75,14 @@ private:
     void gravaBuffer();
     void grava(const QByteArray &bytes);
     void exigeAberto() const;
-    QString nomeAnterior() const;
+    [[noreturn]] void falha(const QString &acao, const QString &motivo);
     QString m_destino;
+    bool m_preparado = false;                 // on the disk, the previous one aside
     bool m_instalado = false;                 // installed, not yet confirmed
     bool m_haviaAnterior = false;             // a previous file is kept aside
-    std::unique_ptr<QSaveFile> m_arquivo;
+    ArquivoNativo m_arquivo;                  // the temporary file
     QByteArray m_buffer;
     qint64 m_linhas = 0;
+    qint64 m_tamanho = 0;                     // bytes written
+    quint32 m_soma = 0;                       // CRC-32 of those bytes
 };

@@ -13,7 +13,7 @@ enum class RegraPendencia {
     Contador,          // ... and no accountant
     UfSignatario,      // a signatory of record 010 with an empty UF
     HistoricoEmpenho,  // a commitment with entries and no court history code
-    FonteRecurso,      // an allocation whose source of funds the court refuses
+    FonteRecurso,      // an allocation whose source of funds the court refuses, or FONCODIGO lacks
     Licitacao,         // a commitment whose bid number names no bid kept here
 };
 

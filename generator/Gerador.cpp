@@ -10,10 +10,12 @@
 #include "data/TrataErroBanco.h"
 #include "generator/ArquivoSaida.h"
 #include "generator/ControleExecucao.h"
+#include "generator/GeracaoPendente.h"
 #include "generator/Pendencias.h"
 #include "generator/Periodos.h"
 #include "generator/Registros.h"
 #include "generator/VerificaBase.h"
+#include "platform/EncerramentoAbrupto.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +44,15 @@ constexpr int EsperaReservaSegundos = 3;
 class ErroSequenciaNaoGravada : public Erro {
     using Erro::Erro;
 };
+
+// The steps of the end of a run at which a test may have the process killed
+// (TCMPA_INTERROMPE_EM names one), to prove that the next run settles it.
+void pontoDeInterrupcao(const char *etapa)
+{
+    static const QByteArray pedida = qgetenv("TCMPA_INTERROMPE_EM");
+    if (!pedida.isEmpty() && pedida == etapa)
+        EncerraAbruptamente();
+}
 
 } // namespace
 
@@ -115,6 +126,7 @@ void ExecucaoGeracao::executa()
     // The sequence table is written at the very end: a database without it
     // fails the run now, before the whole file has been written for nothing.
     VerificaTabelaSequencia(dm);
+    PreparaTabelaPendentes(dm);
     reservaPeriodo();
     m_saida.iniciaBlocos(codigo == QLatin1String("901") ? 5 : 9);
 
@@ -174,27 +186,40 @@ void ExecucaoGeracao::reservaPeriodo()
 }
 
 // Stores the period's last accounting sequence and puts the file in place as
-// one step. The file replaces the previous one, which is kept aside until the
-// sequence is committed; when the commit fails, the transaction is rolled
-// back and the previous file put back, so both stay as they were.
+// one step. The new file is forced to the disk and the previous one kept
+// aside; what is about to happen is recorded in the database
+// (generator/GeracaoPendente), so that a process killed from here on is
+// settled by the next run; the file takes the court's name, the folder is
+// forced to the disk, and one commit stores the sequence and drops the record.
+// When the rename or the commit fails, the transaction is rolled back and the
+// previous file put back, so both stay as they were.
 void ExecucaoGeracao::gravaSequencia()
 {
     if (!m_reserva)
         throw Erro(QStringLiteral("Geração sem a reserva do período."));
     ArquivoSaida &arquivo = m_saida.arquivo();
+    const QString codigo = descricao().codigoPeriodo();
+    const int entidade = descricao().entidade();
     m_reserva->executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = ? WHERE QUAD = ? AND UG = ?"),
-                       {m_saida.SequenciaContabil, descricao().codigoPeriodo(), descricao().entidade()});
-    arquivo.instala();
+                       {m_saida.SequenciaContabil, codigo, entidade});
+    arquivo.prepara();
+    RegistraPendente(dm, *m_reserva,
+                     {codigo, entidade, m_saida.SequenciaContabil, arquivo.destino(), arquivo.soma(), arquivo.tamanho()});
+    pontoDeInterrupcao("antes-de-renomear");
     try {
+        arquivo.instala();
+        pontoDeInterrupcao("entre-renomear-e-gravar");
         m_reserva->commit();
-    } catch (const ErroBanco &e) {
+    } catch (const Erro &e) {
         m_reserva->rollback();
         const bool restaurado = arquivo.restaura();
         m_saida.DescartaArquivo();
         if (!restaurado)
             throw ErroSequenciaNaoGravada(e.mensagem());
+        DescartaPendente(dm, codigo, entidade);
         throw;
     }
+    pontoDeInterrupcao("depois-de-gravar");
     m_reserva.reset();
     arquivo.confirma();
     m_saida.DescartaArquivo();
@@ -222,6 +247,9 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
             return Resultado::NaoIniciado;
         // The log and its header keep describing the last run until this one starts.
         m_descricao = std::move(descricao);
+        // The end of an earlier run that a kill or a power cut interrupted.
+        for (const QString &aviso : RetomaPendentes(dm))
+            msg.mostra(aviso, QStringLiteral("Atenção"), Icone::Aviso);
     } catch (const ErroBanco &e) {
         TrataErroBanco(dm.ambiente(), msg, e.mensagem());
         return Resultado::Falhou;

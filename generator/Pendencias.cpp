@@ -349,9 +349,19 @@ void licitacoes(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &list
     lista += EmpenhosSemLicitacao(dm, ctx);
 }
 
+void fichasSemFonte(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &lista)
+{
+    lista += FichasSemFonteCadastrada(dm, ctx);
+}
+
+const QString ResolverFonteSemCadastro = QStringLiteral(
+    "Cadastre a fonte de recurso na tabela de fontes (FONCODIGO) ou corrija a fonte da dotação no módulo de "
+    "orçamento; depois gere o arquivo novamente.");
+
 using Regra = void (*)(TDM &, const ContextoPendencias &, QVector<Pendencia> &);
 // In the order of the forms that fix them.
-constexpr Regra kRegras[] = {municipio, entidadesSemCodigo, signatarios, ufSignatarios, licitacoes, historicos, fontes};
+constexpr Regra kRegras[] = {municipio,  entidadesSemCodigo, signatarios, ufSignatarios,
+                             licitacoes, historicos,         fontes,      fichasSemFonte};
 
 } // namespace
 
@@ -384,6 +394,54 @@ QVector<Pendencia> EmpenhosSemLicitacao(TDM &dm, const ContextoPendencias &ctx)
                           .arg(l.nempg)
                           .arg(numeroEntidade(l.ug), l.proclic.mid(2, 7), l.proclic)});
     return lista;
+}
+
+// The rows record 020 reads, less its join with FONCODIGO (a missing code
+// matches no row either).
+QVector<Pendencia> FichasSemFonteCadastrada(TDM &dm, const ContextoPendencias &ctx)
+{
+    Consulta q(dm, ctx);
+    Dataset &ds = q.abre(QStringLiteral("SELECT DISTINCT A.FICHA, A.EMPRESA, A.FONINDUSO, A.FONGRUPO, A.FONCODIGO "
+                                        "FROM DESDIS A INNER JOIN TABEMPRESA D ON D.EMPRESA = A.EMPRESA "
+                                        "WHERE A.EXTRA = 'N' AND NOT EXISTS (SELECT 1 FROM FONCODIGO C "
+                                        "WHERE C.FONCODIGO = A.FONCODIGO)"),
+                         {}, QStringLiteral("A.EMPRESA"));
+    struct Linha {
+        qlonglong ficha, empresa;
+        QString fonte;
+    };
+    QVector<Linha> linhas;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        const QString codigo = ds.asString(QStringLiteral("FONCODIGO")).trimmed();
+        linhas.append({ds.asInteger(QStringLiteral("FICHA")), ds.asInteger(QStringLiteral("EMPRESA")),
+                       codigo.isEmpty() ? QString()
+                                        : ds.asString(QStringLiteral("FONINDUSO")).trimmed()
+                               + ds.asString(QStringLiteral("FONGRUPO")).trimmed() + codigo});
+    }
+    std::sort(linhas.begin(), linhas.end(), [](const Linha &a, const Linha &b) {
+        return std::tie(a.ficha, a.empresa, a.fonte) < std::tie(b.ficha, b.empresa, b.fonte);
+    });
+    QVector<Pendencia> lista;
+    for (const Linha &l : linhas)
+        lista.append({{RegraPendencia::FonteRecurso, QString::number(l.ficha)},
+                      (l.fonte.isEmpty()
+                           ? QStringLiteral("Ficha %1 (entidade %2): dotação sem fonte de recurso; a ficha ficou fora "
+                                            "do registro 020.")
+                                 .arg(l.ficha)
+                                 .arg(numeroEntidade(l.empresa))
+                           : QStringLiteral("Ficha %1 (entidade %2): a fonte de recurso %3 não está cadastrada em "
+                                            "FONCODIGO; a ficha ficou fora do registro 020.")
+                                 .arg(l.ficha)
+                                 .arg(numeroEntidade(l.empresa), l.fonte))});
+    return lista;
+}
+
+void RegistraFichasSemFonteCadastrada(TDM &dm, int entidade, const QString &bloco, SaidaGeracao &saida)
+{
+    ContextoPendencias ctx;
+    ctx.entidade = entidade;
+    for (const Pendencia &p : FichasSemFonteCadastrada(dm, ctx))
+        saida.Log(bloco, p.descricao, ResolverFonteSemCadastro, saida.Sequencia, p.correcao);
 }
 
 void RegistraEmpenhosSemLicitacao(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida)

@@ -59,6 +59,13 @@ QString ChaveEntidade(const QString &entidade);
 // commitment itself (commitment, annulment, liquidation); else empty.
 QString ChaveEmpenhoDaLinha(const QString &tipoDocumento, const QString &numeroDocumento);
 
+// Allocation lines that record 020 leaves out because their source of funds
+// has no row in FONCODIGO (the file takes the source's description from
+// there). The run logs each of them, with the hint, through
+// RegistraFichasSemFonteCadastrada (the run's entity, 0 = all).
+QVector<Pendencia> FichasSemFonteCadastrada(TDM &dm, const ContextoPendencias &ctx);
+void RegistraFichasSemFonteCadastrada(TDM &dm, int entidade, const QString &bloco, SaidaGeracao &saida);
+
 // Commitments with entries in the period whose process number names a bid
 // that is not kept (TCMPA_LICITACAO). The run logs each of them through
 // RegistraEmpenhosSemLicitacao (the run's entity, 0 = all), inside the open block.

@@ -62,5 +62,8 @@ void Registro_020(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
         saida.avancaP2();
     }
 
+    // Lines the join with FONCODIGO left out: the file stays as the court's
+    // layout reads it, and each one is logged (and listed under "Pendências").
+    RegistraFichasSemFonteCadastrada(dm, d.entidade(), Titulo020, saida);
     saida.fechaBloco(linhas);
 }

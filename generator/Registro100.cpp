@@ -6,11 +6,11 @@
 #include "config/Erro.h"
 #include "data/BaseDados.h"
 #include "generator/Layout100.h"
+#include "platform/ArquivosNativos.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QTemporaryFile>
 #include <QTime>
 #include <algorithm>
 #include <cstring>
@@ -111,10 +111,10 @@ constexpr qsizetype JanelaArquivo = 256 << 10;  // bytes read back at a time
 
 namespace {
 
-[[noreturn]] void falhaArquivo(const QString &acao, const QFileDevice &arquivo)
+[[noreturn]] void falhaArquivo(const QString &acao, const QString &motivo)
 {
-    throw Erro(QStringLiteral("Não foi possível %1 o arquivo temporário das linhas do registro 100 (%2): %3")
-                   .arg(acao, arquivo.fileName(), arquivo.errorString()));
+    throw Erro(QStringLiteral("Não foi possível %1 o arquivo temporário das linhas do registro 100 (na pasta %2): %3")
+                   .arg(acao, QDir::toNativeSeparators(QDir::tempPath()), motivo));
 }
 
 // Bytes of the temporary file read back through a window around the last
@@ -123,14 +123,15 @@ struct Janela {
     std::string bytes;
     qint64 inicio = -1;
 
-    // `gravados`: bytes in the file.
-    const char *le(QFileDevice &arquivo, qint64 gravados, qint64 posicao, quint32 tamanho)
+    // `gravados`: bytes in the file. Positional reads: several threads read
+    // the one file, each through a window of its own.
+    const char *le(ArquivoNativo &arquivo, qint64 gravados, qint64 posicao, quint32 tamanho)
     {
         if (inicio < 0 || posicao < inicio || posicao + tamanho > inicio + qint64(bytes.size())) {
             const qint64 n = std::min<qint64>(std::max<qint64>(JanelaArquivo, tamanho), gravados - posicao);
             bytes.resize(size_t(n));
-            if (!arquivo.seek(posicao) || arquivo.read(bytes.data(), n) != n)
-                falhaArquivo(QStringLiteral("ler"), arquivo);
+            if (!arquivo.leEm(posicao, bytes.data(), n))
+                falhaArquivo(QStringLiteral("ler"), arquivo.motivo());
             inicio = posicao;
         }
         return bytes.data() + (posicao - inicio);
@@ -139,24 +140,28 @@ struct Janela {
 
 } // namespace
 
+// The lines beyond the memory limit, in a file without a name in the
+// temporary folder: it disappears with the process, even a killed one.
 struct TabelaTemp::Arquivo {
-    QTemporaryFile arquivo{QDir::tempPath() + QStringLiteral("/tcmpa-registro100-XXXXXX")};
+    ArquivoNativo arquivo;
     std::string pendente;        // bytes not yet written
     qint64 gravados = 0;         // bytes in the file
     Janela janela;               // bytes read back
 
     void abre()
     {
-        if (!arquivo.open())
-            falhaArquivo(QStringLiteral("criar"), arquivo);
+        QString motivo;
+        arquivo = ArquivoNativo::anonimo(QDir::tempPath(), &motivo);
+        if (!arquivo.valido())
+            falhaArquivo(QStringLiteral("criar"), motivo);
     }
 
     void grava()
     {
         if (pendente.empty())
             return;
-        if (!arquivo.seek(gravados) || arquivo.write(pendente.data(), qint64(pendente.size())) != qint64(pendente.size()))
-            falhaArquivo(QStringLiteral("gravar"), arquivo);
+        if (!arquivo.grava(pendente.data(), qint64(pendente.size())))
+            falhaArquivo(QStringLiteral("gravar"), arquivo.motivo());
         gravados += qint64(pendente.size());
         pendente.clear();
     }
@@ -171,7 +176,7 @@ struct TabelaTemp::Arquivo {
 
 // A reader of its own on the temporary file, for another thread.
 struct TabelaTemp::Leitura {
-    QFile arquivo;
+    ArquivoNativo *arquivo = nullptr;
     qint64 gravados = 0;
     Janela janela;
 };
@@ -181,14 +186,10 @@ std::shared_ptr<TabelaTemp::Leitura> TabelaTemp::novaLeitura() const
     auto l = std::make_shared<Leitura>();
     if (!m_arquivo)
         return l;
-    // Everything in the file, where another handle sees it.
+    // Everything in the file, where the other reader sees it.
     m_arquivo->grava();
-    if (!m_arquivo->arquivo.flush())
-        falhaArquivo(QStringLiteral("gravar"), m_arquivo->arquivo);
     l->gravados = m_arquivo->gravados;
-    l->arquivo.setFileName(m_arquivo->arquivo.fileName());
-    if (!l->arquivo.open(QIODevice::ReadOnly))
-        falhaArquivo(QStringLiteral("ler"), l->arquivo);
+    l->arquivo = &m_arquivo->arquivo;
     return l;
 }
 
@@ -212,7 +213,7 @@ void TabelaTemp::guardaEmArquivo(const std::string &s, Linha &l)
 const char *TabelaTemp::dados(const Linha &l, Leitura *leitura) const
 {
     if (l.emArquivo && leitura)
-        return leitura->janela.le(leitura->arquivo, leitura->gravados, qint64(l.posicao), l.tamanho);
+        return leitura->janela.le(*leitura->arquivo, leitura->gravados, qint64(l.posicao), l.tamanho);
     if (l.emArquivo)
         return m_arquivo->le(qint64(l.posicao), l.tamanho);
     return m_blocos[size_t(l.posicao >> 32)].get() + (l.posicao & 0xffffffffu);

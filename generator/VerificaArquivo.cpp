@@ -3,10 +3,13 @@
 #include "generator/LayoutRegistro.h"
 #include "generator/Cpf.h"
 #include "generator/Periodos.h"
+#include "platform/ArquivosNativos.h"
 
 #include <QDate>
-#include <QFile>
 #include <QHash>
+
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -500,38 +503,89 @@ ResultadoVerificacao VerificaArquivo::verificaBytes(const QByteArray &bytes)
     return conclui();
 }
 
+void VerificaArquivo::linhaLonga(qint64 bytes)
+{
+    Estado &e = *d;
+    ++e.numero;
+    ++e.r.linhas;
+    ++e.contadorAnterior;   // counted as a line, so the next counter is judged as usual
+    e.r.linhasPorTipo[QStringLiteral("???")]++;
+    e.defeito(QStringLiteral("a linha tem %1 bytes, mais que os %2 de uma linha do arquivo (%3 caracteres, CR e "
+                             "LF); não foi verificada.")
+                  .arg(bytes)
+                  .arg(TamanhoLinha + 2)
+                  .arg(TamanhoLinha));
+}
+
+namespace {
+
+// Reads the lines of `arquivo` keeping at most `limite` bytes of one line
+// (its CR included): a longer line goes to `longa` with its size and is
+// skipped to its end, so that memory does not grow with a file without line
+// breaks. False when a read fails.
+bool leLinhasLimitadas(ArquivoNativo &arquivo, qsizetype limite,
+                       const std::function<void(QByteArrayView, FimLinha)> &porLinha,
+                       const std::function<void(qint64)> &longa)
+{
+    QByteArray bloco(1 << 16, Qt::Uninitialized);
+    QByteArray linha;
+    linha.reserve(limite);
+    qint64 tamanho = 0;   // bytes of the current line, also those not kept
+    auto termina = [&](bool comLf) {
+        if (tamanho > limite) {
+            longa(tamanho + (comLf ? 1 : 0));
+        } else {
+            const bool cr = comLf && linha.endsWith('\r');
+            porLinha(QByteArrayView(linha).first(linha.size() - (cr ? 1 : 0)),
+                     !comLf ? FimLinha::Nenhum : cr ? FimLinha::CrLf : FimLinha::SoLf);
+        }
+        linha.clear();
+        tamanho = 0;
+    };
+    for (;;) {
+        const qint64 n = arquivo.le(bloco.data(), bloco.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        qsizetype inicio = 0;
+        while (inicio < n) {
+            const char *lf = static_cast<const char *>(std::memchr(bloco.constData() + inicio, '\n', size_t(n - inicio)));
+            const qsizetype fim = lf ? qsizetype(lf - bloco.constData()) : qsizetype(n);
+            const qsizetype k = fim - inicio;
+            if (tamanho + k <= limite)
+                linha.append(bloco.constData() + inicio, k);
+            tamanho += k;
+            if (!lf)
+                break;
+            termina(true);
+            inicio = fim + 1;
+        }
+    }
+    if (tamanho > 0)
+        termina(false);
+    return true;
+}
+
+} // namespace
+
 ResultadoVerificacao VerificaArquivo::verificaArquivo(const QString &caminho)
 {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QString motivo;
+    ArquivoNativo f = ArquivoNativo::leituraRegular(caminho, &motivo);
+    if (!f.valido()) {
         ResultadoVerificacao r;
         r.legivel = false;
-        r.erroLeitura = QStringLiteral("Não foi possível ler o arquivo ") + caminho + QStringLiteral(": ")
-            + f.errorString();
+        r.erroLeitura = QStringLiteral("Não foi possível ler o arquivo ") + caminho + QStringLiteral(": ") + motivo;
         return r;
     }
-    // A line at a time: readLine keeps the LF and the CR before it.
-    QByteArray l;
-    while (!f.atEnd()) {
-        l = f.readLine();
-        if (l.isEmpty() && f.error() != QFileDevice::NoError)
-            break;
-        FimLinha fim = FimLinha::Nenhum;
-        qsizetype n = l.size();
-        if (l.endsWith('\n')) {
-            --n;
-            fim = FimLinha::SoLf;
-            if (n > 0 && l.at(n - 1) == '\r') {
-                --n;
-                fim = FimLinha::CrLf;
-            }
-        }
-        linha(QByteArrayView(l).first(n), fim);
-    }
-    if (f.error() != QFileDevice::NoError) {
+    const bool lido = leLinhasLimitadas(
+        f, TamanhoLinha + 1, [this](QByteArrayView l, FimLinha fim) { linha(l, fim); },
+        [this](qint64 bytes) { linhaLonga(bytes); });
+    if (!lido) {
         ResultadoVerificacao r;
         r.legivel = false;
-        r.erroLeitura = QStringLiteral("Erro ao ler o arquivo ") + caminho + QStringLiteral(": ") + f.errorString();
+        r.erroLeitura = QStringLiteral("Erro ao ler o arquivo ") + caminho + QStringLiteral(": ") + f.motivo();
         d = std::make_unique<Estado>();
         return r;
     }

@@ -13,8 +13,10 @@
 // the order of the records (000, then 010, 020 and 100 blocks, 999 last),
 // the line counter and record 999, the accounting sequence of the records
 // 100, every field against its format in the record layouts, the dates of
-// the period, and the CPFs (as warnings). It reads a line at a time, so a
-// file of any size is checked in little memory.
+// the period, and the CPFs (as warnings). It reads a line at a time and keeps
+// at most one line's bytes (a longer line is reported and skipped to its
+// end), so a file of any size, with or without line breaks, is checked in
+// little memory. Only a regular file is read: a pipe or a device is refused.
 //
 //   VerificaArquivo v;
 //   ResultadoVerificacao r = v.verificaArquivo(caminho);   // or linha() ... conclui()
@@ -78,6 +80,9 @@ public:
 
     // Line by line: the bytes of each line without its line end, then conclui().
     void linha(QByteArrayView bytes, FimLinha fim);
+    // A line longer than any line of the file (`bytes` with its line end),
+    // reported without being kept.
+    void linhaLonga(qint64 bytes);
     ResultadoVerificacao conclui();
 
     // The lines of a file's bytes (without their ends), as the checker splits them.

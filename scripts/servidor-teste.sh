@@ -59,6 +59,25 @@ SQL
 
 escuta() { (exec 3<>"/dev/tcp/127.0.0.1/$porta") 2>/dev/null; }
 
+# The variables file holds the passwords: readable by its owner only. The
+# umask is set in the subshell that opens the file (a redirection written
+# after the subshell would be opened by this shell, with its own umask), and a
+# file left by an earlier start is removed first, since an existing file keeps
+# its mode.
+grava_ambiente() {
+  local amb="$1" pid="$2" senha_banco="$3" senha_tce="$4"
+  rm -f "$amb"
+  ( umask 077
+    exec > "$amb"
+    printf 'export TCMPA_SERVIDOR_TESTE=localhost\n'
+    printf 'export TCMPA_SERVIDOR_TESTE_PID=%s\n' "$pid"
+    printf 'export TCMPA_SERVIDOR_TESTE_USUARIO_BANCO=DBOZORB8\n'
+    printf 'export TCMPA_SERVIDOR_TESTE_SENHA_BANCO=%s\n' "$senha_banco"
+    printf 'export TCMPA_SERVIDOR_TESTE_USUARIO_TCE=SYSDBA\n'
+    printf 'export TCMPA_SERVIDOR_TESTE_SENHA_TCE=%s\n' "$senha_tce"
+  )
+}
+
 inicia() {
   local amb="$1" senha_banco senha_tce pid
   instala
@@ -79,14 +98,7 @@ inicia() {
   done
   escuta || { kill "$pid" 2>/dev/null || true; falha "o servidor Firebird não aceitou conexões em 127.0.0.1:$porta"; }
   kill -0 "$pid" 2>/dev/null || falha "o servidor Firebird terminou ao iniciar"
-  ( umask 077
-    printf 'export TCMPA_SERVIDOR_TESTE=localhost\n'
-    printf 'export TCMPA_SERVIDOR_TESTE_PID=%s\n' "$pid"
-    printf 'export TCMPA_SERVIDOR_TESTE_USUARIO_BANCO=DBOZORB8\n'
-    printf 'export TCMPA_SERVIDOR_TESTE_SENHA_BANCO=%s\n' "$senha_banco"
-    printf 'export TCMPA_SERVIDOR_TESTE_USUARIO_TCE=SYSDBA\n'
-    printf 'export TCMPA_SERVIDOR_TESTE_SENHA_TCE=%s\n' "$senha_tce"
-  ) > "$amb"
+  grava_ambiente "$amb" "$pid" "$senha_banco" "$senha_tce"
   echo "Servidor Firebird em 127.0.0.1:$porta (processo $pid)"
 }
 
@@ -102,6 +114,9 @@ para() {
     echo "Servidor Firebird parado"
   fi
 }
+
+# Sourced (by its test), it only defines the functions.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
 
 case "${1:-}" in
   inicia) [ $# -eq 2 ] || falha "uso: $0 inicia ARQUIVO_AMBIENTE"; inicia "$2" ;;

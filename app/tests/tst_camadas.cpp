@@ -1,4 +1,4 @@
-// The layers call only downwards: config → data → generator → report → app →
+// The layers call only downwards: platform → config → data → generator → report → app →
 // shell and maintenance. Each folder's sources include the project's headers
 // of its own layer and the ones above it in that order, never one below: such
 // an include would tie the core to the widgets, or the configuration to the
@@ -17,7 +17,7 @@ private slots:
     {
         QTest::addColumn<QString>("pasta");
         QTest::addColumn<QStringList>("permitidas");
-        const QStringList ordem{QStringLiteral("config"), QStringLiteral("data"), QStringLiteral("generator"),
+        const QStringList ordem{QStringLiteral("platform"), QStringLiteral("config"), QStringLiteral("data"), QStringLiteral("generator"),
                                 QStringLiteral("report"), QStringLiteral("app")};
         for (qsizetype i = 0; i < ordem.size(); ++i)
             QTest::newRow(qPrintable(ordem[i])) << ordem[i] << ordem.mid(0, i + 1);

@@ -5,7 +5,10 @@
 
 #include "GeradorTeste.h"
 
-#include <QCryptographicHash>
+#include "generator/ArquivoSaida.h"
+#include "generator/LayoutRegistro.h"
+
+#include <algorithm>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -20,17 +23,53 @@ QString trecho(const QString &linha, int posicao, int tamanho)
     return linha.mid(posicao - 1, tamanho);
 }
 
-// SHA-256 of a period file with the generation date of record 000 (positions
-// 36-43, ddmmyyyy) set to a fixed value, so that the sum stays the same from
-// day to day. The date itself must be today's (or yesterday's, for a run
-// that crosses midnight).
-QByteArray somaDoArquivo(QByteArray bytes)
+// Where the expected copies of the demo's period files are kept.
+const QString PastaEsperados = QStringLiteral(TCMPA_SOURCE_DIR "/generator/tests/esperados-demo");
+
+// The generation date of record 000 (positions 36-43, ddmmyyyy) must be
+// today's (or yesterday's, for a run that crosses midnight); it is set to a
+// fixed value so that the expected copies stay the same from day to day.
+// Empty when the date is right, else what is wrong.
+QString fixaData(QStringList &linhas)
 {
-    const QDate data = QDate::fromString(QString::fromLatin1(bytes.mid(35, 8)), QStringLiteral("ddMMyyyy"));
+    const QString texto = linhas.first().mid(35, 8);
+    const QDate data = QDate::fromString(texto, QStringLiteral("ddMMyyyy"));
     if (data != QDate::currentDate() && data != QDate::currentDate().addDays(-1))
-        return "data do registro 000 diferente de hoje: " + bytes.mid(35, 8);
-    bytes.replace(35, 8, "01012000");
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+        return QStringLiteral("data do registro 000 diferente de hoje: ") + texto;
+    linhas.first().replace(35, 8, QStringLiteral("01012000"));
+    return {};
+}
+
+// Where a generated file differs from its expected copy, field by field
+// through the record tables: "linha 12, registro 100, campo 7 - Data do
+// lançamento (posições 36-43): esperado "...", gerado "..."". At most
+// `limite` differences; empty when the files are the same.
+QStringList diferencas(const QStringList &gerado, const QStringList &esperado, int limite = 20)
+{
+    QStringList r;
+    for (qsizetype i = 0; i < std::min(gerado.size(), esperado.size()) && r.size() < limite; ++i) {
+        const QString &g = gerado[i], &e = esperado[i];
+        if (g == e)
+            continue;
+        const LayoutRegistro *reg = LayoutRegistro::doTipo(QStringView(e).left(3));
+        if (!reg || g.size() != e.size() || QStringView(g).left(3) != QStringView(e).left(3)) {
+            r << QStringLiteral("linha %1: esperado \"%2\", gerado \"%3\"").arg(i + 1).arg(e.left(80), g.left(80));
+            continue;
+        }
+        for (const CampoRegistro &c : reg->campos()) {
+            const QStringView a = LayoutRegistro::corta(e, c), b = LayoutRegistro::corta(g, c);
+            if (a != b)
+                r << QStringLiteral("linha %1, registro %2, campo %3 (posições %4-%5): esperado \"%6\", gerado \"%7\"")
+                         .arg(i + 1)
+                         .arg(reg->tipo(), c.rotulo())
+                         .arg(c.inicio)
+                         .arg(c.fim())
+                         .arg(a.trimmed(), b.trimmed());
+        }
+    }
+    if (gerado.size() != esperado.size())
+        r << QStringLiteral("o arquivo gerado tem %1 linhas; o esperado, %2").arg(gerado.size()).arg(esperado.size());
+    return r;
 }
 
 } // namespace
@@ -54,30 +93,26 @@ private slots:
     }
 
     // In the order a municipality sends them: the carried accounting sequence
-    // of each quadrimester comes from the one before. The SHA-256 sums pin
-    // every byte of the demo's files: a change of the generator's code must
-    // not move them; a change of the demo data (demo/sql) does.
+    // of each quadrimester comes from the one before. The expected copies in
+    // generator/tests/esperados-demo pin every byte of the demo's files (the
+    // generation date fixed at 01012000): a change of the generator's code
+    // must not move them; a change of the demo data (demo/sql) does, and
+    //   TCMPA_GRAVA_ESPERADOS=1 ctest -R tst_demo_arquivos
+    // writes the new copies there, to be reviewed with git diff.
     void arquivo_data()
     {
         QTest::addColumn<QString>("periodo");
         QTest::addColumn<QString>("arquivo");
-        QTest::addColumn<QByteArray>("soma");
-        QTest::newRow("401") << "401" << "1QUADRIMESTRE.TXT" << 
-            QByteArray("79056fed1861ddef4fd5c35e22b628ebe8814ea05a14f9100e70fd42fd041838");
-        QTest::newRow("402") << "402" << "2QUADRIMESTRE.TXT" << 
-            QByteArray("0f6cf12af2ad0a0bdf9a56e83ee5ee5e725d746705ace55b9fefe91d13cd6a79");
-        QTest::newRow("403") << "403" << "3QUADRIMESTRE.TXT" << 
-            QByteArray("e2c1c8709025a097994ea25b3c24b05bde4a815077a66c44ed85e9203671a569");
-        QTest::newRow("999") << "999" << "BALANCOGERAL.TXT" << 
-            QByteArray("d45d3a01ff37589b333b35f56f09193f5f210265ba22c3fa97b191dff5fcabd2");
-        QTest::newRow("901") << "901" << "LOA.TXT" << 
-            QByteArray("545ced7fbeb510ee137a832965160ad283284c1cd9c1e6a8b40f946b1546d834");
+        QTest::newRow("401") << "401" << "1QUADRIMESTRE.TXT";
+        QTest::newRow("402") << "402" << "2QUADRIMESTRE.TXT";
+        QTest::newRow("403") << "403" << "3QUADRIMESTRE.TXT";
+        QTest::newRow("999") << "999" << "BALANCOGERAL.TXT";
+        QTest::newRow("901") << "901" << "LOA.TXT";
     }
     void arquivo()
     {
         QFETCH(QString, periodo);
         QFETCH(QString, arquivo);
-        QFETCH(QByteArray, soma);
         const QString saida = m_dir.filePath(QStringLiteral("saida") + periodo);
         QVERIFY(QDir().mkpath(saida));
         QByteArray relato;
@@ -90,11 +125,21 @@ private slots:
 
         const QString caminho = QDir(saida).filePath(arquivo);
         QVERIFY2(QFile::exists(caminho), qPrintable(caminho));
-        QCOMPARE(somaDoArquivo(leBytes(caminho)), soma);
         // Every line ends in CR LF, with no other CR or LF (checked on reading).
-        const QStringList linhas = leLinhas(caminho);
+        QStringList linhas = leLinhas(caminho);
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(linhas.size() >= 2);
+        const QString data = fixaData(linhas);
+        QVERIFY2(data.isEmpty(), qPrintable(data));
+        const QString esperado = QDir(PastaEsperados).filePath(arquivo);
+        if (qEnvironmentVariableIsSet("TCMPA_GRAVA_ESPERADOS")) {
+            QByteArray bytes;
+            for (const QString &l : linhas)
+                bytes += ArquivoSaida::codifica(l) + "\r\n";
+            escreveBytes(esperado, bytes);
+        }
+        const QStringList diferentes = diferencas(linhas, leLinhas(esperado));
+        QVERIFY2(diferentes.isEmpty(), qPrintable(diferentes.join(QLatin1Char('\n'))));
 
         QString tipoAnterior = QStringLiteral("000");
         QStringList r100;

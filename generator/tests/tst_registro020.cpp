@@ -3,6 +3,7 @@
 #include "GeradorTeste.h"
 
 #include "config/Erro.h"
+#include "generator/Pendencias.h"
 
 #include <QtTest>
 #include <algorithm>
@@ -31,10 +32,12 @@ QString fixture()
         "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (1234567, 1, '1', '02', '01', 'N');\n"
         // use and group missing
         "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (30, 1, NULL, NULL, '00', 'N');\n"
-        // not listed: extra line, extra unknown, source without description, entity unknown
+        // not listed: extra line, extra unknown, source without description
+        // (logged), no source (logged), entity unknown
         "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (13, 1, '0', '1', '00', 'S');\n"
         "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (14, 1, '0', '1', '00', NULL);\n"
         "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (15, 1, '0', '1', '99', 'N');\n"
+        "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (17, 1, '0', '1', NULL, 'N');\n"
         "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (16, 9, '0', '1', '00', 'N');\n"
         // entity 2: two lines, each logged
         "INSERT INTO DESDIS (FICHA, EMPRESA, FONINDUSO, FONGRUPO, FONCODIGO, EXTRA) VALUES (20, 2, '2', '3', '00', 'N');\n"
@@ -61,6 +64,7 @@ private slots:
     void linhas_data();
     void linhas();
     void entidadeSemCodigo();
+    void fichaSemFonteCadastrada();
 
 private:
     QStringList gera(const QString &entidade);
@@ -124,7 +128,8 @@ void TstRegistro020::linhas()
     QCOMPARE(corpos, esperadas);
     QCOMPARE(t->g.saida().Sequencia, 5 + int(esperadas.size()));
 
-    const int estado = esperadas.isEmpty() ? SemRegistros : (entidade == QLatin1String("0") ? ComErros : Sucesso);
+    // Entity 1 has lines left out for their source (logged).
+    const int estado = esperadas.isEmpty() ? SemRegistros : ComErros;
     QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
              QStringList{QStringLiteral("fechada:%1:%2:%3").arg(Titulo).arg(esperadas.size()).arg(estado)});
 }
@@ -146,6 +151,41 @@ void TstRegistro020::entidadeSemCodigo()
     QCOMPARE(t->g.saida().ErrorGeral, 1);
     QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
              QStringList{QStringLiteral("fechada:%1:2:%2").arg(Titulo).arg(int(ComErros))});
+}
+
+// A line the join with FONCODIGO leaves out is not written, but logged with
+// its hint and the allocation it concerns, after the block's lines.
+void TstRegistro020::fichaSemFonteCadastrada()
+{
+    const QStringList linhas = gera(QStringLiteral("1"));
+    QCOMPARE(linhas.size(), 3);
+    const QString resolver = QStringLiteral("Cadastre a fonte de recurso na tabela de fontes (FONCODIGO) ou corrija a "
+                                            "fonte da dotação no módulo de orçamento; depois gere o arquivo novamente.");
+    const struct {
+        QString ficha, descricao;
+    } esperadas[] = {
+        {QStringLiteral("15"), QStringLiteral("Ficha 15 (entidade 0001): a fonte de recurso 0199 não está cadastrada "
+                                              "em FONCODIGO; a ficha ficou fora do registro 020.")},
+        {QStringLiteral("17"), QStringLiteral("Ficha 17 (entidade 0001): dotação sem fonte de recurso; a ficha ficou "
+                                              "fora do registro 020.")},
+    };
+    QCOMPARE(t->g.CdsLog().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const EntradaLog &e = t->g.CdsLog()[i];
+        QCOMPARE(e.ARQUIVO, Titulo);
+        QCOMPARE(e.DESCRICAO, esperadas[i].descricao);
+        QCOMPARE(e.RESOLVER, resolver);
+        QCOMPARE(e.REGISTRO, 8);   // the block's last line
+        QVERIFY(e.correcao == (Correcao{RegraPendencia::FonteRecurso, esperadas[i].ficha}));
+    }
+    const QStringList pendentes = [&] {
+        QStringList r;
+        for (const Pendencia &p : ListaPendencias(t->dm, ContextoPendencias::de(t->dm, QStringLiteral("401"), 1)))
+            if (p.correcao.regra == RegraPendencia::FonteRecurso)
+                r << p.descricao;
+        return r;
+    }();
+    QCOMPARE(pendentes, (QStringList{esperadas[0].descricao, esperadas[1].descricao}));
 }
 
 QTEST_GUILESS_MAIN(TstRegistro020)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -75,6 +76,7 @@ private slots:
     void comando_data();
     void comando();
     void csv();
+    void linhaLongaNoMeio();
 };
 
 // The demo installation and its five period files, in the order a
@@ -272,6 +274,9 @@ void TstVerificaArquivo::comando_data()
     QTest::newRow("com defeitos") << "corrompido" << 3 << "Linha 3, posições 1-3: tipo de registro desconhecido \"XYZ\"";
     QTest::newRow("ilegível") << "ausente" << 1 << "Não foi possível ler o arquivo";
     QTest::newRow("sem arquivo") << "" << 2 << "Informe o arquivo a verificar.";
+    QTest::newRow("pipe") << "pipe" << 1 << "é um pipe (fila nomeada), não um arquivo comum.";
+    QTest::newRow("dispositivo") << "/dev/zero" << 1 << "não é um arquivo comum";
+    QTest::newRow("sem quebra de linha") << "sem quebra" << 3 << "Linha 1: a linha tem 3000000 bytes, mais que os 1202";
 }
 
 void TstVerificaArquivo::comando()
@@ -293,6 +298,17 @@ void TstVerificaArquivo::comando()
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(b) == b.size());
         f.close();
         args << copia;
+    } else if (arquivo == QLatin1String("pipe")) {
+        // Nobody writes to it: opening it for reading would wait forever.
+        const QString pipe = dir.filePath(QStringLiteral("fila"));
+        QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {pipe}), 0);
+        args << pipe;
+    } else if (arquivo == QLatin1String("sem quebra")) {
+        const QString grande = dir.filePath(QStringLiteral("grande.txt"));
+        escreveBytes(grande, QByteArray(3000000, 'A'));
+        args << grande;
+    } else if (!arquivo.isEmpty()) {
+        args << arquivo;
     }
     QByteArray relato;
     QCOMPARE(rodaPrograma(m_tcmpa, args, &relato), saida);
@@ -301,6 +317,26 @@ void TstVerificaArquivo::comando()
         QVERIFY(relato.contains("Registro 100: "));
         QVERIFY(relato.contains("Totais de valores:"));
     }
+}
+
+// A line far longer than a line of the file is reported once, in its place,
+// and the lines after it are checked as usual.
+void TstVerificaArquivo::linhaLongaNoMeio()
+{
+    QTemporaryDir dir;
+    QByteArray b = leBytes(m_arquivos.value(QStringLiteral("401")));
+    const qsizetype fimLinha2 = b.indexOf("\r\n", b.indexOf("\r\n") + 2);
+    b.insert(fimLinha2, QByteArray(100000, 'X'));
+    const QString copia = dir.filePath(QStringLiteral("longa.txt"));
+    escreveBytes(copia, b);
+    VerificaArquivo v;
+    const ResultadoVerificacao r = v.verificaArquivo(copia);
+    QVERIFY(r.legivel);
+    QCOMPARE(r.defeitos, 1);
+    QCOMPARE(r.achados.size(), 1);
+    QCOMPARE(r.achados[0].linha, 2);
+    QCOMPARE(r.achados[0].descricao, QStringLiteral("a linha tem 101202 bytes, mais que os 1202 de uma linha do "
+                                                    "arquivo (1200 caracteres, CR e LF); não foi verificada."));
 }
 
 void TstVerificaArquivo::csv()
