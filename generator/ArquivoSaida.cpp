@@ -285,9 +285,7 @@ void ArquivoSaida::instala()
     // rename() replaces the entry itself: had a link appeared at the
     // destination since prepara(), it is the link that goes, not its target.
     if (!SubstituiArquivo(m_arquivo.caminho(), m_destino, &motivo)) {
-        descarta();
-        if (m_haviaAnterior)
-            RemoveEntrada(nomeAnterior(m_destino));
+        descarta();   // the temporary file and the previous file's second name
         falha(QStringLiteral("Não foi possível gravar o arquivo "), motivo);
     }
     m_arquivo.fecha();

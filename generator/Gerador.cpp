@@ -203,8 +203,13 @@ void ExecucaoGeracao::gravaSequencia()
     m_reserva->executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = ? WHERE QUAD = ? AND UG = ?"),
                        {m_saida.SequenciaContabil, codigo, entidade});
     arquivo.prepara();
-    RegistraPendente(dm, *m_reserva,
-                     {codigo, entidade, m_saida.SequenciaContabil, arquivo.destino(), arquivo.soma(), arquivo.tamanho()});
+    try {
+        RegistraPendente(dm, *m_reserva, {codigo, entidade, m_saida.SequenciaContabil, arquivo.destino(),
+                                          arquivo.soma(), arquivo.tamanho()});
+    } catch (const Erro &) {
+        DescartaPendente(dm, codigo, entidade);   // a failure, not an interruption, for the next run
+        throw;
+    }
     pontoDeInterrupcao("antes-de-renomear");
     try {
         arquivo.instala();
