@@ -6,9 +6,9 @@
 # instead of on a Windows build. Needs no cross-built Qt.
 #
 # scripts/windows-pendentes.txt lists the files still waiting for their move
-# onto the platform layer (platform/): they are checked too, and must still
-# fail; one that compiles is reported so that its line is removed, which
-# keeps the list from hiding anything.
+# onto the platform layer (platform/): they are compiled too, and a failure
+# of theirs does not fail the check; one that compiles is named, so that its
+# line goes once it also chooses nothing by platform (app/tests/tst_camadas).
 #
 # Usage: scripts/verifica-windows.sh [file.cpp...]   (default: every source)
 set -euo pipefail
@@ -65,8 +65,7 @@ for fonte in "${fontes[@]}"; do
       falhas=$((falhas + 1))
     fi
   elif [ -n "${pendente[$fonte]:-}" ]; then
-    echo "JÁ COMPILA PARA WINDOWS: $fonte; retire-o de scripts/windows-pendentes.txt"
-    falhas=$((falhas + 1))
+    echo "Compila para Windows, ainda listado como pendente: $fonte"
   fi
 done
 echo "Verificação para Windows: ${#fontes[@]} fontes, $falhas problema(s), ${#pendente[@]} pendente(s) listado(s)."
