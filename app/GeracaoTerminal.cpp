@@ -10,6 +10,8 @@
 #include "generator/Periodos.h"
 #include "app/ArgumentosPeriodo.h"
 #include "app/VerificacoesIniciais.h"
+#include "platform/PedidosTermino.h"
+#include "platform/SaidaConsole.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -21,9 +23,7 @@
 
 #include <algorithm>
 #include <optional>
-#include <csignal>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -41,9 +41,10 @@ QString legenda(EstadoLinha e)
 }
 
 // One line on stdout for every progress line that closes (or is cut short).
-// When stderr is a terminal, the block being filled shows there as a live
-// line (rows so far and their rate), rewritten in place and wiped before the
-// next line is written; piped or redirected, nothing extra is written.
+// When stderr is a terminal that takes it, the block being filled shows there
+// as a live line (rows so far and their rate), rewritten in place and wiped
+// before the next line is written; piped or redirected, nothing extra is
+// written.
 class ObservadorTerminal : public ObservadorGeracao {
 public:
     explicit ObservadorTerminal(bool progresso) : m_progresso(progresso) {}
@@ -71,7 +72,7 @@ public:
         const double segundos = std::max<qint64>(m_inicio.elapsed(), 1) / 1000.0;
         const QString texto = m_titulo + QStringLiteral(": ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(feitas)
             + QStringLiteral(" linhas, ") + QString::number(qRound(feitas / segundos)) + QStringLiteral(" linhas/s");
-        std::fprintf(stderr, "\r\033[K%s", texto.toUtf8().constData());
+        EscreveConsole(stderr, QStringLiteral("\r\033[K") + texto);
         std::fflush(stderr);
         m_linhaViva = true;
     }
@@ -89,14 +90,13 @@ private:
     void escreve(const QString &linha)
     {
         apagaLinhaViva();
-        std::fprintf(stdout, "%s\n", linha.toUtf8().constData());
-        std::fflush(stdout);
+        EscreveLinhaConsole(stdout, linha);
     }
     void apagaLinhaViva()
     {
         if (!m_linhaViva)
             return;
-        std::fprintf(stderr, "\r\033[K");
+        EscreveConsole(stderr, QStringLiteral("\r\033[K"));
         std::fflush(stderr);
         m_linhaViva = false;
     }
@@ -109,8 +109,7 @@ private:
 
 void erro(const QString &texto)
 {
-    std::fprintf(stderr, "%s\n", texto.toUtf8().constData());
-    std::fflush(stderr);
+    EscreveLinhaConsole(stderr, texto);
 }
 
 void gravaLogCsv(const QString &arquivo, const QVector<EntradaLog> &log)
@@ -141,16 +140,6 @@ bool arquivoValido(const QString &arquivo)
 {
     const QFileInfo info(arquivo);
     return !arquivo.trimmed().isEmpty() && !info.isDir() && info.absoluteDir().exists();
-}
-
-static QString nomeSinal(int sinal)
-{
-    switch (sinal) {
-    case SIGTERM: return QStringLiteral("SIGTERM");
-    case SIGINT: return QStringLiteral("SIGINT");
-    case SIGHUP: return QStringLiteral("SIGHUP");
-    }
-    return QString::number(sinal);
 }
 
 namespace {
@@ -202,7 +191,7 @@ int analisa(QCommandLineParser &parser, const OpcoesComando &o, const QStringLis
         return SaidaArgumentos;
     }
     if (parser.isSet(o.ajuda)) {
-        std::fprintf(stdout, "%s", parser.helpText().toUtf8().constData());
+        EscreveConsole(stdout, parser.helpText());
         return SaidaOk;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -343,7 +332,7 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
     if (const int status = preparaBase(dm, mensagens, sinais, pedido.opcoes.entidade); status >= 0)
         return status;
 
-    ObservadorTerminal observador(isatty(fileno(stderr)) == 1);
+    ObservadorTerminal observador(ConsoleAceitaLinhaViva(stderr));
     ExecucaoGeracao gerador(dm, observador);
     const auto sinalRecebido = [&sinais] { return sinais.recebido ? sinais.recebido() : 0; };
     observador.aoProcessar = [&] {
@@ -354,7 +343,7 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
     if (const int sinal = sinalRecebido(); sinal != 0 && resultado == ExecucaoGeracao::Resultado::Falhou) {
         erro(QStringLiteral("Geração interrompida pelo sinal %1: o arquivo anterior do período foi mantido e a "
                             "sequência contábil não foi alterada.")
-                 .arg(nomeSinal(sinal)));
+                 .arg(PedidosTermino::nome(sinal)));
         return SaidaFalha;
     }
     if (resultado != ExecucaoGeracao::Resultado::NaoIniciado && !gravaLogs(pedido, dm, gerador, gravaPdf, mensagens))

@@ -8,6 +8,7 @@
 #include "generator/Periodos.h"
 #include "app/ArgumentosPeriodo.h"
 #include "app/VerificacoesIniciais.h"
+#include "platform/SaidaConsole.h"
 
 #include <QCommandLineParser>
 
@@ -19,8 +20,7 @@ enum Saida { SaidaLimpa = 0, SaidaFalha = 1, SaidaArgumentos = 2, SaidaPendente 
 
 void escreve(FILE *f, const QString &texto)
 {
-    std::fprintf(f, "%s\n", texto.toUtf8().constData());
-    std::fflush(f);
+    EscreveLinhaConsole(f, texto);
 }
 
 // The arguments as a period code and an entity; false (with the message

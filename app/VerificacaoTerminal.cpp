@@ -2,6 +2,7 @@
 #include "app/CampoCsv.h"
 
 #include "generator/VerificaArquivo.h"
+#include "platform/SaidaConsole.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -16,7 +17,7 @@ enum Saida { SaidaLimpo = 0, SaidaIlegivel = 1, SaidaArgumentos = 2, SaidaDefeit
 
 void escreve(FILE *f, const QString &texto)
 {
-    std::fputs(texto.toUtf8().constData(), f);
+    EscreveConsole(f, texto);
     std::fflush(f);
 }
 

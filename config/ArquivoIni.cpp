@@ -1,4 +1,5 @@
 #include "config/ArquivoIni.h"
+#include "config/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,10 +15,7 @@ QString decodifica(const QByteArray &bytes)
     QString texto = utf8.decode(bytes);
     if (!utf8.hasError())
         return texto;
-    QStringDecoder cp1252("windows-1252");
-    if (cp1252.isValid())
-        return cp1252.decode(bytes);
-    return QString::fromLatin1(bytes);
+    return DecodificaWindows1252(bytes);
 }
 
 } // namespace

@@ -269,7 +269,7 @@ QString pastaPrograma(const Ambiente &amb)
     const QString &p = amb.pastaPrograma;
     if (p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\')))
         return p;
-    return p + QLatin1Char('/');
+    return p + QDir::separator();
 }
 
 ArquivoIni iniDoPrograma(const Ambiente &amb)

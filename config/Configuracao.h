@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <QChar>
+#include <QDir>
+#include <QString>
 #include <functional>
 
 // Where this process lives: the folder that plays "the program's own folder"
@@ -10,7 +11,7 @@
 struct Ambiente {
     QString pastaPrograma;          // ends without separator or with one; both accepted
     QString appData;                // value of APPDATA, empty when not set
-    QChar separador = QLatin1Char('/'); // workstation folder separator ('\\' in the Windows examples)
+    QChar separador = QDir::separator(); // workstation folder separator: the system's own
     // Library of the Firebird client checked before the accounting connection
     // opens (plays the part of "dbxfb.dll"). Empty = the platform's default.
     QString bibliotecaCliente;

@@ -1,4 +1,5 @@
 #include "config/Mensagens.h"
+#include "platform/SaidaConsole.h"
 
 #include <cstdio>
 
@@ -7,8 +8,7 @@ Resposta MensagensTerminal::mostra(const Mensagem &m, Resposta padrao)
     QString texto = m.texto;
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QString linha = m.titulo.isEmpty() ? texto : m.titulo + QLatin1String(": ") + texto;
-    std::fprintf(stderr, "%s\n", linha.toLocal8Bit().constData());
-    std::fflush(stderr);
+    EscreveLinhaConsole(stderr, linha);
     return padrao;
 }
 

@@ -25,6 +25,50 @@ inline QChar *abre(QString &destino, qsizetype n)
     return destino.data() + base;
 }
 
+// A whole number kept as its decimal digits, most significant first, without
+// zeros in front (zero has none). Amounts reach 34 digits with their four
+// decimals, more than any integer type every compiler of the program takes.
+class Digitos {
+public:
+    // this * 10 + digito
+    void anexa(int digito)
+    {
+        if (m_n > 0 || digito != 0)
+            m_d[m_n++] = char(digito);
+    }
+    void incrementa()
+    {
+        int i = m_n - 1;
+        for (; i >= 0 && m_d[i] == 9; --i)
+            m_d[i] = 0;
+        if (i >= 0) {
+            ++m_d[i];
+            return;
+        }
+        for (int j = m_n; j > 0; --j)
+            m_d[j] = m_d[j - 1];
+        m_d[0] = 1;
+        ++m_n;
+    }
+    bool impar() const { return m_n > 0 && (m_d[m_n - 1] & 1); }
+    bool zero() const { return m_n == 0; }
+    // Divides by 100; the remainder.
+    int divide100()
+    {
+        int resto = 0;
+        for (int k = 0; k < 2 && m_n > 0; ++k)
+            resto += m_d[--m_n] * (k == 0 ? 1 : 10);
+        return resto;
+    }
+    int tamanho() const { return m_n; }
+    // The digit `i` places from the right (0: units); zero beyond the number.
+    int daDireita(int i) const { return i < m_n ? m_d[m_n - 1 - i] : 0; }
+
+private:
+    char m_d[40] = {};
+    int m_n = 0;
+};
+
 [[noreturn]] void dataInvalida(QStringView valor)
 {
     throw ErroConversao(QStringLiteral("'%1' não é uma data válida").arg(valor));
@@ -83,7 +127,7 @@ void formataValor(QString &destino, QStringView valor, int tamanho)
 {
     QStringView t = semBrancos(valor);
     bool negativo = false;
-    unsigned __int128 v4 = 0; // the value in units of 0.0001
+    Digitos v4; // the value in units of 0.0001
     if (!t.isEmpty()) {
         qsizetype i = 0;
         if (t[0] == u'-' || t[0] == u'+') {
@@ -94,7 +138,7 @@ void formataValor(QString &destino, QStringView valor, int tamanho)
         while (i < t.size() && ehDigito(t[i])) {
             if (++inteiros > 30)
                 numeroInvalido(valor);
-            v4 = v4 * 10 + (t[i].unicode() - u'0');
+            v4.anexa(t[i].unicode() - u'0');
             ++i;
         }
         // Fourth decimal, then the digits beyond it decide the rounding.
@@ -104,7 +148,7 @@ void formataValor(QString &destino, QStringView valor, int tamanho)
             while (i < t.size() && ehDigito(t[i])) {
                 const int dg = t[i].unicode() - u'0';
                 if (decimais < 4) {
-                    v4 = v4 * 10 + dg;
+                    v4.anexa(dg);
                 } else if (decimais == 4) {
                     depois = dg > 5 ? 3 : (dg == 5 ? 2 : (dg > 0 ? 1 : 0));
                 } else if (dg > 0 && depois == 2) {
@@ -117,26 +161,25 @@ void formataValor(QString &destino, QStringView valor, int tamanho)
         if (i != t.size() || inteiros + decimais == 0)
             numeroInvalido(valor);
         for (int d = decimais; d < 4; ++d)
-            v4 *= 10;
-        if (depois == 3 || (depois == 2 && (v4 & 1)))
-            ++v4;
+            v4.anexa(0);
+        if (depois == 3 || (depois == 2 && v4.impar()))
+            v4.incrementa();
     }
-    unsigned __int128 centavos = v4 / 100;
-    const unsigned resto = unsigned(v4 % 100);
-    if (resto > 50 || (resto == 50 && (centavos & 1)))
-        ++centavos;
+    Digitos &centavos = v4;
+    const int resto = centavos.divide100();
+    if (resto > 50 || (resto == 50 && centavos.impar()))
+        centavos.incrementa();
 
     // "#0.00" text, at most 40 digits.
     char16_t texto[48];
     int n = 0;
     char16_t inverso[48];
     int m = 0;
-    unsigned __int128 c = centavos;
     do {
-        inverso[m++] = char16_t(u'0' + unsigned(c % 10));
-        c /= 10;
-    } while (c > 0 || m < 3);
-    if (negativo && centavos != 0)
+        inverso[m] = char16_t(u'0' + centavos.daDireita(m));
+        ++m;
+    } while (m < centavos.tamanho() || m < 3);
+    if (negativo && !centavos.zero())
         texto[n++] = u'-';
     for (int j = m - 1; j >= 2; --j)
         texto[n++] = inverso[j];

@@ -10,7 +10,7 @@ bandeiras="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fram
 # -O1 and line tables only: the sanitizers need no more, and the build takes
 # about half the time of a full optimised build with complete debug data.
 cmake -S "$raiz" -B "$pasta" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DTCMPA_BENCHMARKS=OFF -DCMAKE_CXX_FLAGS="$bandeiras" -DCMAKE_EXE_LINKER_FLAGS="$bandeiras"
+  -DTCMPA_BENCHMARKS=OFF -DTCMPA_TESTE_WINE=OFF -DCMAKE_CXX_FLAGS="$bandeiras" -DCMAKE_EXE_LINKER_FLAGS="$bandeiras"
 cmake --build "$pasta" -j"$(nproc)"
 
 export QT_QPA_PLATFORM=offscreen

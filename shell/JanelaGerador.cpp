@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -369,7 +370,9 @@ void JanelaGerador::escolhePasta()
                                                             edtLocal->text());
     if (pasta.isEmpty())
         return;
-    edtLocal->setText(pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/'));
+    // Shown as the system writes folders (C:\ZORB_8\ARQ2024\ on Windows).
+    const QString nativa = QDir::toNativeSeparators(pasta);
+    edtLocal->setText(nativa.endsWith(QDir::separator()) ? nativa : nativa + QDir::separator());
 }
 
 void JanelaGerador::confirma()

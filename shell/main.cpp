@@ -13,6 +13,7 @@
 #include "shell/PrincipalPA8.h"
 #include "shell/TraducaoQt.h"
 #include "shell/SinaisTermino.h"
+#include "platform/SaidaConsole.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -26,6 +27,9 @@
 
 namespace {
 
+// Enough to choose the kind of application: the commands and options are
+// ASCII. Their values are read again from QCoreApplication::arguments(),
+// which on Windows come from the wide command line, not the ANSI code page.
 QStringList argumentosBrutos(int argc, char **argv)
 {
     QStringList lista;
@@ -37,16 +41,15 @@ QStringList argumentosBrutos(int argc, char **argv)
 Ambiente ambienteDe(const LinhaDeComando &cmd)
 {
     Ambiente amb;
-    amb.pastaPrograma = cmd.pastaConfig.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                  : QDir(cmd.pastaConfig).absolutePath();
+    amb.pastaPrograma = QDir::toNativeSeparators(cmd.pastaConfig.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                                          : QDir(cmd.pastaConfig).absolutePath());
     amb.appData = qEnvironmentVariable("APPDATA");
     return amb;
 }
 
 void imprime(FILE *saida, const QString &texto)
 {
-    std::fprintf(saida, "%s\n", texto.toLocal8Bit().constData());
-    std::fflush(saida);
+    EscreveLinhaConsole(saida, texto);
 }
 
 int invalido(const LinhaDeComando &cmd)
@@ -77,12 +80,18 @@ SinaisGeracao sinaisGeracao()
     return {[sinais] { return sinais->instala(); }, [] { return SinaisTermino::recebido(); }};
 }
 
-int geracaoTerminal(int argc, char **argv, const LinhaDeComando &cmd)
+// The command line as the application has it.
+LinhaDeComando linhaDeComando()
+{
+    return InterpretaLinhaDeComando(QCoreApplication::arguments());
+}
+
+int geracaoTerminal(int argc, char **argv, const LinhaDeComando &escolha)
 {
     // Painting the PDF needs fonts, which come with a Gui application; with
     // no display chosen it paints off screen, so the command stays headless.
     std::unique_ptr<QCoreApplication> app;
-    if (pedeLogPdf(cmd.argumentos)) {
+    if (pedeLogPdf(escolha.argumentos)) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
@@ -91,6 +100,7 @@ int geracaoTerminal(int argc, char **argv, const LinhaDeComando &cmd)
     }
     QCoreApplication::setApplicationName(QStringLiteral("tcmpa"));
     QCoreApplication::setApplicationVersion(VersaoExe());
+    const LinhaDeComando cmd = linhaDeComando();
     return ExecutaGeracaoTerminal(ambienteDe(cmd), cmd.argumentos, gravaLogPdf, sinaisGeracao());
 }
 
@@ -98,7 +108,7 @@ int desktop(int argc, char **argv)
 {
     QApplication app(argc, argv);
     // Qt has taken its own options (-platform...); read ours from what is left.
-    const LinhaDeComando cmd = InterpretaLinhaDeComando(QCoreApplication::arguments());
+    const LinhaDeComando cmd = linhaDeComando();
     if (cmd.modo == LinhaDeComando::Modo::Invalido)
         return invalido(cmd);
     if (cmd.modo == LinhaDeComando::Modo::Ajuda) {
@@ -136,6 +146,8 @@ int desktop(int argc, char **argv)
     // Firebird's engine and its own signal handlers).
     SinaisTermino sinais;
     QObject::connect(&sinais, &SinaisTermino::termino, &janela, &QWidget::close);
+    // The end of the desktop session (Windows sends no signal) closes it too.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &janela, &QWidget::close);
     QTimer::singleShot(0, &sinais, [&sinais] { sinais.instala(); });
     return app.exec();
 }
@@ -150,25 +162,31 @@ int main(int argc, char **argv)
 #ifdef SIGXFSZ
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    const LinhaDeComando cmd = InterpretaLinhaDeComando(argumentosBrutos(argc, argv));
-    switch (cmd.modo) {
-    case LinhaDeComando::Modo::Ajuda:
-        imprime(stdout, cmd.ajuda);
+    UsaConsoleDoPai();
+    const LinhaDeComando escolha = InterpretaLinhaDeComando(argumentosBrutos(argc, argv));
+    switch (escolha.modo) {
+    case LinhaDeComando::Modo::Ajuda: {
+        QCoreApplication app(argc, argv);
+        imprime(stdout, linhaDeComando().ajuda);
         return 0;
+    }
     case LinhaDeComando::Modo::Gerar:
-        return geracaoTerminal(argc, argv, cmd);
+        return geracaoTerminal(argc, argv, escolha);
     case LinhaDeComando::Modo::Verificar: {
         QCoreApplication app(argc, argv);
-        return ExecutaVerificacaoTerminal(cmd.argumentos);
+        return ExecutaVerificacaoTerminal(linhaDeComando().argumentos);
     }
     case LinhaDeComando::Modo::Pendencias: {
         QCoreApplication app(argc, argv);
+        const LinhaDeComando cmd = linhaDeComando();
         return ExecutaPendenciasTerminal(ambienteDe(cmd), cmd.argumentos);
     }
     case LinhaDeComando::Modo::Invalido:
         // An unknown option may be one of Qt's own: the desktop reads them.
-        if (!cmd.opcaoInvalida)
-            return invalido(cmd);
+        if (!escolha.opcaoInvalida) {
+            QCoreApplication app(argc, argv);
+            return invalido(linhaDeComando());
+        }
         break;
     case LinhaDeComando::Modo::Desktop:
         break;

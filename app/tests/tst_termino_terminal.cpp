@@ -12,6 +12,9 @@
 #include <QtTest>
 
 #include <csignal>
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#endif
 
 namespace {
 
@@ -21,7 +24,7 @@ QString isql(const QString &banco, const QByteArray &sql)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("DBOZORB8"),
+    p.start(ProgramaIsql(), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("DBOZORB8"),
                                         banco});
     p.write(sql);
     p.closeWriteChannel();
@@ -61,12 +64,19 @@ private slots:
     {
         QTest::addColumn<int>("sinal");
         QTest::addColumn<QString>("nome");
+#ifdef Q_OS_UNIX
         QTest::newRow("SIGTERM") << int(SIGTERM) << "SIGTERM";
         QTest::newRow("SIGINT") << int(SIGINT) << "SIGINT";
         QTest::newRow("SIGHUP") << int(SIGHUP) << "SIGHUP";
+#else
+        QTest::newRow("sem sinais POSIX") << 0 << QString();
+#endif
     }
     void sinal()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("kill() de sinais POSIX não existe no Windows");
+#else
         QFETCH(int, sinal);
         QFETCH(QString, nome);
         QTemporaryDir saida;
@@ -106,6 +116,7 @@ private slots:
         QCOMPARE(leBytes(destino), kAnterior);
         QCOMPARE(QDir(saida.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"1QUADRIMESTRE.TXT"});
         QCOMPARE(isql(banco(), consulta), antes);
+#endif
     }
 };
 

@@ -121,6 +121,8 @@ void TstConfiguracao::ini_data()
     QTest::newRow("igual no valor") << QByteArray("[ZORB]\nX=a=b\n") << "ZORB" << "X" << true << "a=b";
     QTest::newRow("windows-1252") << QByteArray("[ZORB]\nNome=Jo\xe3o Concei\xe7\xe3o\r\n")
         << "ZORB" << "Nome" << true << QStringLiteral("João Conceição");
+    QTest::newRow("windows-1252 de 0x80 a 0x9F") << QByteArray("[ZORB]\nNome=\x93S\xe3o Jo\xe3o\x94 \x96 \x80 1\n")
+        << "ZORB" << "Nome" << true << QStringLiteral("\u201CSão João\u201D \u2013 \u20AC 1");
     QTest::newRow("utf-8") << QByteArray("[ZORB]\nNome=Jo\xc3\xa3o\n") << "ZORB" << "Nome" << true << QStringLiteral("João");
     QTest::newRow("utf-8 com BOM") << QByteArray("\xef\xbb\xbf[ZORB]\nAno=2015\n") << "ZORB" << "Ano" << true << "2015";
 }

@@ -50,7 +50,7 @@ QString isql(const QString &banco, const QByteArray &sql, bool *ok = nullptr)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
+    p.start(ProgramaIsql(), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"),
                                         QStringLiteral("UTF8"), QStringLiteral("-user"), QStringLiteral("DBOZORB8"),
                                         banco});
     p.write(sql);
@@ -205,7 +205,7 @@ private slots:
         case Preparo::BancoEmUso: {
             // Another program holding the file through the embedded engine.
             outro = std::make_unique<QProcess>();
-            outro->start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"),
+            outro->start(ProgramaIsql(), {QStringLiteral("-q"), QStringLiteral("-user"),
                                                      QStringLiteral("DBOZORB8"), banco});
             QVERIFY(outro->waitForStarted());
             // isql attaches before it reads its first command; the marker

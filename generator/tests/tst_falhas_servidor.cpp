@@ -19,7 +19,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 #include <type_traits>
 
 namespace {
@@ -240,6 +242,9 @@ private slots:
     // process, so the limit only touches the program's own writes).
     void gravacaoRecusada()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("o limite de tamanho de arquivo de um processo (setrlimit) não existe no Windows");
+#else
         const QString saida = pasta(QStringLiteral("cheio"));
         const QString arquivo = QDir(saida).filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
         QByteArray relato;
@@ -273,6 +278,7 @@ private slots:
         QCOMPARE(leBytes(arquivo), anterior);
         QCOMPARE(arquivosDa(saida), QStringList{QStringLiteral("1QUADRIMESTRE.TXT")});
         QCOMPARE(sequencia(QStringLiteral("401")), seqAnterior);
+#endif
     }
 };
 

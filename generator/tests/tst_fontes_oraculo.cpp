@@ -233,7 +233,7 @@ QString rodaIsql(const QString &banco, const QByteArray &sql)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("isql-fb"), {"-q", "-bail", "-ch", "UTF8", "-user", "DBOZORB8", banco});
+    p.start(ProgramaIsql(), {"-q", "-bail", "-ch", "UTF8", "-user", "DBOZORB8", banco});
     if (!p.waitForStarted())
         return QStringLiteral("isql-fb não iniciou");
     p.write(sql);

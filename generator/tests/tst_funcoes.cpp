@@ -42,6 +42,12 @@ private slots:
         QTest::newRow("V brancos em volta") << "V" << " 12,3 " << 6 << "001230";
         QTest::newRow("V negativo arredonda a zero") << "V" << "-0.001" << 4 << "0000";
         QTest::newRow("V largura zero") << "V" << "12" << 0 << "";
+        // Amounts of up to 30 digits before the point: carries through nines
+        // of the fourth decimal and of the cents, into a new digit.
+        QTest::newRow("V noves com meio centavo") << "V" << "9999,995" << 8 << "01000000";
+        QTest::newRow("V só decimais") << "V" << ",5" << 4 << "0050";
+        QTest::newRow("V trinta dígitos") << "V" << "999999999999999999999999999999,99" << 40 << "0000000099999999999999999999999999999999";
+        QTest::newRow("V trinta dígitos sobem um") << "V" << "999999999999999999999999999999,99995" << 40 << "0000000100000000000000000000000000000000";
 
         QTest::newRow("S") << "S" << "ABC" << 5 << "ABC  ";
         QTest::newRow("S corta") << "S" << "ABCDEFG" << 5 << "ABCDE";
@@ -83,6 +89,7 @@ private slots:
         QTest::newRow("V letras") << "V" << "abc" << "'abc' não é um valor numérico válido";
         QTest::newRow("V dois separadores") << "V" << "1.234,5" << "'1.234,5' não é um valor numérico válido";
         QTest::newRow("V só sinal") << "V" << "-" << "'-' não é um valor numérico válido";
+        QTest::newRow("V 31 dígitos") << "V" << "1000000000000000000000000000000" << "'1000000000000000000000000000000' não é um valor numérico válido";
     }
 
     void errosDeConversao()

@@ -247,12 +247,19 @@ private slots:
     {
         const QList<ModuloCarregado> mods = ModulosCarregados();
         QVERIFY(!mods.isEmpty());
-        QVERIFY2(mods.first().arquivo.endsWith(QStringLiteral("tst_janelas")), qPrintable(mods.first().arquivo));
-        const auto qtCore = std::find_if(mods.begin(), mods.end(), [](const ModuloCarregado &m) {
-            return m.arquivo.contains(QStringLiteral("libQt6Core"));
+#ifdef Q_OS_WIN
+        const QString programa = QStringLiteral("tst_janelas.exe"), qt = QStringLiteral("Qt6Core"),
+                      sistema = QStringLiteral("KERNEL32.dll");
+#else
+        const QString programa = QStringLiteral("tst_janelas"), qt = QStringLiteral("libQt6Core"),
+                      sistema = QStringLiteral("libc.so.6");
+#endif
+        QVERIFY2(mods.first().arquivo.endsWith(programa, Qt::CaseInsensitive), qPrintable(mods.first().arquivo));
+        const auto qtCore = std::find_if(mods.begin(), mods.end(), [&qt](const ModuloCarregado &m) {
+            return m.arquivo.contains(qt);
         });
         QVERIFY(qtCore != mods.end());
-        QVERIFY2(qtCore->requer.contains(QStringLiteral("libc.so.6")), qPrintable(qtCore->requer.join(',')));
+        QVERIFY2(qtCore->requer.contains(sistema, Qt::CaseInsensitive), qPrintable(qtCore->requer.join(',')));
 
         TFPackage d;
         QCOMPARE(d.windowTitle(), QStringLiteral("Package Information"));

@@ -8,15 +8,27 @@
 #include <cerrno>
 #include <csignal>
 
+// POSIX signals; on Windows the requests come from the console
+// (SetConsoleCtrlHandler), which a test program cannot send itself without
+// stopping its own runner: scripts/verifica-wine.sh covers them there.
 class TstSinais : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("sinais POSIX não existem no Windows; os pedidos do console são verificados sob o Wine");
+#endif
+    }
+
     void sinalChegaAoLaco_data()
     {
         QTest::addColumn<int>("sinal");
+#ifdef SIGHUP
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGINT") << int(SIGINT);
         QTest::newRow("SIGHUP") << int(SIGHUP);
+#endif
     }
     void sinalChegaAoLaco()
     {

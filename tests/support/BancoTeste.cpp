@@ -17,6 +17,14 @@
 
 #include <atomic>
 
+QString ProgramaIsql()
+{
+    static const QString programa = QStandardPaths::findExecutable(QStringLiteral("isql-fb")).isEmpty()
+        ? QStringLiteral("isql")
+        : QStringLiteral("isql-fb");
+    return programa;
+}
+
 namespace {
 
 const QString kUsuario = QStringLiteral("DBOZORB8");
@@ -80,7 +88,7 @@ QString leTexto(const QString &caminho, QString *erro)
 // would otherwise wait for the disk.
 QString criaBanco(const QString &banco, const QString &esquema, const QString &extra)
 {
-    QString erro = rodaFerramenta(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail")},
+    QString erro = rodaFerramenta(ProgramaIsql(), {QStringLiteral("-q"), QStringLiteral("-bail")},
                                   QStringLiteral("CREATE DATABASE %1 USER %2 PAGE_SIZE 4096 DEFAULT CHARACTER SET WIN1252;\n")
                                       .arg(entreAspas(banco), entreAspas(kUsuario))
                                       .toUtf8());
@@ -88,7 +96,7 @@ QString criaBanco(const QString &banco, const QString &esquema, const QString &e
         erro = rodaFerramenta(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"),
                                                        QStringLiteral("-user"), kUsuario, banco});
     if (erro.isEmpty())
-        erro = rodaFerramenta(QStringLiteral("isql-fb"),
+        erro = rodaFerramenta(ProgramaIsql(),
                               {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
                                QStringLiteral("-user"), kUsuario, banco},
                               (esquema + QLatin1Char('\n') + extra + QStringLiteral("\nCOMMIT;\n")).toUtf8());

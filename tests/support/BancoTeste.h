@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+// Firebird's command-line SQL tool: "isql-fb" on Debian, "isql" in the
+// Firebird kit for Windows (and elsewhere when only that name is found).
+QString ProgramaIsql();
+
 // A fresh installation in a temporary folder, built from the project's demo
 // schema: ZORB.INI (local mode), ZORB_8/ARQ<ano>/ZORB<ano>.FDB with only the
 // rows every database has (CADCLI, VERSAO), ZORB_8/TABDEF/ with empty TCE.FDB

@@ -2,6 +2,7 @@
 
 #include "config/Erro.h"
 
+#include <QStandardPaths>
 #include <QFile>
 #include <QProcess>
 #include <QStringDecoder>
@@ -131,6 +132,11 @@ int rodaPrograma(const QString &programa, const QStringList &argumentos, QByteAr
 
 int criaDemo(const QString &pasta, QByteArray *relato)
 {
+    // The demo's builder is a bash script; on Windows that takes Git's bash.
+    if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty()) {
+        *relato = "bash não encontrado: o banco de demonstração é criado por demo/cria-demo.sh";
+        return -1;
+    }
     return rodaPrograma(QStringLiteral("bash"), {QStringLiteral(TCMPA_SOURCE_DIR "/demo/cria-demo.sh"), pasta}, relato,
                         300000);
 }

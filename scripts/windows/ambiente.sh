@@ -1,0 +1,11 @@
+# Shared by the Windows scripts: where the one-time cross-build lives
+# (outside the clone, once per machine) and what it holds.
+# shellcheck shell=bash
+CACHE_WINDOWS=${TCMPA_WINDOWS_CACHE:-/var/cache/tcmpa-windows}
+QT_VERSAO=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null | sed 's/+.*//')
+QT_WINDOWS="$CACHE_WINDOWS/qt-$QT_VERSAO-mingw64"        # the installed cross-built Qt
+FIREBIRD_WINDOWS="$CACHE_WINDOWS/firebird-include"        # ibase.h and firebird/
+COMPILACAO_WINDOWS="$CACHE_WINDOWS/tcmpa-build"            # the program, cross-compiled
+INSTALACAO_WINDOWS="$CACHE_WINDOWS/tcmpa-instalado"        # as the installer lays it out
+PRONTO_QT="$QT_WINDOWS/.pronto"                            # written when Qt is complete
+RUNTIME_MINGW=(/usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib)

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# One-time part of the Windows build: Qt 6 for MinGW-w64, from Debian's own
+# source of the same version as the host's Qt, built once per machine into
+# $TCMPA_WINDOWS_CACHE (default /var/cache/tcmpa-windows), outside the clone;
+# and Firebird's headers (from firebird-dev) beside it. Does nothing when the
+# cache is complete. Run as root. Takes hours on a machine of two cores.
+set -euo pipefail
+aqui="$(cd "$(dirname "$0")" && pwd)"
+raiz="$(cd "$aqui/../.." && pwd)"
+# shellcheck source=ambiente.sh
+source "$aqui/ambiente.sh"
+
+if [ -f "$PRONTO_QT" ]; then
+  echo "Qt para Windows já está em $QT_WINDOWS."
+  exit 0
+fi
+
+pacotes=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix cmake ninja-build perl python3
+         qt6-base-dev qt6-base-dev-tools qt6-translations-l10n firebird-dev dpkg-dev)
+faltam=()
+for p in "${pacotes[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltam+=("$p")
+done
+
+# apt-get source needs a deb-src entry: the same address and suites as the
+# machine's own Debian entry.
+fontes_apt=/etc/apt/sources.list.d/tcmpa-deb-src.sources
+if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+  origem=/etc/apt/sources.list.d/debian.sources
+  endereco=$(awk '/^URIs:/ {print $2; exit}' "$origem")
+  suites=$(awk '/^Suites:/ {sub(/^Suites: */, ""); print; exit}' "$origem")
+  printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+    "$endereco" "$suites" >"$fontes_apt"
+  echo "Criado $fontes_apt ($endereco $suites)"
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+[ ${#faltam[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${faltam[@]}"
+
+inicio=$SECONDS
+mkdir -p "$CACHE_WINDOWS/fontes"
+cd "$CACHE_WINDOWS/fontes"
+fonte=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+if [ -z "$fonte" ]; then
+  apt-get source qt6-base="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+  fonte=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+fi
+fonte="$CACHE_WINDOWS/fontes/${fonte#./}"
+
+# Only what the program uses. Qt Sql only while the program still links it.
+modulos=(-DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
+         -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF)
+if grep -q 'Sql' "$raiz/CMakeLists.txt"; then
+  modulos+=(-DFEATURE_sql=ON -DFEATURE_sql_ibase=OFF -DFEATURE_sql_sqlite=OFF -DFEATURE_sql_odbc=OFF)
+else
+  modulos+=(-DFEATURE_sql=OFF)
+fi
+
+compilacao="$CACHE_WINDOWS/qt-build"
+cmake -S "$fonte" -B "$compilacao" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$aqui/mingw.cmake" \
+  -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_INSTALL_PREFIX="$QT_WINDOWS" \
+  -DQT_HOST_PATH=/usr \
+  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+  -DBUILD_SHARED_LIBS=ON \
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
+  -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_pcre2=OFF \
+  -DFEATURE_system_doubleconversion=OFF \
+  "${modulos[@]}"
+cmake --build "$compilacao" --parallel "$(nproc)"
+cmake --install "$compilacao"
+
+# Firebird's headers are the same for every platform.
+mkdir -p "$FIREBIRD_WINDOWS"
+dpkg -L firebird-dev | grep -E '^/usr/include/[^/]+$' | xargs -I{} cp -a {} "$FIREBIRD_WINDOWS/"
+
+touch "$PRONTO_QT"
+echo "Qt para Windows pronto em $QT_WINDOWS em $(( (SECONDS - inicio) / 60 )) min."

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Runs the cross-compiled program under Debian's wine64 (the desktop under
+# Xvfb) and compares it with the Linux build:
+#  - tcmpa-cli check on the demo's five period files: same report, same status;
+#  - --help and bad arguments: same Portuguese text, same status;
+#  - the desktop program with no Firebird client: starts, shows the message
+#    naming the library it looked for (screenshot kept), ends cleanly;
+#  - the test programs that need no database pass.
+# Exit 77 (skipped) when Wine or the cached cross-build is absent.
+set -euo pipefail
+aqui="$(cd "$(dirname "$0")" && pwd)"
+raiz="$(cd "$aqui/../.." && pwd)"
+# shellcheck source=ambiente.sh
+source "$aqui/ambiente.sh"
+linux=${TCMPA_BUILD:-$raiz/build}
+
+for falta in wine64 xvfb-run; do
+  if ! command -v "$falta" >/dev/null; then
+    echo "Sem $falta: verificação sob o Wine pulada." >&2
+    exit 77
+  fi
+done
+if [ ! -x "$INSTALACAO_WINDOWS/tcmpa-cli.exe" ]; then
+  echo "Sem a compilação para Windows em $INSTALACAO_WINDOWS (scripts/windows/compila.sh): pulada." >&2
+  exit 77
+fi
+if [ ! -x "$linux/tcmpa" ]; then
+  echo "Sem a compilação para Linux em $linux, com a qual comparar." >&2
+  exit 1
+fi
+
+export WINEPREFIX="$CACHE_WINDOWS/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1
+trabalho=$(mktemp -d)
+trap 'rm -rf "$trabalho"' EXIT
+falhas=0
+confere() {   # name, expected file, obtained file
+  if diff -u "$2" "$3" >"$trabalho/diff"; then
+    echo "ok   $1"
+  else
+    echo "FALHA $1"; sed 's/^/     /' "$trabalho/diff" | head -40
+    falhas=$((falhas + 1))
+  fi
+}
+# Output and exit status of one run; Windows' text mode writes CR LF.
+roda_linux() { set +e; "$linux/tcmpa" "$@" >"$saida" 2>&1; echo "status $?" >>"$saida"; set -e; }
+roda_wine() {
+  set +e; wine64 "$INSTALACAO_WINDOWS/tcmpa-cli.exe" "$@" 2>&1 | tr -d '\r' >"$saida"
+  echo "status ${PIPESTATUS[0]}" >>"$saida"; set -e
+}
+
+# The demo's five period files, written by the Linux build.
+demo="$trabalho/demo"
+bash "$raiz/demo/cria-demo.sh" "$demo" >/dev/null
+mkdir -p "$demo/saida"
+for periodo in 901 401 402 403 999; do
+  "$linux/tcmpa" --config "$demo" generate --period "$periodo" --entity 0 --out "$demo/saida" >/dev/null || true
+done
+for arquivo in "$demo"/saida/*.TXT; do
+  nome=$(basename "$arquivo")
+  saida="$trabalho/linux-$nome"; roda_linux check "$arquivo"
+  # Wine maps / to Z:, so the same path reaches the program.
+  saida="$trabalho/wine-$nome"; roda_wine check "$arquivo"
+  sed -i "s|Z:\\\\|/|; s|\\\\|/|g" "$trabalho/wine-$nome"
+  confere "check $nome" "$trabalho/linux-$nome" "$trabalho/wine-$nome"
+done
+
+casos=("--help" "generate --help" "check" "pending --period 999" "--opcao-que-nao-existe" "comando-desconhecido"
+       "generate --period 401 --entity 0 --out /pasta/que/nao/existe")
+for caso in "${casos[@]}"; do
+  # shellcheck disable=SC2086
+  { saida="$trabalho/l"; roda_linux $caso; saida="$trabalho/w"; roda_wine $caso; }
+  # The program's name as each was started: "Usage: build/tcmpa", "Usage: Z:\...\tcmpa-cli.exe".
+  sed -i 's/^Usage: [^ ]*/Usage: tcmpa/' "$trabalho/l" "$trabalho/w"
+  confere "tcmpa $caso" "$trabalho/l" "$trabalho/w"
+done
+
+# The desktop program, where no fbclient.dll is found: the message box, then
+# a clean end once it is answered.
+vazia="$trabalho/sem-cliente"; mkdir -p "$vazia"
+printf '[ZORB]\r\nAno=2024\r\nDLL=fbclient.dll\r\n' >"$vazia/ZORB.INI"
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  wine64 "$1/tcmpa.exe" --config "$2" & programa=$!
+  sleep 20
+  command -v import >/dev/null && import -window root "$3/desktop.png"
+  command -v xdotool >/dev/null && xdotool key Return
+  for _ in $(seq 30); do kill -0 $programa 2>/dev/null || break; sleep 1; done
+  if kill -0 $programa 2>/dev/null; then kill $programa; exit 9; fi
+  wait $programa
+' _ "$INSTALACAO_WINDOWS" "$vazia" "$CACHE_WINDOWS" && estado=0 || estado=$?
+if [ "$estado" -eq 0 ] || [ "$estado" -eq 1 ]; then
+  echo "ok   desktop sem cliente Firebird terminou (status $estado); tela em $CACHE_WINDOWS/desktop.png"
+else
+  echo "FALHA desktop sem cliente Firebird: status $estado"; falhas=$((falhas + 1))
+fi
+
+# The test programs that need no database.
+for teste in tst_windows1252 tst_funcoes tst_layouts tst_cpf tst_verificaarquivo tst_camadas tst_configuracao; do
+  programa=$(find "$COMPILACAO_WINDOWS" -name "$teste.exe" | head -n 1)
+  if [ -z "$programa" ]; then echo "FALHA $teste: não compilado"; falhas=$((falhas + 1)); continue; fi
+  if WINEPATH="$INSTALACAO_WINDOWS" QT_QPA_PLATFORM=offscreen wine64 "$programa" >"$trabalho/t" 2>&1; then
+    echo "ok   $teste"
+  else
+    echo "FALHA $teste"; tail -20 "$trabalho/t" | sed 's/^/     /'; falhas=$((falhas + 1))
+  fi
+done
+
+echo "Verificação sob o Wine: $falhas falha(s)."
+[ "$falhas" -eq 0 ]
