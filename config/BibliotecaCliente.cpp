@@ -8,11 +8,7 @@ QString bibliotecaPadrao(const Ambiente &amb)
 {
     if (!amb.bibliotecaCliente.trimmed().isEmpty())
         return amb.bibliotecaCliente;
-#ifdef _WIN32
-    return QStringLiteral("fbclient.dll");
-#else
-    return QStringLiteral("libfbclient.so.2");
-#endif
+    return BibliotecaDinamica::clienteFirebirdPadrao();
 }
 
 bool bibliotecaCarrega(const QString &biblioteca)

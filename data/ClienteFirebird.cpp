@@ -45,11 +45,7 @@ QVector<qint64> codigosDe(const intptr_t *v)
 
 QString bibliotecaPadrao()
 {
-#ifdef _WIN32
-    return QStringLiteral("fbclient.dll");
-#else
-    return QStringLiteral("libfbclient.so.2");
-#endif
+    return BibliotecaDinamica::clienteFirebirdPadrao();
 }
 
 Firebird::IMaster *mestre(const QString &biblioteca)

@@ -1,71 +1,18 @@
 #include "generator/ArquivoSaida.h"
 
 #include "config/Erro.h"
+#include "config/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <array>
-#include <iconv.h>
 #include <zlib.h>
 
 namespace {
 
 constexpr qsizetype TamanhoBuffer = 1 << 20;   // written out in blocks of about 1 MiB
-
-// UTF-16 unit -> Windows-1252 byte, built once from iconv by decoding every
-// byte of the code page. Units with no byte map to '?'.
-class TabelaCp1252 {
-public:
-    TabelaCp1252()
-    {
-        m_bytes.fill('?');
-        for (int c = 0; c < 0x80; ++c)
-            m_bytes[c] = char(c);
-        iconv_t cd = iconv_open("UTF-16LE", "WINDOWS-1252");
-        if (cd == iconv_t(-1)) {
-            // No converter: Latin-1 covers every letter the program writes.
-            for (int c = 0xA0; c < 0x100; ++c)
-                m_bytes[c] = char(c);
-            return;
-        }
-        for (int b = 0x80; b < 0x100; ++b) {
-            char entrada = char(b);
-            char saida[4] = {};
-            char *pe = &entrada;
-            char *ps = saida;
-            size_t le = 1, ls = sizeof saida;
-            iconv(cd, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(cd, &pe, &le, &ps, &ls) == size_t(-1) || ls != 2)
-                continue;   // byte not assigned in the code page
-            const char16_t u = char16_t(uchar(saida[0]) | (uchar(saida[1]) << 8));
-            m_bytes[u] = char(b);
-        }
-        iconv_close(cd);
-    }
-    char operator[](char16_t u) const { return m_bytes[u]; }
-
-private:
-    std::array<char, 0x10000> m_bytes;
-};
-
-const TabelaCp1252 &tabela()
-{
-    static const TabelaCp1252 t;
-    return t;
-}
-
-void acrescenta(QByteArray &destino, QStringView texto)
-{
-    const TabelaCp1252 &t = tabela();
-    const qsizetype inicio = destino.size();
-    destino.resize(inicio + texto.size());
-    char *p = destino.data() + inicio;
-    for (QChar c : texto)
-        *p++ = t[c.unicode()];
-}
 
 QString nativo(const QString &caminho)
 {
@@ -191,7 +138,7 @@ void ArquivoSaida::escreveCodificadas(const QByteArray &bytes, qint64 linhas)
 
 void ArquivoSaida::codificaLinha(QByteArray &destino, QStringView linha)
 {
-    acrescenta(destino, linha);
+    AcrescentaWindows1252(destino, linha);
     destino.append("\r\n", 2);
 }
 
@@ -333,6 +280,6 @@ void ArquivoSaida::descarta()
 QByteArray ArquivoSaida::codifica(QStringView texto)
 {
     QByteArray b;
-    acrescenta(b, texto);
+    AcrescentaWindows1252(b, texto);
     return b;
 }

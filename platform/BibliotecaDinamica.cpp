@@ -30,6 +30,11 @@ void fecha(void *biblioteca)
         ::FreeLibrary(static_cast<HMODULE>(biblioteca));
 }
 
+QString clienteFirebirdPadrao()
+{
+    return QStringLiteral("fbclient.dll");
+}
+
 #else
 
 void *abre(const QString &arquivo, QString *erro)
@@ -49,6 +54,11 @@ void fecha(void *biblioteca)
 {
     if (biblioteca)
         ::dlclose(biblioteca);
+}
+
+QString clienteFirebirdPadrao()
+{
+    return QStringLiteral("libfbclient.so.2");
 }
 
 #endif

@@ -14,4 +14,8 @@ void *abre(const QString &arquivo, QString *erro = nullptr);
 void *simbolo(void *biblioteca, const char *nome);
 void fecha(void *biblioteca);
 
+// The Firebird client's file name on this platform, used when ZORB.INI's
+// DLL key is empty: "fbclient.dll" on Windows, "libfbclient.so.2" elsewhere.
+QString clienteFirebirdPadrao();
+
 } // namespace BibliotecaDinamica

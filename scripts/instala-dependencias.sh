@@ -9,7 +9,7 @@ pacotes=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libbenchmark-dev time
   poppler-utils fonts-dejavu-core
-  g++-mingw-w64-x86-64-posix
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
 )
 
 faltam=()

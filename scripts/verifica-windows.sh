@@ -26,7 +26,7 @@ if [ ! -f "$qt/QtCore/qglobal.h" ]; then
 fi
 
 opcoes=(-fsyntax-only -std=c++20 -Wall -I. -I"$qt")
-for modulo in Core Gui Widgets PrintSupport Sql; do
+for modulo in Core Gui Widgets PrintSupport; do
   opcoes+=(-I"$qt/Qt$modulo" -DQT_"${modulo^^}"_LIB)
 done
 resultados=$(mktemp -d)
