@@ -17,8 +17,8 @@ private slots:
     {
         QTest::addColumn<QString>("pasta");
         QTest::addColumn<QStringList>("permitidas");
-        const QStringList ordem{QStringLiteral("config"), QStringLiteral("data"), QStringLiteral("generator"),
-                                QStringLiteral("report"), QStringLiteral("app")};
+        const QStringList ordem{QStringLiteral("platform"), QStringLiteral("config"), QStringLiteral("data"),
+                                QStringLiteral("generator"), QStringLiteral("report"), QStringLiteral("app")};
         for (qsizetype i = 0; i < ordem.size(); ++i)
             QTest::newRow(qPrintable(ordem[i])) << ordem[i] << ordem.mid(0, i + 1);
     }
