@@ -270,6 +270,8 @@ class TstFontesOraculo : public QObject {
             QByteArray sql = f.readAll();
             sql.replace("@ENTRADAS@", QByteArray::number(entradas));
             sql.replace("@EMPENHOS@", QByteArray::number(entradas / 10));
+            sql.replace("@HISTORICO@", QStringLiteral("'AQUISIÇÃO DE MATERIAL DE CONSUMO E SERVIÇOS PARA A SECRETARIA, "
+                                                      "CONFORME SOLICITAÇÃO Nº ' || :k").toUtf8());
             const QString erro = rodaIsql(b.pasta.filePath("ZORB_8/ARQ2015/ZORB2015.FDB"), sql);
             if (!erro.isEmpty())
                 return erro;
