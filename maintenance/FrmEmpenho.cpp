@@ -195,15 +195,22 @@ void TFrmEmpenho::escolheEvento()
 void TFrmEmpenho::replica(const QString &campo, const QVariant &valor, const TabelasEmpenho::Replicacao &criterio)
 {
     QString falha;
+    Dataset &ds = m_dm.CdsDespes;
+    const QVariant origem = ds.value(QStringLiteral("PKEMP"));
     {
         const auto aguarde = TfrmAguardeVista::exibe();
         // The grid shows the result once, not every row on the way.
         m_grade->setUpdatesEnabled(false);
         try {
-            TabelasEmpenho::replica(m_dm.CdsDespes, campo, valor, criterio);
+            TabelasEmpenho::replica(ds, campo, valor, criterio);
         } catch (const Erro &e) {
             falha = e.mensagem();
         }
+        // The copy walked the table: back to the row the user chose, with
+        // the grid on it, so the next F2 or F3 changes the row shown.
+        if (!ds.locate(QStringLiteral("PKEMP"), origem))
+            ds.first();
+        m_grade->acompanhaCursor();
         m_grade->setUpdatesEnabled(true);
     }
     if (!falha.isEmpty())

@@ -80,6 +80,13 @@ struct Tela {
         QFAIL("empenho não está na grade");
     }
 
+    // The grid highlights the table's current row, and that row is `pkemp`.
+    void mesmaLinha(int pkemp) const
+    {
+        QCOMPARE(grade()->currentIndex().row(), despes().recNo());
+        QCOMPARE(despes().value(QStringLiteral("PKEMP")).toInt(), pkemp);
+    }
+
     void altera() { QTest::mouseClick(form->botaoAlterar(), Qt::LeftButton); }
     void tecla(Qt::Key k) { QTest::keyClick(grade(), k); }
 
@@ -229,6 +236,7 @@ private slots:
         QCOMPARE(t.msg.textos(), QStringList{QStringLiteral("Deseja replicar para Empenhos com mesma Ficha?")});
         QCOMPARE(t.comValor(QStringLiteral("HISTO"), QStringLiteral("11001")), alterados);
         QCOMPARE(t.despes().state(), replica ? Dataset::Estado::Navegando : Dataset::Estado::Editando);
+        t.mesmaLinha(origem);
         QVERIFY(!aguardeAberto());
         // Nothing is written before "Confirmar".
         QVERIFY(t.noBanco(QStringLiteral("SELECT PKEMP FROM DESPES WHERE HISTO IS NOT NULL")).isEmpty());
@@ -278,6 +286,7 @@ private slots:
                  QStringList{QStringLiteral("Deseja replicar para Empenhos com mesma Ficha e Categoria Econômica?")});
         QCOMPARE(t.comValor(QStringLiteral("EVENTO_TCE"), oferecidos.first()), alterados);
         QCOMPARE(t.despes().state(), Dataset::Estado::Navegando);
+        t.mesmaLinha(origem);
     }
 
     void f3SemBancoDeEventos()
