@@ -109,8 +109,23 @@ bool TFrmEmpenho::eventFilter(QObject *o, QEvent *e)
             escolheEvento();
             return true;
         }
+        // Esc in a cell being typed belongs to the cell (it drops the typing).
+        if (k->key() == Qt::Key_Escape && !m_grade->editandoCelula()) {
+            fecha();
+            return true;
+        }
     }
     return QWidget::eventFilter(o, e);
+}
+
+void TFrmEmpenho::keyPressEvent(QKeyEvent *e)
+{
+    // Esc as "Cancela&r"/"Fecha&r": cancels an edit, then closes, as in the dialogs.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        fecha();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 bool TFrmEmpenho::pergunta(const QString &texto)

@@ -189,6 +189,29 @@ private slots:
         QCOMPARE(t.despes().asString(QStringLiteral("DISCRIHISTO")), QStringLiteral("SERVIÇOS DE LIMPEZA"));
     }
 
+    // Esc cancels an edit (the window stays), then closes the window, from
+    // the grid as from a button.
+    void escCancelaEDepoisFecha_data()
+    {
+        QTest::addColumn<bool>("naGrade");
+        QTest::newRow("na grade") << true;
+        QTest::newRow("num botão") << false;
+    }
+    void escCancelaEDepoisFecha()
+    {
+        QFETCH(bool, naGrade);
+        Tela t;
+        EXIGE(t);
+        t.altera();
+        QVERIFY(t.form->cicloEdicao()->emEdicao());
+        QWidget *alvo = naGrade ? static_cast<QWidget *>(t.grade()) : t.form->botaoFechar();
+        QTest::keyClick(alvo, Qt::Key_Escape);
+        QVERIFY(!t.form->cicloEdicao()->emEdicao());
+        QVERIFY(t.form->isVisible());
+        QTest::keyClick(alvo, Qt::Key_Escape);
+        QVERIFY(!t.form->isVisible());
+    }
+
     void f2EF3NadaFazemEmNavegacao()
     {
         Tela t;
