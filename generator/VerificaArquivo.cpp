@@ -1,5 +1,6 @@
 #include "generator/VerificaArquivo.h"
 
+#include "config/MotivoArquivo.h"
 #include "generator/LayoutRegistro.h"
 #include "generator/Cpf.h"
 #include "generator/Periodos.h"
@@ -507,7 +508,7 @@ ResultadoVerificacao VerificaArquivo::verificaArquivo(const QString &caminho)
         ResultadoVerificacao r;
         r.legivel = false;
         r.erroLeitura = QStringLiteral("Não foi possível ler o arquivo ") + caminho + QStringLiteral(": ")
-            + f.errorString();
+            + MotivoFalhaAbertura(f);
         return r;
     }
     // A line at a time: readLine keeps the LF and the CR before it.

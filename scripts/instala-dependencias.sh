@@ -5,7 +5,7 @@ set -euo pipefail
 
 pacotes=(
   build-essential cmake pkg-config
-  qt6-base-dev libqt6sql6-ibase qt6-qpa-plugins
+  qt6-base-dev libqt6sql6-ibase qt6-qpa-plugins qt6-translations-l10n
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libbenchmark-dev time
   poppler-utils fonts-dejavu-core
