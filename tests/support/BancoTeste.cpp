@@ -1,6 +1,7 @@
 #include "BancoTeste.h"
 
 #include "config/Erro.h"
+#include "maintenance/Preferencias.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -17,10 +18,19 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <atomic>
 
 namespace {
+
+// Every test program remembers its choices in a settings file of its own,
+// new at each run: never the user's, never a previous run's.
+const bool PreferenciasDeTeste = [] {
+    static QTemporaryDir pasta;
+    Preferencias::usaArquivo(pasta.filePath(QStringLiteral("tcmpa.ini")));
+    return true;
+}();
 
 const QString kUsuario = QStringLiteral("DBOZORB8");
 const QString kContabil = QStringLiteral("ZORB.FDB");
