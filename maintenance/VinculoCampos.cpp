@@ -75,6 +75,7 @@ void VinculoCampos::mostra(const Ligacao &l)
         if (c.tamanho > 0)
             e->setMaxLength(c.tamanho);
         e->setText(texto(l));
+        e->setCursorPosition(0); // a value longer than its input shows its start
     } else if (auto *m = qobject_cast<QPlainTextEdit *>(l.w)) {
         m->setPlainText(texto(l));
     } else if (auto *cb = qobject_cast<QComboBox *>(l.w)) {
