@@ -1,4 +1,6 @@
 #include "app/GeracaoTerminal.h"
+
+#include "app/ArquivoGravado.h"
 #include "app/CampoCsv.h"
 
 #include "config/Configuracao.h"
@@ -56,6 +58,10 @@ public:
         if (aoProcessar)
             aoProcessar();
     }
+
+    // The files put in place, named on stdout once the run is over.
+    QStringList gravados;
+    void arquivoConcluido(const QString &arquivo) override { gravados << arquivo; }
 
     void linhaAberta(const QString &titulo) override
     {
@@ -348,5 +354,9 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
     }
     if (resultado != ExecucaoGeracao::Resultado::NaoIniciado && !gravaLogs(pedido, dm, gerador, gravaPdf, mensagens))
         return SaidaFalha;
+    if (resultado != ExecucaoGeracao::Resultado::Falhou)
+        for (const QString &arquivo : std::as_const(observador.gravados))
+            std::fprintf(stdout, "%s\n", LinhaArquivoGravado(arquivo).toUtf8().constData());
+    std::fflush(stdout);
     return statusDe(resultado);
 }

@@ -1,8 +1,13 @@
 #include "app/VerificacoesIniciais.h"
 
+#include "config/ArquivoIni.h"
+#include "config/Configuracao.h"
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -15,6 +20,18 @@ const QString TextoScript = QStringLiteral(
 QString textoFalha(QuemAbre quem)
 {
     return quem == QuemAbre::Modulo ? TextoErroConexao + TextoFimModulo : TextoErroConexao;
+}
+
+// A folder without ZORB.INI (a --config naming the wrong folder) reads as
+// the default database location; the user is told what is really missing.
+QString razaoFalha(const Ambiente &amb, const QString &razao)
+{
+    const QString pasta = LocalizaIni(amb, QStringLiteral("ZORB.INI"), false);
+    if (QFileInfo::exists(LocalizaArquivoSemCaixa(pasta, QStringLiteral("ZORB.INI"))))
+        return razao;
+    return QStringLiteral("Arquivo ZORB.INI não encontrado na pasta %1.\r"
+                          "Informe com --config a pasta da instalação que tem o ZORB.INI.")
+        .arg(QDir::toNativeSeparators(pasta));
 }
 
 } // namespace
@@ -31,7 +48,8 @@ bool ConectaBase(TDM &dm, ServicoMensagens &msg, QuemAbre quem)
         // The reason goes with it: a missing file and a file in use by
         // another program are fixed in different ways.
         const QString separador = quem == QuemAbre::Modulo ? QStringLiteral("\r\r") : QStringLiteral("\r");
-        msg.mostra(textoFalha(quem) + separador + e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
+        msg.mostra(textoFalha(quem) + separador + razaoFalha(dm.ambiente(), e.mensagem()), QStringLiteral("Erro"),
+                   Icone::Erro);
         return false;
     } catch (const std::exception &) {
         msg.mostra(textoFalha(quem), QStringLiteral("Erro"), Icone::Erro);

@@ -7,13 +7,40 @@
 #   TARGET_DIR/ZORB_8/TABDEF/TCMPA_HISTO.XML     court history codes
 #   TARGET_DIR/ZORB_8/TABDEF/TCMPA_ORGAO.XML     court organ codes
 # Databases are created through isql-fb with the embedded engine (no
-# server), owned by DBOZORB8, default character set WIN1252. Existing demo
-# files in TARGET_DIR are replaced.
+# server), owned by DBOZORB8, default character set WIN1252. An existing
+# demo installation in TARGET_DIR is kept as it stands (what the user typed
+# in it stays); --recria replaces it with a new one from the seed.
 set -euo pipefail
 
 falha() { echo "cria-demo: $*" >&2; exit 1; }
 
-[ $# -eq 1 ] && [ -n "$1" ] || falha "uso: $0 PASTA_DESTINO"
+uso() {
+  cat <<FIM
+uso: $0 [--recria] PASTA_DESTINO
+
+Cria a instalação de demonstração do módulo TCM/PA em PASTA_DESTINO.
+Se a pasta já tem uma instalação de demonstração, ela é mantida como está
+(os dados digitados nela continuam lá).
+
+  --recria    apaga a instalação de demonstração existente e cria outra,
+              com os dados iniciais (o que foi digitado nela se perde)
+  -h, --help  mostra esta ajuda
+FIM
+}
+
+recria=0
+destino_arg=""
+for arg in "$@"; do
+  case "$arg" in
+    --recria) recria=1 ;;
+    -h|--help) uso; exit 0 ;;
+    -*) uso >&2; falha "opção desconhecida: $arg" ;;
+    *) [ -z "$destino_arg" ] || { uso >&2; falha "mais de uma pasta de destino"; }
+       destino_arg="$arg" ;;
+  esac
+done
+[ -n "$destino_arg" ] || { uso >&2; exit 1; }
+set -- "$destino_arg"
 for prog in isql-fb gfix; do
   command -v "$prog" >/dev/null 2>&1 || falha "$prog não encontrado (pacote firebird3.0-utils)"
 done
@@ -29,6 +56,12 @@ ano=2015
 raiz="$destino/ZORB_8"
 arq="$raiz/ARQ$ano"
 tabdef="$raiz/TABDEF"
+
+if [ "$recria" = 0 ] && [ -f "$destino/ZORB.INI" ] && [ -f "$arq/ZORB$ano.FDB" ]; then
+  echo "Demo já existe em $destino (exercício $ano): mantido como está."
+  echo "Para apagá-lo e criar outro com os dados iniciais: $0 --recria $destino"
+  exit 0
+fi
 mkdir -p "$arq" "$tabdef" || falha "não foi possível criar $arq e $tabdef"
 
 # Reports isql's output and stops; isql may report an error without a

@@ -1,6 +1,9 @@
 #include "maintenance/DialogoManutencao.h"
 
 #include "maintenance/CicloEdicao.h"
+#include "maintenance/Preferencias.h"
+
+#include <QShowEvent>
 
 DialogoManutencao::DialogoManutencao(QWidget *parent) : QDialog(parent) {}
 
@@ -15,4 +18,13 @@ void DialogoManutencao::reject()
         return;
     }
     QDialog::reject();
+}
+
+void DialogoManutencao::showEvent(QShowEvent *e)
+{
+    if (!m_geometriaLembrada && !e->spontaneous()) {
+        m_geometriaLembrada = true;
+        Preferencias::lembraGeometria(this, QString::fromLatin1(metaObject()->className()));
+    }
+    QDialog::showEvent(e);
 }

@@ -7,7 +7,8 @@ class CicloEdicao;
 
 // Base of the modal maintenance forms: Esc and the window's close box act
 // as the close button, so in edit mode they cancel the pending changes
-// (and the form stays open) instead of leaving them behind.
+// (and the form stays open) instead of leaving them behind. Each form opens
+// with the size and place it had the last time (Preferencias).
 class DialogoManutencao : public QDialog {
     Q_OBJECT
 public:
@@ -17,6 +18,11 @@ public:
 
     void reject() override;
 
+protected:
+    // The first show gives the form its size and place of the last time.
+    void showEvent(QShowEvent *e) override;
+
 private:
     QPointer<CicloEdicao> m_ciclo;
+    bool m_geometriaLembrada = false;
 };

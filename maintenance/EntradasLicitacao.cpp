@@ -2,6 +2,9 @@
 
 #include "config/Erro.h"
 #include "data/Decimal.h"
+#include "maintenance/EntradaData.h"
+
+#include <QFocusEvent>
 
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -34,6 +37,21 @@ void EntradaNumLic::mostra(const QVariant &valor)
     // The mask places the stored characters position by position; a blank
     // stays an empty position.
     setText(valor.isNull() ? QString() : valor.toString());
+    if (hasFocus())
+        CursorAoEntrar(this);
+}
+
+void EntradaNumLic::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    if (e->reason() != Qt::MouseFocusReason && e->reason() != Qt::PopupFocusReason)
+        CursorAoEntrar(this);
+}
+
+void EntradaNumLic::mousePressEvent(QMouseEvent *e)
+{
+    QLineEdit::mousePressEvent(e);
+    CursorNaPrimeiraLivre(this);
 }
 
 // --- EntradaDecimal

@@ -18,6 +18,11 @@ public:
 
     // The value of what the mask shows ("12__/15" -> "12  /15"; "____/__" -> "").
     static QString valorDoTexto(const QString &exibido);
+
+protected:
+    // Typing starts at the first free position of the mask, not at its end.
+    void focusInEvent(QFocusEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
 };
 
 // An exact amount with two decimal places, typed and shown the Brazilian

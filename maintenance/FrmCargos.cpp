@@ -83,7 +83,8 @@ TFrmCargos::TFrmCargos(TDM &dm, ServicoMensagens &msg, QWidget *parent)
 
     m_grade = new GradeDataset(CdsCargos, this);
     m_grade->setObjectName(QStringLiteral("grdCargos"));
-    m_grade->setColunas({{QStringLiteral("TIPO"), QStringLiteral("Tipo"), 50},
+    m_grade->setColunas({{QStringLiteral("TIPO"), QStringLiteral("Tipo"), 50, true,
+                          {{QStringLiteral("1"), QStringLiteral("Ordenador")}, {QStringLiteral("2"), QStringLiteral("Contador")}}},
                          {QStringLiteral("CPF"), QStringLiteral("CPF"), 110},
                          {QStringLiteral("NOME"), QStringLiteral("Nome")}});
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -115,7 +116,8 @@ void TFrmCargos::montaEntradas(QWidget *pai)
 {
     auto *grade = new QGridLayout(pai);
     grade->setContentsMargins(0, 0, 0, 0);
-    const int larguraLetra = fontMetrics().horizontalAdvance(QLatin1Char('W'));
+    // An average letter: the form must fit a 1024-pixel screen with two columns of inputs.
+    const int larguraLetra = fontMetrics().averageCharWidth();
     int n = 0;
     for (const Entrada &e : Entradas) {
         const QString campo = QString::fromLatin1(e.campo);
@@ -127,8 +129,9 @@ void TFrmCargos::montaEntradas(QWidget *pai)
         } else {
             auto *l = new QLineEdit(pai);
             l->setMaxLength(e.largura);
-            // Wide enough for the whole value, up to the space of 40 letters.
-            l->setMinimumWidth(larguraLetra * qMin(e.largura + 1, 40));
+            // Wide enough for the whole value, up to the space of 40 letters
+            // (a longer value scrolls inside its input).
+            l->setMinimumWidth(larguraLetra * qMin(e.largura + 2, 40));
             if (e.digitos)
                 l->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(e.digitos)), l));
             m_vinculo->liga(l, campo);

@@ -109,8 +109,23 @@ bool TFrmEmpenho::eventFilter(QObject *o, QEvent *e)
             escolheEvento();
             return true;
         }
+        // Esc in a cell being typed belongs to the cell (it drops the typing).
+        if (k->key() == Qt::Key_Escape && !m_grade->editandoCelula()) {
+            fecha();
+            return true;
+        }
     }
     return QWidget::eventFilter(o, e);
+}
+
+void TFrmEmpenho::keyPressEvent(QKeyEvent *e)
+{
+    // Esc as "Cancela&r"/"Fecha&r": cancels an edit, then closes, as in the dialogs.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        fecha();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 bool TFrmEmpenho::pergunta(const QString &texto)
@@ -195,15 +210,22 @@ void TFrmEmpenho::escolheEvento()
 void TFrmEmpenho::replica(const QString &campo, const QVariant &valor, const TabelasEmpenho::Replicacao &criterio)
 {
     QString falha;
+    Dataset &ds = m_dm.CdsDespes;
+    const QVariant origem = ds.value(QStringLiteral("PKEMP"));
     {
         const auto aguarde = TfrmAguardeVista::exibe();
         // The grid shows the result once, not every row on the way.
         m_grade->setUpdatesEnabled(false);
         try {
-            TabelasEmpenho::replica(m_dm.CdsDespes, campo, valor, criterio);
+            TabelasEmpenho::replica(ds, campo, valor, criterio);
         } catch (const Erro &e) {
             falha = e.mensagem();
         }
+        // The copy walked the table: back to the row the user chose, with
+        // the grid on it, so the next F2 or F3 changes the row shown.
+        if (!ds.locate(QStringLiteral("PKEMP"), origem))
+            ds.first();
+        m_grade->acompanhaCursor();
         m_grade->setUpdatesEnabled(true);
     }
     if (!falha.isEmpty())

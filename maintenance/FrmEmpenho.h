@@ -18,7 +18,8 @@ struct Replicacao;
 // child. In edit mode ("&Alterar") the history code may be typed in its
 // cell, F2 picks it from the court's histories and F3 picks the event from
 // TCE.FDB; every change stays pending until "&Confirmar" writes them all in
-// one transaction, and "Fecha&r" drops them.
+// one transaction, and "Cancela&r" drops them. Esc does what that button
+// does: cancels an edit, then closes.
 class TFrmEmpenho : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,7 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "data/BaseDados.h"
 #include "data/TabelasLicitacao.h"
 #include "maintenance/CicloEdicao.h"
+#include "maintenance/EntradaData.h"
 #include "maintenance/EntradasLicitacao.h"
 #include "maintenance/GradeDataset.h"
 #include "maintenance/ModoEdicao.h"
@@ -12,7 +13,6 @@
 #include "maintenance/VinculoCampos.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -137,7 +137,7 @@ void TFrmLicitacao::montaEntradas(QWidget *pai)
     }
 
     ++linha;
-    auto *dataLic = new QDateEdit;
+    auto *dataLic = new EntradaData;
     m_vinculo->liga(dataLic, QStringLiteral("DATA_LICITACAO"));
     poe(QStringLiteral("Data da Licitação"), dataLic, QStringLiteral("DATA_LICITACAO"), 0);
     ++linha;
@@ -145,7 +145,7 @@ void TFrmLicitacao::montaEntradas(QWidget *pai)
     m_vinculo->liga(publicacao, QStringLiteral("TIPO_PUBLIC"));
     poe(QStringLiteral("Tipo de Publicação"), publicacao, QStringLiteral("TIPO_PUBLIC"), 0, 3);
     ++linha;
-    auto *dataPub = new QDateEdit;
+    auto *dataPub = new EntradaData;
     m_vinculo->liga(dataPub, QStringLiteral("DATA_PUBLIC"));
     poe(QStringLiteral("Data da Publicação"), dataPub, QStringLiteral("DATA_PUBLIC"), 0);
 

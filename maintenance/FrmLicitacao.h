@@ -10,7 +10,7 @@ class EntradaDecimal;
 class EntradaNumLic;
 class GradeDataset;
 class QComboBox;
-class QDateEdit;
+class EntradaData;
 class QLineEdit;
 class QPushButton;
 class ServicoMensagens;

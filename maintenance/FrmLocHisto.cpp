@@ -1,4 +1,5 @@
 #include "maintenance/FrmLocHisto.h"
+#include "maintenance/Rotulos.h"
 
 #include "config/Erro.h"
 #include "config/Mensagens.h"
@@ -50,9 +51,9 @@ TFrmLocHisto::TFrmLocHisto(TDM &dm, ServicoMensagens &msg, QWidget *parent) : QD
     m_descricao->setObjectName(QStringLiteral("edtDescricao"));
     m_filtrar = new QPushButton(QStringLiteral("Filtrar"));
     m_filtrar->setAutoDefault(false);
-    filtro->addWidget(new QLabel(QStringLiteral("Código")));
+    filtro->addWidget(RotuloDe(QStringLiteral("Código"), m_codigo));
     filtro->addWidget(m_codigo);
-    filtro->addWidget(new QLabel(QStringLiteral("Descrição")));
+    filtro->addWidget(RotuloDe(QStringLiteral("Descrição"), m_descricao));
     filtro->addWidget(m_descricao, 1);
     filtro->addWidget(m_filtrar);
 

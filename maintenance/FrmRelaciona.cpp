@@ -3,13 +3,14 @@
 #include "config/Configuracao.h"
 #include "config/Erro.h"
 #include "config/Mensagens.h"
-#include "data/Exercicio.h"
 #include "data/BaseDados.h"
+#include "data/Exercicio.h"
 #include "data/TabelasCargos.h"
 #include "data/TrataErroBanco.h"
 #include "maintenance/EntradaData.h"
 #include "maintenance/FrmLocEmpresa.h"
 #include "maintenance/GradeDataset.h"
+#include "maintenance/Rotulos.h"
 
 #include <QButtonGroup>
 #include <QFocusEvent>
@@ -53,7 +54,7 @@ TFrmRelaciona::TFrmRelaciona(TDM &dm, ServicoMensagens &msg, QWidget *parent)
     TabelasCargos::configuraRelacoes(CdsRelacoes, dm.Conexao);
     TabelasCargos::configuraInsercaoRelacoes(CdsInsereRelacao, dm.Conexao);
     montaTela();
-    resize(1060, 620);
+    resize(1000, 600);
 }
 
 // The grids watch the tables, which are members: they go first.
@@ -112,6 +113,7 @@ void TFrmRelaciona::montaTela()
     campos->addRow(QStringLiteral("Entidade"), linhaEntidade);
     campos->addRow(QStringLiteral("Data Inicial"), m_inicio);
     campos->addRow(QStringLiteral("Data Final"), m_fim);
+    RotuloDaLinha(campos, linhaEntidade, m_entidade);
     auto *direita = new QVBoxLayout;
     direita->addWidget(grupoTipo);
     direita->addLayout(campos);

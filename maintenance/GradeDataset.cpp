@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "data/ModeloDataset.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -22,6 +23,9 @@ public:
     {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
+        const auto s = m_significados.constFind(m_grade->campoDaColuna(index.column()).toUpper());
+        if (s != m_significados.cend())
+            opt.text = s->value(index.data(Qt::EditRole).toString().trimmed(), opt.text);
         const bool marcada = opt.state & (QStyle::State_Selected | QStyle::State_HasFocus);
         p->fillRect(opt.rect, m_grade->corLinha(index.row(), marcada));
         // The colour marks the cell; no highlight or focus frame over it.
@@ -46,6 +50,19 @@ public:
     }
 
     QStringList m_somenteLeitura;
+    QHash<QString, QMap<QString, QString>> m_significados;
+
+    // The width the text of a cell needs, with the meaning in place of the code.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize t = QStyledItemDelegate::sizeHint(option, index);
+        const auto s = m_significados.constFind(m_grade->campoDaColuna(index.column()).toUpper());
+        if (s != m_significados.cend()) {
+            const QString texto = s->value(index.data(Qt::EditRole).toString().trimmed());
+            t.setWidth(qMax(t.width(), option.fontMetrics.horizontalAdvance(texto) + 12));
+        }
+        return t;
+    }
 
 private:
     GradeDataset *m_grade;
@@ -81,13 +98,17 @@ GradeDataset::~GradeDataset() = default;
 void GradeDataset::setColunas(const QList<Coluna> &colunas)
 {
     m_colunas = colunas;
-    QStringList leitura;
+    m_larguraAjustada = false;
+    auto *delegado = static_cast<DelegadoGrade *>(itemDelegate());
+    delegado->m_somenteLeitura.clear();
+    delegado->m_significados.clear();
     for (const Coluna &c : colunas) {
         m_modelo->setTitulo(c.campo, c.titulo);
         if (c.somenteLeitura)
-            leitura << c.campo.toUpper();
+            delegado->m_somenteLeitura << c.campo.toUpper();
+        if (!c.significados.isEmpty())
+            delegado->m_significados.insert(c.campo.toUpper(), c.significados);
     }
-    static_cast<DelegadoGrade *>(itemDelegate())->m_somenteLeitura = leitura;
     aplicaColunas();
 }
 
@@ -135,6 +156,10 @@ void GradeDataset::aplicaColunas()
     QHeaderView *h = horizontalHeader();
     for (int c = 0; c < m_ds.fieldCount(); ++c)
         setColumnHidden(c, true);
+    // Widths are fitted once, when the first rows are there; later resets
+    // (a post, a sort) keep them, and so whatever the user dragged.
+    const bool ajusta = !m_larguraAjustada;
+    m_larguraAjustada = m_ds.recordCount() > 0;
     int visual = 0;
     for (const Coluna &col : m_colunas) {
         const int c = m_ds.fieldIndex(col.campo);
@@ -142,10 +167,11 @@ void GradeDataset::aplicaColunas()
             continue;
         setColumnHidden(c, false);
         h->moveSection(h->visualIndex(c), visual++);
-        if (col.largura > 0)
-            setColumnWidth(c, col.largura);
-        else
-            resizeColumnToContents(c);
+        if (ajusta) {
+            // The content and the title, within reason; never narrower than the form asks.
+            const int conteudo = qMax(sizeHintForColumn(c), h->sectionSizeHint(c));
+            setColumnWidth(c, qMax(col.largura, qMin(conteudo, LarguraMaxima)));
+        }
     }
     h->setStretchLastSection(true);
 }

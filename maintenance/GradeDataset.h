@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
@@ -10,7 +11,9 @@ class Dataset;
 class ModeloDataset;
 
 // The grid of the maintenance forms over one Dataset:
-// - shows the columns the form names, in its order, with its titles;
+// - shows the columns the form names, in its order, with its titles, each
+//   as wide as its content once the first rows arrive (within reason), and
+//   coded values by their meaning where the form gives one;
 // - keeps the table's cursor on the grid's current row and back;
 // - a click on a column title sorts the table (OrdenaGrid): the same title
 //   again toggles ascending/descending, another title starts ascending;
@@ -25,9 +28,13 @@ public:
     struct Coluna {
         QString campo;
         QString titulo;
-        int largura = 0;            // pixels; 0 = fit to contents
+        int largura = 0;            // pixels at least; wider when the content needs it (up to LarguraMaxima)
         bool somenteLeitura = true; // a cell the user cannot type into, even with in-place editing on
+        QMap<QString, QString> significados = {}; // a coded value shown by its meaning ("1" -> "Ordenador")
     };
+
+    // The widest a column grows to fit its content; a longer text is cut.
+    static constexpr int LarguraMaxima = 420;
 
     static inline const QColor CorImpar{239, 239, 230};
     static inline const QColor CorPar{247, 247, 239};
@@ -49,6 +56,8 @@ public:
     // In-place editing of the cells not marked read-only (forms that edit in the grid).
     void setEdicaoNaGrade(bool ligada);
     bool edicaoNaGrade() const { return m_edicao; }
+    // A cell is being typed into.
+    bool editandoCelula() const { return state() == EditingState; }
 
     // OrdenaGrid for the column of `campo`; false when that column does not sort.
     bool ordenaPor(const QString &campo);
@@ -85,6 +94,7 @@ private:
     bool m_edicao = false;
     bool m_sincronizando = false;
     bool m_movendo = false;
+    bool m_larguraAjustada = false;
     int m_colunaAtual = -1;
     QString m_campoOrdem;
     bool m_descendente = false;

@@ -49,10 +49,21 @@ bool ehInterno(const QWidget *w, const QWidget *form)
     return w->isWindow();
 }
 
+// A browsed value is read, not greyed out: the disabled input keeps the
+// text colour of an enabled one.
+void textoLegivel(QWidget *w)
+{
+    QPalette p = w->palette();
+    for (const QPalette::ColorRole papel : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        p.setColor(QPalette::Disabled, papel, p.color(QPalette::Active, papel));
+    w->setPalette(p);
+}
+
 void entrada(QWidget *w, bool edicao, bool limpa)
 {
     w->setEnabled(edicao);
     defineCorFundo(w, edicao ? corJanela() : CorBloqueada);
+    textoLegivel(w);
     if (!limpa)
         return;
     if (auto *e = qobject_cast<QLineEdit *>(w))

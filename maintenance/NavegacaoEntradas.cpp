@@ -1,13 +1,20 @@
 #include "maintenance/NavegacaoEntradas.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 
 namespace {
+
+bool ehEnter(const QKeyEvent *k)
+{
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier);
+}
 
 class FiltroNavegacao : public QObject {
 public:
@@ -34,10 +41,30 @@ protected:
         default:
             return false;
         }
-        // The same move as Tab and Shift+Tab, so the tab order decides.
+        // Tab and Shift+Tab sent to the window, so the tab order decides and
+        // no input reads it as a move inside itself.
         QKeyEvent tab(QEvent::KeyPress, avanca ? Qt::Key_Tab : Qt::Key_Backtab,
                       avanca ? Qt::NoModifier : Qt::ShiftModifier);
-        QCoreApplication::sendEvent(o, &tab);
+        QCoreApplication::sendEvent(static_cast<QWidget *>(o)->window(), &tab);
+        return true;
+    }
+};
+
+class FiltroEnterBotao : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::KeyPress || !ehEnter(static_cast<QKeyEvent *>(e)))
+            return false;
+        auto *b = qobject_cast<QAbstractButton *>(o);
+        if (!b || !(qobject_cast<QPushButton *>(b) || qobject_cast<QToolButton *>(b)))
+            return false;
+        if (!b->isEnabled() || !b->isVisible() || !b->hasFocus())
+            return false;
+        b->click();
         return true;
     }
 };
@@ -52,10 +79,20 @@ bool ehEntrada(const QWidget *w)
 
 void AtivaNavegacaoEntradas(QWidget *form)
 {
+    AtivaEnterNosBotoes();
     auto *filtro = new FiltroNavegacao(form);
     for (QWidget *w : form->findChildren<QWidget *>()) {
         // Also on the line edit inside an editable combo box, which has the focus then.
         if (ehEntrada(w))
             w->installEventFilter(filtro);
     }
+}
+
+void AtivaEnterNosBotoes()
+{
+    static QObject *filtro = nullptr;
+    if (filtro || !qApp)
+        return;
+    filtro = new FiltroEnterBotao(qApp);
+    qApp->installEventFilter(filtro);
 }

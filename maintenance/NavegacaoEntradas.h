@@ -5,5 +5,12 @@ class QWidget;
 // Enter and the Down arrow move the focus to the next input in tab order, the
 // Up arrow to the previous one, in every line edit, combo box, date/number
 // input and check box of the form (memos and grids keep their own keys).
-// Call once the form's widgets exist.
+// The move is the window's, as Tab between widgets: a date input does not
+// take it as a move between its parts. Call once the form's widgets exist;
+// it also turns on Enter on buttons (below).
 void AtivaNavegacaoEntradas(QWidget *form);
+
+// Enter (or the keypad's Enter) on a focused push or tool button presses it,
+// as Space does, in every window of the program. Installed once on the
+// application; later calls do nothing.
+void AtivaEnterNosBotoes();

@@ -3,19 +3,14 @@
 #include "config/Erro.h"
 #include "data/Dataset.h"
 #include "data/Decimal.h"
+#include "maintenance/EntradaData.h"
 #include "maintenance/ModoEdicao.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpressionValidator>
-
-namespace {
-// The blank shown by a date input without a value sits on its minimum date.
-const QDate DataVazia(1900, 1, 1);
-}
 
 VinculoCampos::VinculoCampos(Dataset &ds, QObject *parent) : QObject(parent), m_ds(ds) {}
 
@@ -29,14 +24,7 @@ void VinculoCampos::liga(QLineEdit *e, const QString &campo) { registra(e, campo
 void VinculoCampos::liga(QPlainTextEdit *e, const QString &campo) { registra(e, campo); }
 void VinculoCampos::liga(QComboBox *c, const QString &campo) { registra(c, campo); }
 
-void VinculoCampos::liga(QDateEdit *d, const QString &campo)
-{
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setMinimumDate(DataVazia);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setCalendarPopup(true);
-    registra(d, campo);
-}
+void VinculoCampos::liga(EntradaData *d, const QString &campo) { registra(d, campo); }
 
 void VinculoCampos::liga(QCheckBox *c, const QString &campo, const QVariant &marcado, const QVariant &desmarcado)
 {
@@ -79,12 +67,15 @@ void VinculoCampos::mostra(const Ligacao &l)
         l.mostraPropria(m_ds.isEmpty() ? QVariant() : m_ds.value(l.campo));
         return;
     }
-    if (auto *e = qobject_cast<QLineEdit *>(l.w)) {
+    if (auto *d = qobject_cast<EntradaData *>(l.w)) {
+        d->setValor(m_ds.isEmpty() ? QDate() : m_ds.value(l.campo).toDate());
+    } else if (auto *e = qobject_cast<QLineEdit *>(l.w)) {
         if (c.tipo == QMetaType::LongLong && !e->validator())
             e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?\\d{0,18}")), e));
         if (c.tamanho > 0)
             e->setMaxLength(c.tamanho);
         e->setText(texto(l));
+        e->setCursorPosition(0); // a value longer than its input shows its start
     } else if (auto *m = qobject_cast<QPlainTextEdit *>(l.w)) {
         m->setPlainText(texto(l));
     } else if (auto *cb = qobject_cast<QComboBox *>(l.w)) {
@@ -93,9 +84,6 @@ void VinculoCampos::mostra(const Ligacao &l)
         if (pos < 0 && !v.isNull())
             pos = cb->findText(v.toString());
         cb->setCurrentIndex(pos);
-    } else if (auto *d = qobject_cast<QDateEdit *>(l.w)) {
-        const QDate data = m_ds.isEmpty() ? QDate() : m_ds.value(l.campo).toDate();
-        d->setDate(data.isValid() ? data : DataVazia);
     } else if (auto *k = qobject_cast<QCheckBox *>(l.w)) {
         k->setChecked(!m_ds.isEmpty() && m_ds.asString(l.campo) == l.marcado.toString());
     }
@@ -112,8 +100,12 @@ QVariant VinculoCampos::valor(const Ligacao &l) const
         const QVariant dado = cb->currentData();
         return dado.isValid() ? dado : QVariant(cb->currentText());
     }
-    if (auto *d = qobject_cast<QDateEdit *>(l.w))
-        return d->date() == DataVazia ? QVariant() : QVariant(d->date());
+    if (auto *d = qobject_cast<EntradaData *>(l.w)) {
+        if (!d->valida())
+            throw ErroConversao(
+                QStringLiteral("'%1' não é uma data válida: informe a data como dd/mm/aaaa.").arg(d->displayText()));
+        return d->vazia() ? QVariant() : QVariant(d->valor());
+    }
     if (auto *k = qobject_cast<QCheckBox *>(l.w))
         return k->isChecked() ? l.marcado : l.desmarcado;
     QString t;

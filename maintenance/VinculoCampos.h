@@ -9,7 +9,7 @@
 class Dataset;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class EntradaData;
 class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
@@ -22,7 +22,7 @@ class QWidget;
 //
 // Values: an empty text is no value (null); integers accept digits only;
 // decimals are shown and typed with "," ("1234,50"); dates show dd/mm/yyyy and
-// a blank for no value; a combo box stores its item's data, or its text when
+// an empty mask for no value, and a date that is not one is refused on saving; a combo box stores its item's data, or its text when
 // the item has none; a check box stores the two values given.
 class VinculoCampos : public QObject {
     Q_OBJECT
@@ -32,7 +32,7 @@ public:
     void liga(QLineEdit *e, const QString &campo);
     void liga(QPlainTextEdit *e, const QString &campo);
     void liga(QComboBox *c, const QString &campo);
-    void liga(QDateEdit *d, const QString &campo);
+    void liga(EntradaData *d, const QString &campo);
     void liga(QCheckBox *c, const QString &campo, const QVariant &marcado, const QVariant &desmarcado);
     // An input with a conversion of its own (a masked or formatted text):
     // `mostra` shows the field's value (null for none), `valor` gives the

@@ -22,6 +22,7 @@ namespace {
 
 const QString SemEspaco = QStringLiteral("não há espaço livre no disco.");
 const QString GrandeDemais = QStringLiteral("o arquivo passou do tamanho máximo permitido para esta gravação.");
+const QString NaoExiste = QStringLiteral("o arquivo não existe.");
 const QString SemPermissao = QStringLiteral("sem permissão para gravar nesta pasta.");
 
 QString caudaUnica()
@@ -111,7 +112,8 @@ ArquivoNativo ArquivoNativo::leituraRegular(const QString &caminho, QString *mot
     if (a == INVALID_HANDLE_VALUE) {
         const DWORD e = GetLastError();
         poeMotivo(motivo, e == ERROR_ACCESS_DENIED ? QStringLiteral("sem permissão para ler o arquivo (ou é uma pasta).")
-                                                   : motivoSistema(e));
+                          : e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND ? NaoExiste
+                                                                                   : motivoSistema(e));
         return {};
     }
     if (GetFileType(a) != FILE_TYPE_DISK) {
@@ -334,8 +336,9 @@ ArquivoNativo ArquivoNativo::leituraRegular(const QString &caminho, QString *mot
     // Without blocking: opening a named pipe would wait for a writer.
     const int fd = abre(caminho, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
-        poeMotivo(motivo, errno == EACCES ? QStringLiteral("sem permissão para ler o arquivo.")
-                                          : motivoSistema(errno));
+        poeMotivo(motivo, errno == EACCES   ? QStringLiteral("sem permissão para ler o arquivo.")
+                          : errno == ENOENT ? NaoExiste
+                                            : motivoSistema(errno));
         return {};
     }
     struct stat st {};

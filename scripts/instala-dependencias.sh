@@ -5,7 +5,7 @@ set -euo pipefail
 
 pacotes=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-qpa-plugins zlib1g-dev
+  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n zlib1g-dev
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libbenchmark-dev time
   poppler-utils fonts-dejavu-core

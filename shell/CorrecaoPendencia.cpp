@@ -79,11 +79,11 @@ void abreEmpenho(TDM &dm, ServicoMensagens &msg, const QString &chave)
     f->setAttribute(Qt::WA_DeleteOnClose);
     f->setWindowModality(Qt::ApplicationModal);
     f->setWindowTitle(QStringLiteral("Classificações do Empenho"));
-    f->resize(1000, 600);
     QEventLoop espera;
     QObject::connect(f, &QObject::destroyed, &espera, &QEventLoop::quit);
     posiciona(f->grade(), QStringLiteral("NEMPG"), chave, QStringLiteral("HISTO"));
-    f->show();
+    // Maximised, as the navigation opens it: the whole screen, whatever its size.
+    f->showMaximized();
     espera.exec();
 }
 

@@ -1,4 +1,5 @@
 #include "shell/JanelaArquivo.h"
+#include "maintenance/Rotulos.h"
 
 #include "config/Mensagens.h"
 #include "generator/LayoutRegistro.h"
@@ -52,10 +53,10 @@ void JanelaArquivo::montaTela()
     ckSoAchados = new QCheckBox(QStringLiteral("Só linhas com achados"));
 
     auto *filtros = new QHBoxLayout;
-    filtros->addWidget(new QLabel(QStringLiteral("Registro:")));
+    filtros->addWidget(RotuloDe(QStringLiteral("Registro:"), cbTipo));
     filtros->addWidget(cbTipo);
     filtros->addSpacing(12);
-    filtros->addWidget(new QLabel(QStringLiteral("Pesquisar:")));
+    filtros->addWidget(RotuloDe(QStringLiteral("Pesquisar:"), edPesquisa));
     filtros->addWidget(edPesquisa, 1);
     filtros->addWidget(ckSoAchados);
 

@@ -1,4 +1,6 @@
 #include "shell/JanelaGerador.h"
+#include "maintenance/Preferencias.h"
+#include "maintenance/Rotulos.h"
 
 #include "config/Erro.h"
 #include "config/Mensagens.h"
@@ -21,6 +23,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -31,9 +34,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
-#include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -70,6 +74,30 @@ JanelaGerador::JanelaGerador(TDM &dm, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Gerador de Arquivos (eContas)"));
     montaTela();
+    lembraEscolhas();
+}
+
+// The folder and period of the last run (the entity once the list is read).
+void JanelaGerador::lembraEscolhas()
+{
+    edtLocal->setText(Preferencias::le(Preferencias::PastaSaida).toString());
+    const int periodo = CbMes->findData(Preferencias::le(Preferencias::Periodo));
+    if (periodo < 0)
+        return;
+    // Quietly: the pending list is read once the entities are there.
+    const QSignalBlocker quieto(CbMes);
+    CbMes->setCurrentIndex(periodo);
+    periodoMudou();
+}
+
+void JanelaGerador::guardaEscolhas() const
+{
+    if (!edtLocal->text().isEmpty())
+        Preferencias::grava(Preferencias::PastaSaida, edtLocal->text());
+    if (CbMes->currentIndex() >= 0)
+        Preferencias::grava(Preferencias::Periodo, CbMes->currentData());
+    if (cbent->currentIndex() >= 0)
+        Preferencias::grava(Preferencias::Entidade, cbent->currentData());
 }
 
 JanelaGerador::~JanelaGerador()
@@ -161,6 +189,8 @@ QLayout *JanelaGerador::montaEscolhas()
     form->addRow(QStringLiteral("Entidade"), cbent);
     form->addRow(QStringLiteral("Código da Última Declaração"), EdDeclara);
     form->addRow(QStringLiteral("Local onde o arquivo será gerado"), lLocal);
+    RotuloDaLinha(form, linhaMes, CbMes);
+    RotuloDaLinha(form, lLocal, edtLocal);
 
     auto *topo = new QHBoxLayout;
     topo->addLayout(form, 1);
@@ -219,19 +249,33 @@ void JanelaGerador::montaAbaLog()
     abaLog = new QWidget;
     abas->addTab(abaLog, QStringLiteral("Log de Erros"));
     modeloLog = new ModeloLog(this);
-    grdLog = new QTableView;
+    grdLog = new QTreeView;
+    grdLog->setObjectName(QStringLiteral("grdLog"));
     grdLog->setModel(modeloLog);
     grdLog->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdLog->setWordWrap(false);
-    grdLog->verticalHeader()->setVisible(false);
-    grdLog->horizontalHeader()->setStretchLastSection(false);
-    const int larguras[] = {200, 90, 380, 380, 110, 80};
-    for (int c = 0; c < int(std::size(larguras)); ++c)
-        grdLog->setColumnWidth(c, larguras[c]);
+    // The entries of a problem open with its arrow (or "+"); a double click opens the form that fixes it.
+    grdLog->setExpandsOnDoubleClick(false);
+    grdLog->setAlternatingRowColors(true);
+    // Description and hint share the width: read without scrolling sideways.
+    QHeaderView *cabecalho = grdLog->header();
+    cabecalho->setStretchLastSection(false);
+    cabecalho->setSectionResizeMode(QHeaderView::ResizeToContents);
+    cabecalho->setSectionResizeMode(ModeloLog::Arquivo, QHeaderView::Interactive);
+    grdLog->setColumnWidth(ModeloLog::Arquivo, 190);
+    cabecalho->setSectionResizeMode(ModeloLog::Descricao, QHeaderView::Stretch);
+    cabecalho->setSectionResizeMode(ModeloLog::Resolver, QHeaderView::Stretch);
+    // Below the grid, the chosen row's description and hint, whole and wrapped.
+    lbDetalheLog = new QLabel;
+    lbDetalheLog->setObjectName(QStringLiteral("lbDetalheLog"));
+    lbDetalheLog->setWordWrap(true);
+    lbDetalheLog->setTextFormat(Qt::RichText);
+    lbDetalheLog->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lbDetalheLog->setMinimumHeight(fontMetrics().lineSpacing() * 3);
     btImprimir = new QPushButton(QStringLiteral("Imprimir"));
     auto *lLog = new QVBoxLayout(abaLog);
-    lLog->addWidget(grdLog);
+    lLog->addWidget(grdLog, 1);
+    lLog->addWidget(lbDetalheLog);
     auto *botoesLog = new QHBoxLayout;
     botoesLog->addStretch(1);
     botoesLog->addWidget(btImprimir);
@@ -245,9 +289,15 @@ void JanelaGerador::ligaSinais()
     connect(cbent, &QComboBox::currentIndexChanged, this, [this] { atualizaPendencias(); });
     connect(abaPendencias, &AbaPendencias::atualizacaoPedida, this, [this] { atualizaPendencias(); });
     connect(abaPendencias, &AbaPendencias::corrigir, this, [this](const Correcao &c) { abreCorrecao(c); });
-    connect(grdLog, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
-        if (i.isValid() && i.row() < m_gerador->CdsLog().size())
-            abreCorrecao(m_gerador->CdsLog().at(i.row()).correcao);
+    connect(grdLog->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &i) {
+        const EntradaLog *e = modeloLog->entrada(i);
+        lbDetalheLog->setText(e ? QStringLiteral("<b>Descrição do Erro:</b> %1<br><b>Como Resolver:</b> %2")
+                                      .arg(e->DESCRICAO.toHtmlEscaped(), e->RESOLVER.toHtmlEscaped())
+                                : QString());
+    });
+    connect(grdLog, &QTreeView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (const EntradaLog *e = modeloLog->entrada(i))
+            abreCorrecao(e->correcao);
     });
     connect(btPasta, &QToolButton::clicked, this, [this] { escolhePasta(); });
     connect(btConfirmar, &QPushButton::clicked, this, [this] { confirma(); });
@@ -339,8 +389,9 @@ void JanelaGerador::carregaEntidades()
         cbent->clear();
         for (const EntidadeGeracao &e : EntidadesGeracao(m_dm))   // each entry carries its entity number
             cbent->addItem(e.texto(), e.numero);
+        const int lembrada = cbent->findData(Preferencias::le(Preferencias::Entidade));
         if (cbent->count() > 0)
-            cbent->setCurrentIndex(0);
+            cbent->setCurrentIndex(qMax(lembrada, 0));
     } catch (const Erro &e) {
         m_dm.mensagens().mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
     }
@@ -384,6 +435,7 @@ void JanelaGerador::confirma()
 
     m_execucaoIniciada = false;
     btConfirmar->setEnabled(false);
+    guardaEscolhas();
 
     ExecucaoGeracao::Resultado r = ExecucaoGeracao::Resultado::Falhou;
     try {

@@ -10,12 +10,13 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QTableView;
+class QTreeView;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -76,7 +77,8 @@ public:
     QTreeWidget *lstArqs = nullptr;
     QProgressBar *p1 = nullptr;
     QProgressBar *p2 = nullptr;
-    QTableView *grdLog = nullptr;
+    QTreeView *grdLog = nullptr; // one row per distinct problem, its entries below it
+    QLabel *lbDetalheLog = nullptr; // the chosen row's description and hint, whole
     QPushButton *btImprimir = nullptr;
     ModeloLog *modeloLog = nullptr;
     AbaPendencias *abaPendencias = nullptr;
@@ -103,6 +105,9 @@ protected:
     void arquivoConcluido(const QString &arquivo) override;
 
 private:
+    // The folder, period and entity of the last run, remembered per user.
+    void lembraEscolhas();
+    void guardaEscolhas() const;
     void montaTela();
     void montaAbaGeracao();
     QLayout *montaEscolhas();

@@ -1,5 +1,7 @@
 #include "shell/LinhaDeComando.h"
 
+#include "shell/AjudaLinhaDeComando.h"
+
 #include <QCommandLineParser>
 
 LinhaDeComando InterpretaLinhaDeComando(const QStringList &argumentos)
@@ -12,17 +14,23 @@ LinhaDeComando InterpretaLinhaDeComando(const QStringList &argumentos)
                                     QStringLiteral("Pasta que faz as vezes da pasta do programa (ZORB.INI)."),
                                     QStringLiteral("DIR"));
     p.addOption(config);
-    const QCommandLineOption ajuda = p.addHelpOption();
+    // The help option and text are the program's own, in Portuguese (Qt's are English).
+    const QCommandLineOption ajuda({QStringLiteral("?"), QStringLiteral("h"), QStringLiteral("help")},
+                                   QStringLiteral("Mostra esta ajuda."));
+    p.addOption(ajuda);
     p.addPositionalArgument(QStringLiteral("comando"),
                             QStringLiteral("desktop (padrão), design, generate, check ou pending; \"design\" (ou \"desktop design\") "
                                            "mostra os módulos carregados antes da janela principal."),
                             QStringLiteral("[comando [argumentos...]]"));
-    r.ajuda = p.helpText();
+    r.ajuda = AjudaLinhaDeComando();
 
     if (!p.parse(argumentos)) {
         r.modo = LinhaDeComando::Modo::Invalido;
         r.opcaoInvalida = true;
-        r.erro = p.errorText();
+        const QStringList desconhecidas = p.unknownOptionNames();
+        // --config is the only option with a value: a parse error without an unknown option is its missing folder.
+        r.erro = desconhecidas.isEmpty() ? QStringLiteral("A opção --config precisa de uma pasta.")
+                                         : QStringLiteral("Opção desconhecida: %1.").arg(desconhecidas.join(QStringLiteral(", ")));
         return r;
     }
     if (p.isSet(ajuda)) {

@@ -10,6 +10,8 @@
 #include "maintenance/FrmMunic.h"
 #include "maintenance/FrmUnidOrc.h"
 #include "maintenance/FrmCargos.h"
+#include "maintenance/NavegacaoEntradas.h"
+#include "maintenance/Preferencias.h"
 #include "shell/AguardeVista.h"
 #include "shell/Inicio.h"
 #include "shell/JanelaArquivo.h"
@@ -75,10 +77,13 @@ void RotuloLink::mouseReleaseEvent(QMouseEvent *e)
 TFrmPrincipalPA8::TFrmPrincipalPA8(TDM &dm, ServicoMensagens &msg, QWidget *parent)
     : QMainWindow(parent), m_dm(dm), m_msg(msg)
 {
+    AtivaEnterNosBotoes();
     // Creation step: caption, panes. Dates are written dd/mm/yyyy everywhere.
     const QString titulo = TituloJanelaPrincipal(dm.ambiente().pastaPrograma);
     setWindowTitle(titulo.isEmpty() ? QStringLiteral("ZORB 8.0 - MÓDULO TCM/PA") : titulo);
-    resize(1100, 720);
+    // Fits a 1024x768 screen; the size and place of the last time win.
+    resize(1000, 700);
+    Preferencias::lembraGeometria(this, QStringLiteral("principal"));
 
     auto *central = new QWidget;
     auto *vertical = new QVBoxLayout(central);
@@ -395,11 +400,17 @@ JanelaArquivo *TFrmPrincipalPA8::arquivoAtual() const
 
 void TFrmPrincipalPA8::escolheArquivo()
 {
-    const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir Arquivo do Período"), QString(),
+    // Where the last file was opened from, else where the generator writes.
+    QString pasta = Preferencias::le(Preferencias::PastaArquivo).toString();
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
+        pasta = Preferencias::le(Preferencias::PastaSaida).toString();
+    const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir Arquivo do Período"), pasta,
                                                          QStringLiteral("Arquivos do período (*.TXT *.txt);;"
                                                                         "Todos os arquivos (*)"));
-    if (!arquivo.isEmpty())
-        abreArquivo(arquivo);
+    if (arquivo.isEmpty())
+        return;
+    Preferencias::grava(Preferencias::PastaArquivo, QFileInfo(arquivo).absolutePath());
+    abreArquivo(arquivo);
 }
 
 JanelaArquivo *TFrmPrincipalPA8::abreArquivo(const QString &arquivo)
@@ -431,9 +442,18 @@ void TFrmPrincipalPA8::sair()
     if (m_msg.mostra(QStringLiteral("Deseja Finalizar o Módulo TCM/PA?"), QStringLiteral("Atenção"), Icone::Pergunta,
                      Botoes::SimNao, Resposta::Nao)
         == Resposta::Sim) {
+        m_saidaConfirmada = true;
         if (close())
             emit encerra(0);
+        else
+            m_saidaConfirmada = false;
     }
+}
+
+void TFrmPrincipalPA8::encerraSemPerguntar()
+{
+    m_saidaConfirmada = true;
+    close();
 }
 
 void TFrmPrincipalPA8::closeEvent(QCloseEvent *e)
@@ -444,6 +464,18 @@ void TFrmPrincipalPA8::closeEvent(QCloseEvent *e)
     for (QMdiSubWindow *s : m_mdi->subWindowList())
         if (auto *g = qobject_cast<JanelaGerador *>(s->widget()); g && g->emExecucao())
             emExecucao = true;
+    // The close box asks as "Sair" does; during a run, whether to cancel it.
+    if (!m_saidaConfirmada) {
+        const QString texto = emExecucao ? QStringLiteral("Há uma geração em andamento.\r"
+                                                          "Deseja cancelá-la e finalizar o Módulo TCM/PA?")
+                                         : QStringLiteral("Deseja Finalizar o Módulo TCM/PA?");
+        if (m_msg.mostra(texto, QStringLiteral("Atenção"), Icone::Pergunta, Botoes::SimNao, Resposta::Nao)
+            != Resposta::Sim) {
+            e->ignore();
+            return;
+        }
+        m_saidaConfirmada = true;
+    }
     m_mdi->closeAllSubWindows();
     if (emExecucao) {
         m_fecharDepoisDaGeracao = true;

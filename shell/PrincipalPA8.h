@@ -65,6 +65,9 @@ public:
     // could not be read (a message has been shown) or a run is going on.
     JanelaArquivo *abreArquivo(const QString &arquivo);
     void sair();          // the exit button
+    // Closes without the question (the program was asked to end from
+    // outside); a run in progress is cancelled first.
+    void encerraSemPerguntar();
     void abreMunicipio(); // "Cód.Municipio"
     void abreEntidades(); // "Entidades", after the checks of the organ file and the municipality code
     void abreUnidadeOrc(); // "Unidade Orçam." (hidden), after the same checks
@@ -111,4 +114,5 @@ private:
     QTimer *m_relogio = nullptr;
     bool m_exibicaoFeita = false;
     bool m_fecharDepoisDaGeracao = false;
+    bool m_saidaConfirmada = false;
 };

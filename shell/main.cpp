@@ -145,9 +145,9 @@ int desktop(int argc, char **argv)
     // After the show step has opened the accounting connection (and with it
     // Firebird's engine and its own signal handlers).
     SinaisTermino sinais;
-    QObject::connect(&sinais, &SinaisTermino::termino, &janela, &QWidget::close);
+    QObject::connect(&sinais, &SinaisTermino::termino, &janela, &TFrmPrincipalPA8::encerraSemPerguntar);
     // The end of the desktop session (Windows sends no signal) closes it too.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &janela, &QWidget::close);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &janela, &TFrmPrincipalPA8::encerraSemPerguntar);
     QTimer::singleShot(0, &sinais, [&sinais] { sinais.instala(); });
     return app.exec();
 }

@@ -5,6 +5,8 @@
 #include "app/GeracaoTerminal.h"
 #include "generator/Gerador.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QtTest>
 #include <memory>
@@ -164,7 +166,14 @@ void TstGeracaoTerminal::pelaLinhaDeComando()
     QVERIFY2(out.contains(QStringLiteral("000 - Identificação das Informações: 1 - Arquivo Gerado com Sucesso")),
              qPrintable(out));
     QVERIFY2(err.contains(QStringLiteral("Arquivos Gerados com Sucesso!")), qPrintable(err));
-    QVERIFY(QFile::exists(saida->filePath(QStringLiteral("1QUADRIMESTRE.TXT"))));
+    const QString arquivo = saida->filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
+    QVERIFY(QFile::exists(arquivo));
+    // The last line on stdout names the file written and its lines.
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const qsizetype linhas = f.readAll().count("\r\n");
+    QCOMPARE(out.trimmed().split(QLatin1Char('\n')).constLast(),
+             QStringLiteral("Arquivo gravado: %1 (%2 linhas)").arg(QDir::toNativeSeparators(arquivo)).arg(linhas));
 
     p.start(programa, QStringList{QStringLiteral("--config"), banco->pasta(), QStringLiteral("generate")}
                           + argumentos(QStringLiteral("--period 405 --entity 1 --out %OUT%")));

@@ -9,6 +9,8 @@
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -40,6 +42,10 @@ private slots:
         QTest::newRow("sem banco, comando")
             << "ano" << QuemAbre::Comando << "Erro ao Conectar com a Base de Dados!\rBanco de dados não encontrado: "
             << "Erro";
+        // A folder without ZORB.INI (a wrong --config) is named as such.
+        QTest::newRow("sem ZORB.INI")
+            << "ini" << QuemAbre::Comando << "Erro ao Conectar com a Base de Dados!\rArquivo ZORB.INI não encontrado na pasta "
+            << "Erro";
         // The connection step has told the user and ends the application:
         // nothing is said twice.
         for (const QuemAbre quem : {QuemAbre::Modulo, QuemAbre::Comando})
@@ -58,6 +64,8 @@ private slots:
         if (falha == QLatin1String("ano"))
             b.configura(QStringLiteral("Ano"), QStringLiteral("1999"));
         Ambiente amb = b.ambiente();
+        if (falha == QLatin1String("ini"))
+            QVERIFY(QFile::remove(QDir(amb.pastaPrograma).filePath(QStringLiteral("ZORB.INI"))));
         if (falha == QLatin1String("biblioteca"))
             amb.bibliotecaCliente = QStringLiteral("libnaoexiste_fbclient.so.9");
 

@@ -142,20 +142,35 @@ private slots:
                                     "/ZORB_8/\r\nAno=2015\r\n");
     }
 
-    // A second run over the same folder starts again from the seed: rows
-    // added in between are gone and nothing is doubled.
-    void scriptRecriaDoZero()
+    // A second run over the same folder keeps the installation and what was
+    // typed in it; with --recria it starts again from the seed, nothing doubled.
+    void scriptMantemOuRecria_data()
     {
+        QTest::addColumn<QStringList>("opcoes");
+        QTest::addColumn<QString>("entidades");
+        QTest::addColumn<QByteArray>("aviso");
+        QTest::newRow("mantém") << QStringList() << QStringLiteral("1,2,3,99") << QByteArray("mantido como está");
+        QTest::newRow("--recria") << QStringList{QStringLiteral("--recria")} << QStringLiteral("1,2,3")
+                                  << QByteArray("Demo criado");
+    }
+
+    void scriptMantemOuRecria()
+    {
+        QFETCH(QStringList, opcoes);
+        QFETCH(QString, entidades);
+        QFETCH(QByteArray, aviso);
         {
             Banco b(contabil());
             QVERIFY2(b.ok(), qPrintable(b.erro()));
-            b.cx().executa(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME) VALUES (99, 'ENTIDADE A MAIS')"));
+            b.cx().executa(QStringLiteral("UPDATE OR INSERT INTO TABEMPRESA (EMPRESA, NOME) "
+                                          "VALUES (99, 'ENTIDADE A MAIS') MATCHING (EMPRESA)"));
         }
         QByteArray saida;
-        QVERIFY2(rodaScript({m_demo}, &saida) == 0, saida.constData());
+        QVERIFY2(rodaScript(opcoes << m_demo, &saida) == 0, saida.constData());
+        QVERIFY2(saida.contains(aviso), saida.constData());
         Banco b(contabil());
         QCOMPARE(b.valor(QStringLiteral("SELECT LIST(EMPRESA) FROM (SELECT EMPRESA FROM TABEMPRESA ORDER BY 1)")),
-                 QStringLiteral("1,2,3"));
+                 entidades);
         QCOMPARE(b.valor(QStringLiteral("SELECT COUNT(*) FROM CADCLI")), QStringLiteral("1"));
     }
 
@@ -164,6 +179,8 @@ private slots:
         QByteArray saida;
         QVERIFY(rodaScript({}, &saida) != 0);
         QVERIFY2(saida.contains("uso:"), saida.constData());
+        QVERIFY(rodaScript({QStringLiteral("--help")}, &saida) == 0);
+        QVERIFY2(saida.contains("--recria"), saida.constData());
     }
 
     // ---- the demo data ----

@@ -272,7 +272,7 @@ void TstVerificaArquivo::comando_data()
     QTest::addColumn<QString>("texto");
     QTest::newRow("limpo") << "limpo" << 0 << "Arquivo sem defeitos.";
     QTest::newRow("com defeitos") << "corrompido" << 3 << "Linha 3, posições 1-3: tipo de registro desconhecido \"XYZ\"";
-    QTest::newRow("ilegível") << "ausente" << 1 << "Não foi possível ler o arquivo";
+    QTest::newRow("ilegível") << "ausente" << 1 << "nada.txt: o arquivo não existe";
     QTest::newRow("sem arquivo") << "" << 2 << "Informe o arquivo a verificar.";
     QTest::newRow("pipe") << "pipe" << 1 << "é um pipe (fila nomeada), não um arquivo comum.";
     QTest::newRow("dispositivo") << "/dev/zero" << 1 << "não é um arquivo comum";

@@ -8,12 +8,16 @@
 #include "data/BaseDados.h"
 #include "maintenance/CicloEdicao.h"
 #include "maintenance/DialogoManutencao.h"
+#include "maintenance/EntradaData.h"
+#include "maintenance/EntradasLicitacao.h"
 #include "maintenance/GradeDataset.h"
 #include "maintenance/ModoEdicao.h"
 #include "maintenance/NavegacaoEntradas.h"
 #include "maintenance/VinculoCampos.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -23,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -411,6 +417,180 @@ private slots:
         QCOMPARE(c->currentIndex(), 0); // the arrow moved the focus, not the item
         QTest::keyClick(z, Qt::Key_Up);
         QCOMPARE(QApplication::focusWidget(), c);
+    }
+
+    // A date typed each way, then Enter: the date is whole and the focus is
+    // on the next input, where the next text lands.
+    void dataDigitadaEEnter_data()
+    {
+        QTest::addColumn<QString>("inicial");
+        QTest::addColumn<QString>("teclas");
+        QTest::addColumn<QDate>("data");
+        QTest::addColumn<bool>("valida");
+        QTest::newRow("ddmmaaaa") << "" << "10112015" << QDate(2015, 11, 10) << true;
+        QTest::newRow("com barras") << "" << "10/11/2015" << QDate(2015, 11, 10) << true;
+        QTest::newRow("barras e um dígito") << "" << "1/2/2015" << QDate(2015, 2, 1) << true;
+        QTest::newRow("dia 31") << "" << "31012015" << QDate(2015, 1, 31) << true;
+        QTest::newRow("29 de fevereiro bissexto") << "" << "29022016" << QDate(2016, 2, 29) << true;
+        QTest::newRow("vazia fica vazia") << "" << "" << QDate() << true;
+        QTest::newRow("preenchida, só Enter") << "10/11/2015" << "" << QDate(2015, 11, 10) << true;
+        QTest::newRow("preenchida, redigitada") << "10/11/2015" << "05032014" << QDate(2014, 3, 5) << true;
+        QTest::newRow("31 de fevereiro") << "" << "31022015" << QDate() << false;
+        QTest::newRow("incompleta") << "" << "1011" << QDate() << false;
+    }
+    void dataDigitadaEEnter()
+    {
+        QFETCH(QString, inicial);
+        QFETCH(QString, teclas);
+        QFETCH(QDate, data);
+        QFETCH(bool, valida);
+        QWidget form;
+        auto *l = new QVBoxLayout(&form);
+        auto *antes = new QLineEdit;
+        auto *d = new EntradaData;
+        auto *depois = new QLineEdit;
+        for (QWidget *w : {static_cast<QWidget *>(antes), static_cast<QWidget *>(d), static_cast<QWidget *>(depois)})
+            l->addWidget(w);
+        AtivaNavegacaoEntradas(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        d->setValor(QDate::fromString(inicial, QStringLiteral("dd/MM/yyyy")));
+        antes->setFocus();
+        QTest::keyClick(antes, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), d);
+        QTest::keyClicks(d, teclas);
+        QTest::keyClick(d, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), depois);
+        QTest::keyClicks(depois, QStringLiteral("12"));
+        QCOMPARE(depois->text(), QStringLiteral("12"));
+        QCOMPARE(d->valor(), data);
+        QCOMPARE(d->valida(), valida);
+        QCOMPARE(d->vazia(), teclas.isEmpty() && inicial.isEmpty());
+    }
+
+    // The calendar opens on the input's date, or on today when it has none;
+    // a day picked there fills the input.
+    void calendarioAbreNaDataOuHoje_data()
+    {
+        QTest::addColumn<QDate>("valor");
+        QTest::addColumn<QDate>("pagina");
+        QTest::newRow("vazia: hoje") << QDate() << QDate::currentDate();
+        QTest::newRow("com data") << QDate(2015, 11, 10) << QDate(2015, 11, 10);
+    }
+    void calendarioAbreNaDataOuHoje()
+    {
+        QFETCH(QDate, valor);
+        QFETCH(QDate, pagina);
+        QWidget form;
+        auto *l = new QVBoxLayout(&form);
+        auto *d = new EntradaData;
+        l->addWidget(d);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        d->setValor(valor);
+        d->setFocus();
+        QTest::keyClick(d, Qt::Key_Down, Qt::AltModifier);
+        auto *c = d->findChild<QCalendarWidget *>(QStringLiteral("calendario"));
+        QVERIFY(c && c->isVisible());
+        QCOMPARE(c->yearShown(), pagina.year());
+        QCOMPARE(c->monthShown(), pagina.month());
+        QCOMPARE(c->selectedDate(), pagina);
+        // The days' table inside the calendar takes the keys.
+        QWidget *dias = c->focusProxy() ? c->focusProxy() : c;
+        QTest::keyClick(dias, Qt::Key_Right); // the next day
+        QTest::keyClick(dias, Qt::Key_Return);
+        QCOMPARE(d->valor(), pagina.addDays(1));
+    }
+
+    // Enter on a focused button presses it, whatever the window; Enter on an
+    // input still moves to the next input and presses nothing.
+    void enterNoBotao_data()
+    {
+        QTest::addColumn<bool>("dialogo");
+        QTest::addColumn<bool>("botaoDeFerramenta");
+        QTest::newRow("botão num diálogo, sem autoDefault") << true << false;
+        QTest::newRow("botão numa janela") << false << false;
+        QTest::newRow("botão de ferramenta (\"...\")") << false << true;
+    }
+    void enterNoBotao()
+    {
+        QFETCH(bool, dialogo);
+        QFETCH(bool, botaoDeFerramenta);
+        std::unique_ptr<QWidget> form(dialogo ? new QDialog : new QWidget);
+        auto *l = new QVBoxLayout(form.get());
+        auto *entrada = new QLineEdit;
+        auto *outra = new QLineEdit;
+        QAbstractButton *b;
+        if (botaoDeFerramenta) {
+            auto *t = new QToolButton;
+            t->setText(QStringLiteral("..."));
+            t->setFocusPolicy(Qt::StrongFocus);
+            b = t;
+        } else {
+            auto *p = new QPushButton(QStringLiteral("Confirmar"));
+            p->setAutoDefault(false);
+            b = p;
+        }
+        l->addWidget(entrada);
+        l->addWidget(outra);
+        l->addWidget(b);
+        int cliques = 0;
+        connect(b, &QAbstractButton::clicked, this, [&cliques] { ++cliques; });
+        AtivaNavegacaoEntradas(form.get());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        entrada->setFocus();
+        QTest::keyClick(entrada, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), outra);
+        QCOMPARE(cliques, 0);
+        b->setFocus();
+        QTest::keyClick(b, Qt::Key_Return);
+        QCOMPARE(cliques, 1);
+        QTest::keyClick(b, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(cliques, 2);
+        QVERIFY(form->isVisible());
+    }
+
+    // A masked input takes what is typed from its first free position, however
+    // it got the focus (the form's "Incluir", Tab, a click past the end).
+    void mascaraComecaNaPrimeiraLivre_data()
+    {
+        QTest::addColumn<QString>("foco");
+        QTest::addColumn<QString>("inicial");
+        QTest::addColumn<QString>("teclas");
+        QTest::addColumn<QVariant>("valor");
+        QTest::newRow("pelo formulário") << "codigo" << "" << "005015" << QVariant(QStringLiteral("0050/15"));
+        QTest::newRow("por Tab") << "tab" << "" << "005015" << QVariant(QStringLiteral("0050/15"));
+        QTest::newRow("clique no fim") << "clique" << "" << "005015" << QVariant(QStringLiteral("0050/15"));
+        QTest::newRow("meio preenchido") << "codigo" << "12  /  " << "3" << QVariant(QStringLiteral("123 /  "));
+        QTest::newRow("preenchido: substitui") << "tab" << "0001/15" << "0002" << QVariant(QStringLiteral("0002/  "));
+    }
+    void mascaraComecaNaPrimeiraLivre()
+    {
+        QFETCH(QString, foco);
+        QFETCH(QString, inicial);
+        QFETCH(QString, teclas);
+        QFETCH(QVariant, valor);
+        QWidget form;
+        auto *l = new QVBoxLayout(&form);
+        auto *antes = new QLineEdit;
+        auto *n = new EntradaNumLic;
+        l->addWidget(antes);
+        l->addWidget(n);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        n->mostra(inicial.isEmpty() ? QVariant() : QVariant(inicial));
+        if (foco == QLatin1String("codigo")) {
+            n->setFocus();
+        } else if (foco == QLatin1String("tab")) {
+            antes->setFocus();
+            QTest::keyClick(antes, Qt::Key_Tab);
+        } else {
+            QTest::mouseClick(n, Qt::LeftButton, {}, QPoint(n->width() - 4, n->height() / 2));
+        }
+        QCOMPARE(QApplication::focusWidget(), n);
+        QTest::keyClicks(n, teclas);
+        QCOMPARE(n->valor(), valor);
     }
 
     void vinculoGravaSemValorParaEntradaVazia()

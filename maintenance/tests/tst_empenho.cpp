@@ -80,6 +80,13 @@ struct Tela {
         QFAIL("empenho não está na grade");
     }
 
+    // The grid highlights the table's current row, and that row is `pkemp`.
+    void mesmaLinha(int pkemp) const
+    {
+        QCOMPARE(grade()->currentIndex().row(), despes().recNo());
+        QCOMPARE(despes().value(QStringLiteral("PKEMP")).toInt(), pkemp);
+    }
+
     void altera() { QTest::mouseClick(form->botaoAlterar(), Qt::LeftButton); }
     void tecla(Qt::Key k) { QTest::keyClick(grade(), k); }
 
@@ -182,6 +189,29 @@ private slots:
         QCOMPARE(t.despes().asString(QStringLiteral("DISCRIHISTO")), QStringLiteral("SERVIÇOS DE LIMPEZA"));
     }
 
+    // Esc cancels an edit (the window stays), then closes the window, from
+    // the grid as from a button.
+    void escCancelaEDepoisFecha_data()
+    {
+        QTest::addColumn<bool>("naGrade");
+        QTest::newRow("na grade") << true;
+        QTest::newRow("num botão") << false;
+    }
+    void escCancelaEDepoisFecha()
+    {
+        QFETCH(bool, naGrade);
+        Tela t;
+        EXIGE(t);
+        t.altera();
+        QVERIFY(t.form->cicloEdicao()->emEdicao());
+        QWidget *alvo = naGrade ? static_cast<QWidget *>(t.grade()) : t.form->botaoFechar();
+        QTest::keyClick(alvo, Qt::Key_Escape);
+        QVERIFY(!t.form->cicloEdicao()->emEdicao());
+        QVERIFY(t.form->isVisible());
+        QTest::keyClick(alvo, Qt::Key_Escape);
+        QVERIFY(!t.form->isVisible());
+    }
+
     void f2EF3NadaFazemEmNavegacao()
     {
         Tela t;
@@ -229,6 +259,7 @@ private slots:
         QCOMPARE(t.msg.textos(), QStringList{QStringLiteral("Deseja replicar para Empenhos com mesma Ficha?")});
         QCOMPARE(t.comValor(QStringLiteral("HISTO"), QStringLiteral("11001")), alterados);
         QCOMPARE(t.despes().state(), replica ? Dataset::Estado::Navegando : Dataset::Estado::Editando);
+        t.mesmaLinha(origem);
         QVERIFY(!aguardeAberto());
         // Nothing is written before "Confirmar".
         QVERIFY(t.noBanco(QStringLiteral("SELECT PKEMP FROM DESPES WHERE HISTO IS NOT NULL")).isEmpty());
@@ -278,6 +309,7 @@ private slots:
                  QStringList{QStringLiteral("Deseja replicar para Empenhos com mesma Ficha e Categoria Econômica?")});
         QCOMPARE(t.comValor(QStringLiteral("EVENTO_TCE"), oferecidos.first()), alterados);
         QCOMPARE(t.despes().state(), Dataset::Estado::Navegando);
+        t.mesmaLinha(origem);
     }
 
     void f3SemBancoDeEventos()

@@ -10,7 +10,15 @@
 #include "maintenance/FrmLocOrgao.h"
 #include "maintenance/FrmMunic.h"
 #include "maintenance/FrmUnidOrc.h"
+#include "maintenance/FrmCargos.h"
+#include "maintenance/FrmEmpenho.h"
+#include "maintenance/FrmLicitacao.h"
+#include "maintenance/FrmLocHisto.h"
+#include "maintenance/FrmRelaciona.h"
 #include "maintenance/GradeDataset.h"
+#include "maintenance/Rotulos.h"
+#include "shell/JanelaArquivo.h"
+#include "shell/JanelaGerador.h"
 #include "shell/PrincipalPA8.h"
 
 #include <QApplication>
@@ -25,6 +33,7 @@
 
 #include "BaseConectada.h"
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -104,7 +113,12 @@ void vaiParaLinha(GradeDataset *g, int linha)
     g->setCurrentIndex(g->model()->index(linha, g->colunaDoCampo(QStringLiteral("CODAUDESP"))));
 }
 
+// Builds one window of the program on the fixture's data module.
+using Fabrica = std::function<QWidget *(TDM &, ServicoMensagens &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Fabrica)
 
 class TstFormularios : public QObject {
     Q_OBJECT
@@ -115,6 +129,39 @@ private slots:
         for (const QPointer<QTimer> &t : std::as_const(vigias))
             delete t.data();
         vigias.clear();
+    }
+
+    // --- every window
+
+    // Each window fits a 1024x768 screen and names every input by its label
+    // (the buddy a screen reader reads).
+    void janelasCabemEEntradasTemRotulo_data()
+    {
+        QTest::addColumn<Fabrica>("fabrica");
+        QTest::newRow("Cód.Municipio") << Fabrica([](TDM &d, ServicoMensagens &m) { return new TFrmMunic(d, m); });
+        QTest::newRow("Entidades") << Fabrica([](TDM &d, ServicoMensagens &m) { return new TFrmEntidade(d, m); });
+        QTest::newRow("Unidade Orçam.") << Fabrica([](TDM &d, ServicoMensagens &m) { return new TFrmUnidOrc(d, m); });
+        QTest::newRow("Cargos") << Fabrica([](TDM &d, ServicoMensagens &m) { return new TFrmCargos(d, m); });
+        QTest::newRow("Relacionar") << Fabrica([](TDM &d, ServicoMensagens &m) { return new TFrmRelaciona(d, m); });
+        QTest::newRow("Licitações") << Fabrica([](TDM &d, ServicoMensagens &m) { return new TFrmLicitacao(d, m); });
+        QTest::newRow("Empenho") << Fabrica([](TDM &d, ServicoMensagens &m) { return new TFrmEmpenho(d, m); });
+        QTest::newRow("Pesquisa de Históricos")
+            << Fabrica([](TDM &d, ServicoMensagens &m) { return new TFrmLocHisto(d, m); });
+        QTest::newRow("Gerador TXT") << Fabrica([](TDM &d, ServicoMensagens &) { return new JanelaGerador(d); });
+        QTest::newRow("Abrir Arquivo") << Fabrica([](TDM &, ServicoMensagens &m) { return new JanelaArquivo(m); });
+        QTest::newRow("principal") << Fabrica([](TDM &d, ServicoMensagens &m) { return new TFrmPrincipalPA8(d, m); });
+    }
+    void janelasCabemEEntradasTemRotulo()
+    {
+        QFETCH(Fabrica, fabrica);
+        Fixture a(DuasEntidades);
+        EXIGE(a);
+        std::unique_ptr<QWidget> w(fabrica(*a.dm, a.msg));
+        // Its smallest and its first size, leaving room for a task bar and the frame.
+        for (const QSize tamanho : {w->minimumSizeHint().expandedTo(w->minimumSize()), w->size()})
+            QVERIFY2(tamanho.width() <= 1024 - 16 && tamanho.height() <= 768 - 60,
+                     qPrintable(QStringLiteral("%1x%2").arg(tamanho.width()).arg(tamanho.height())));
+        QCOMPARE(EntradasSemRotulo(w.get()), QStringList());
     }
 
     // --- entities
@@ -197,7 +244,11 @@ private slots:
         QStringList abertos;
         noProximoModal([](QWidget *m) { static_cast<QDialog *>(m)->reject(); }, &abertos);
         QTest::keyClick(f.grade(), Qt::Key_F2);
-        QTest::qWait(80);
+        // A lookup runs modally inside the key's handler, so it would have
+        // opened (and been closed by the watcher) before the key returned;
+        // the posted events are flushed for one opened later.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!QApplication::activeModalWidget());
         QVERIFY(abertos.isEmpty()); // browse mode: nothing opens
         QTest::mouseClick(f.btAlterar, Qt::LeftButton);
         vaiParaLinha(f.grade(), 0);

@@ -4,6 +4,7 @@
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
+#include "maintenance/Preferencias.h"
 #include "shell/Inicio.h"
 #include "shell/JanelaGerador.h"
 #include "shell/LinhaDeComando.h"
@@ -16,6 +17,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -34,6 +37,7 @@
 #include <QtTest>
 
 #include "BaseConectada.h"
+#include <memory>
 
 Q_DECLARE_METATYPE(LinhaDeComando::Modo)
 Q_DECLARE_METATYPE(Icone)
@@ -70,10 +74,71 @@ const QString DuasEntidades = QStringLiteral(
 class TstJanelas : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<QTemporaryDir> m_preferencias;
+
 private slots:
     void initTestCase()
     {
         qRegisterMetaType<ExecucaoGeracao::Resultado>();
+    }
+
+    // Each test starts as on a first start: nothing remembered.
+    void init()
+    {
+        m_preferencias = std::make_unique<QTemporaryDir>();
+        Preferencias::usaArquivo(m_preferencias->filePath(QStringLiteral("tcmpa.ini")));
+    }
+
+    // --- remembered between starts
+
+    // A run keeps its folder, period and entity; the next generator window
+    // (the next start) comes with them, the main window with its size and
+    // place, and "Abrir Arquivo" opens where the files were written.
+    void escolhasLembradasNoProximoInicio()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        QTemporaryDir saida;
+        const QString pasta = saida.path() + QLatin1Char('/');
+        {
+            JanelaGerador j(*a.dm);
+            j.show();
+            QCOMPARE(j.edtLocal->text(), QString());
+            QCOMPARE(j.CbMes->currentIndex(), -1);
+            j.CbMes->setCurrentIndex(j.CbMes->findData(QStringLiteral("402")));
+            j.cbent->setCurrentIndex(j.cbent->findData(2));
+            j.edtLocal->setText(pasta);
+            QSignalSpy fim(&j, &JanelaGerador::geracaoTerminada);
+            j.btConfirmar->click();
+            QCOMPARE(fim.size(), 1);
+        }
+        {
+            TFrmPrincipalPA8 p(*a.dm, a.msg);
+            p.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&p));
+            p.setGeometry(30, 40, 640, 480);
+            p.encerraSemPerguntar();
+        }
+        JanelaGerador j(*a.dm);
+        j.show();
+        QCOMPARE(j.edtLocal->text(), pasta);
+        QCOMPARE(j.CbMes->currentData().toString(), QStringLiteral("402"));
+        QCOMPARE(j.cbent->currentData().toInt(), 2);
+        QVERIFY(!j.rgev->isVisibleTo(&j)); // the period's own controls follow it
+
+        TFrmPrincipalPA8 p(*a.dm, a.msg);
+        QCOMPARE(p.size(), QSize(640, 480));
+        QString pastaDoDialogo;
+        QTimer vigia;
+        connect(&vigia, &QTimer::timeout, this, [&] {
+            if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                pastaDoDialogo = d->directory().absolutePath();
+                d->reject();
+            }
+        });
+        vigia.start(20);
+        p.escolheArquivo();
+        QCOMPARE(QDir(pastaDoDialogo), QDir(saida.path()));
     }
 
     // --- command line
@@ -107,6 +172,9 @@ private slots:
         QTest::newRow("--config sem pasta") << QStringList{"tcmpa", "--config"} << M::Invalido << QString()
                                             << QStringList() << false;
         QTest::newRow("--help") << QStringList{"tcmpa", "--help"} << M::Ajuda << QString() << QStringList() << false;
+        QTest::newRow("-h") << QStringList{"tcmpa", "-h"} << M::Ajuda << QString() << QStringList() << false;
+        QTest::newRow("opção desconhecida") << QStringList{"tcmpa", "--xyz"} << M::Invalido << QString()
+                                            << QStringList() << false;
     }
     void linhaDeComando()
     {
@@ -117,6 +185,11 @@ private slots:
         QFETCH(bool, pacotes);
         const LinhaDeComando c = InterpretaLinhaDeComando(args);
         QCOMPARE(c.modo, modo);
+        // Portuguese everywhere: the help and the errors are the program's own.
+        for (const char *ingles : {"Usage:", "Options:", "Displays help", "Unknown option", "Missing value"}) {
+            QVERIFY2(!c.ajuda.contains(QLatin1String(ingles)), ingles);
+            QVERIFY2(!c.erro.contains(QLatin1String(ingles)), ingles);
+        }
         if (modo == LinhaDeComando::Modo::Invalido) {
             QVERIFY(!c.erro.isEmpty());
             return;
@@ -325,8 +398,8 @@ private slots:
         QStringList colunas;
         for (int c = 0; c < j.modeloLog->columnCount(); ++c)
             colunas << j.modeloLog->headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(colunas, (QStringList{"Arquivo", "N.º Registros", "Descrição do Erro", "Como Resolver",
-                                       "Data de Geração", "Hora"}));
+        QCOMPARE(colunas, (QStringList{"Arquivo", "Ocorrências", "N.º Registros", "Descrição do Erro",
+                                       "Como Resolver", "Data de Geração", "Hora"}));
         const OpcoesGeracao o = j.opcoes();
         QCOMPARE(o.periodo, QString());
         QCOMPARE(o.eventos, ModoEventos::Evento9000);
@@ -368,8 +441,11 @@ private slots:
     {
         QTest::addColumn<Resposta>("resposta");
         QTest::addColumn<bool>("encerra");
-        QTest::newRow("não") << Resposta::Nao << false;
-        QTest::newRow("sim") << Resposta::Sim << true;
+        QTest::addColumn<bool>("caixa"); // the window's close box instead of "Sair"
+        QTest::newRow("não") << Resposta::Nao << false << false;
+        QTest::newRow("sim") << Resposta::Sim << true << false;
+        QTest::newRow("caixa: não") << Resposta::Nao << false << true;
+        QTest::newRow("caixa: sim") << Resposta::Sim << true << true;
     }
     void sairPerguntaSemJanelaAberta()
     {
@@ -377,17 +453,29 @@ private slots:
         QFETCH(bool, encerra);
         Ambiente3 a;
         EXIGE_AMBIENTE(a);
+        QFETCH(bool, caixa);
         TFrmPrincipalPA8 p(*a.dm, a.msg);
         QSignalSpy fim(&p, &TFrmPrincipalPA8::encerra);
+        if (caixa) {
+            p.show();
+            QVERIFY(p.passoExibicao());
+            a.msg.mostradas.clear();
+        }
         a.msg.respostas = {resposta};
-        p.sair();
+        if (caixa) {
+            p.close();
+            QCOMPARE(p.isVisible(), !encerra);
+        } else {
+            p.sair();
+        }
         QCOMPARE(a.msg.mostradas.size(), 1);
         const Mensagem &m = a.msg.mostradas.first();
         QCOMPARE(m.texto, QStringLiteral("Deseja Finalizar o Módulo TCM/PA?"));
         QCOMPARE(m.titulo, QStringLiteral("Atenção"));
         QCOMPARE(m.botoes, Botoes::SimNao);
-        QCOMPARE(fim.size(), encerra ? 1 : 0);
-        if (encerra)
+        // The close box ends the program through the closed window, "Sair" through encerra().
+        QCOMPARE(fim.size(), encerra && !caixa ? 1 : 0);
+        if (encerra && !caixa)
             QCOMPARE(fim.first().first().toInt(), 0);
     }
 
@@ -461,6 +549,8 @@ private slots:
         QTest::newRow("Confirmar de novo") << "confirmar" << false << false;
         QTest::newRow("Gerador TXT") << "gerador" << false << false;
         QTest::newRow("sair") << "sair" << true << true;
+        QTest::newRow("fechar a principal: não") << "principal-não" << false << false;
+        QTest::newRow("fechar a principal: sim") << "principal-sim" << true << true;
     }
     void acaoDuranteAGeracao()
     {
@@ -496,6 +586,10 @@ private slots:
                 p.abreGerador();
             else if (acao == QLatin1String("sair"))
                 p.sair();
+            else if (acao.startsWith(QLatin1String("principal"))) {
+                a.msg.respostas = {acao.endsWith(QLatin1String("sim")) ? Resposta::Sim : Resposta::Nao};
+                p.close();
+            }
             // The window is still there while the run goes on.
             QVERIFY(g);
         });
@@ -522,6 +616,9 @@ private slots:
             QVERIFY(textos.contains(QStringLiteral("Aguarde o fim da geração em andamento.")));
         if (acao == QLatin1String("sair"))
             QVERIFY(!textos.contains(QStringLiteral("Deseja Finalizar o Módulo TCM/PA?")));
+        if (acao.startsWith(QLatin1String("principal")))
+            QVERIFY(textos.contains(
+                QStringLiteral("Há uma geração em andamento.\rDeseja cancelá-la e finalizar o Módulo TCM/PA?")));
 
         esvazia();
         QCOMPARE(!g, janelaFecha);
@@ -531,6 +628,44 @@ private slots:
             QCOMPARE(g->btFechar->text(), QStringLiteral("Fecha&r"));
             QVERIFY(g->btConfirmar->isEnabled());
             QVERIFY(QApplication::overrideCursor() == nullptr);
+        }
+    }
+
+    // The log tab shows one row per distinct problem (file, description and
+    // hint) with its count, its entries below it; every entry stays there.
+    void logAgrupaProblemasIguais()
+    {
+        const auto entrada = [](const char *arquivo, int registro, const char *descricao) {
+            EntradaLog e;
+            e.ARQUIVO = QString::fromUtf8(arquivo);
+            e.REGISTRO = registro;
+            e.DESCRICAO = QString::fromUtf8(descricao);
+            return e;
+        };
+        const QVector<EntradaLog> log{entrada("010", 1, "Contador não informado"),
+                                      entrada("010", 2, "Contador não informado"),
+                                      entrada("000", 1, "Código do Municipio"),
+                                      entrada("010", 3, "Contador não informado")};
+        // Filled at once (the end of a run) and entry by entry (during it): the same rows.
+        for (const bool aosPoucos : {false, true}) {
+            ModeloLog m;
+            if (aosPoucos) {
+                for (const EntradaLog &e : log)
+                    m.adiciona(e);
+            } else {
+                m.define(log);
+            }
+            QCOMPARE(m.rowCount(), 2);
+            QCOMPARE(m.totalEntradas(), 4);
+            QCOMPARE(m.index(0, ModeloLog::Ocorrencias).data().toInt(), 3);
+            QCOMPARE(m.index(1, ModeloLog::Ocorrencias).data().toInt(), 1);
+            QCOMPARE(m.rowCount(m.index(0, 0)), 3);
+            QCOMPARE(m.rowCount(m.index(1, 0)), 0); // once: nothing below it
+            const QModelIndex quarta = m.indiceDaEntrada(3, ModeloLog::Registro);
+            QCOMPARE(quarta.parent(), m.index(0, 0));
+            QCOMPARE(quarta.data().toInt(), 3);
+            QCOMPARE(m.entrada(quarta)->REGISTRO, 3);
+            QCOMPARE(m.indiceDaEntrada(2, 0), m.index(1, 0));
         }
     }
 
@@ -550,9 +685,12 @@ private slots:
         QCOMPARE(j.abas->currentWidget(), j.abaLog);
         QVERIFY(j.modeloLog->rowCount() >= 1);
         QCOMPARE(j.grdLog->currentIndex().row(), 0);
-        QCOMPARE(j.modeloLog->rowCount(), int(j.gerador().CdsLog().size()));
-        const QModelIndex primeira = j.modeloLog->index(0, 2);
+        QCOMPARE(j.modeloLog->totalEntradas(), int(j.gerador().CdsLog().size()));
+        const QModelIndex primeira = j.modeloLog->index(0, ModeloLog::Descricao);
         QCOMPARE(primeira.data().toString(), j.gerador().CdsLog().first().DESCRICAO);
+        // The chosen row's description and hint are read whole below the grid.
+        QVERIFY(j.lbDetalheLog->text().contains(j.gerador().CdsLog().first().DESCRICAO.toHtmlEscaped()));
+        QVERIFY(j.lbDetalheLog->text().contains(j.gerador().CdsLog().first().RESOLVER.toHtmlEscaped()));
 
         // Progress list: one line per block, none left open.
         QVERIFY(j.lstArqs->topLevelItemCount() > 0);

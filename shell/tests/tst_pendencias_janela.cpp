@@ -14,6 +14,7 @@
 #include "maintenance/GradeDataset.h"
 #include "shell/AbaPendencias.h"
 #include "shell/JanelaGerador.h"
+#include "shell/ModeloLog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 #include <functional>
@@ -226,8 +228,10 @@ private slots:
         QVERIFY(linha >= 0);
         QCOMPARE(log[linha].DESCRICAO, QStringLiteral("Código do TCM para a Unidade Gestora não definido!!!"));
         t.j->abas->setCurrentWidget(t.j->abaLog);
-        QTableView *grade = t.j->grdLog;
-        const QModelIndex indice = grade->model()->index(linha, 2);
+        QTreeView *grade = t.j->grdLog;
+        const QModelIndex indice = t.j->modeloLog->indiceDaEntrada(linha, ModeloLog::Descricao);
+        if (indice.parent().isValid())
+            grade->expand(indice.parent());
         grade->scrollTo(indice);
         QString aberta, naLinha;
         quandoAbrir([&](QWidget *w) {

@@ -222,7 +222,7 @@ void TstVisualizador::geradorVerificaArquivoNovo()
         QCOMPARE(verificacao.first().REGISTRO, 2);
         QVERIFY2(verificacao.first().DESCRICAO.contains(QStringLiteral("dígitos verificadores")),
                  qPrintable(verificacao.first().DESCRICAO));
-        QCOMPARE(j.modeloLog->rowCount(), int(j.gerador().CdsLog().size()));
+        QCOMPARE(j.modeloLog->totalEntradas(), int(j.gerador().CdsLog().size()));
     }
 }
 

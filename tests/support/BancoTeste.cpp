@@ -2,6 +2,7 @@
 
 #include "config/Erro.h"
 #include "data/ConexaoBanco.h"
+#include "maintenance/Preferencias.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <atomic>
 
@@ -26,6 +28,14 @@ QString ProgramaIsql()
 }
 
 namespace {
+
+// Every test program remembers its choices in a settings file of its own,
+// new at each run: never the user's, never a previous run's.
+const bool PreferenciasDeTeste = [] {
+    static QTemporaryDir pasta;
+    Preferencias::usaArquivo(pasta.filePath(QStringLiteral("tcmpa.ini")));
+    return true;
+}();
 
 const QString kUsuario = QStringLiteral("DBOZORB8");
 const QString kContabil = QStringLiteral("ZORB.FDB");

@@ -1,0 +1,70 @@
+#include "maintenance/Preferencias.h"
+
+#include <QEvent>
+#include <QSettings>
+#include <QWidget>
+#include <memory>
+
+namespace {
+
+QString &arquivoDeTeste()
+{
+    static QString arquivo;
+    return arquivo;
+}
+
+std::unique_ptr<QSettings> abre()
+{
+    if (!arquivoDeTeste().isEmpty())
+        return std::make_unique<QSettings>(arquivoDeTeste(), QSettings::IniFormat);
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("tcmpa"),
+                                       QStringLiteral("tcmpa"));
+}
+
+QString chaveGeometria(const QString &nome) { return QStringLiteral("janelas/") + nome; }
+
+// Keeps the window's geometry whenever it hides (a dialog's accept or
+// reject, a close).
+class GuardaGeometria : public QObject {
+public:
+    GuardaGeometria(QWidget *janela, const QString &nome) : QObject(janela), m_janela(janela), m_nome(nome) {}
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (o == m_janela && (e->type() == QEvent::Close || (e->type() == QEvent::Hide && !e->spontaneous())))
+            Preferencias::grava(chaveGeometria(m_nome), m_janela->saveGeometry());
+        return false;
+    }
+
+private:
+    QWidget *m_janela;
+    QString m_nome;
+};
+
+} // namespace
+
+namespace Preferencias {
+
+QVariant le(const QString &chave, const QVariant &padrao) { return abre()->value(chave, padrao); }
+
+void grava(const QString &chave, const QVariant &valor)
+{
+    auto s = abre();
+    s->setValue(chave, valor);
+    s->sync();
+}
+
+void usaArquivo(const QString &arquivo) { arquivoDeTeste() = arquivo; }
+
+void lembraGeometria(QWidget *janela, const QString &nome)
+{
+    const QByteArray salva = le(chaveGeometria(nome)).toByteArray();
+    // Qt puts a restored window back inside the screen it was on, or on
+    // the primary one when that screen is gone.
+    if (!salva.isEmpty())
+        janela->restoreGeometry(salva);
+    janela->installEventFilter(new GuardaGeometria(janela, nome));
+}
+
+} // namespace Preferencias
