@@ -1,4 +1,5 @@
 #include "maintenance/FrmLocEmpresa.h"
+#include "maintenance/Preferencias.h"
 
 #include "maintenance/GradeDataset.h"
 
@@ -29,6 +30,8 @@ TFrmLocEmpresa::TFrmLocEmpresa(ConexaoBanco &cx, QWidget *parent)
     layout->addWidget(m_grade);
     layout->addWidget(botoes);
     resize(480, 360);
+    // Size and place of the last time, kept when it closes.
+    Preferencias::lembraGeometria(this, QStringLiteral("TFrmLocEmpresa"));
 }
 
 // The grid watches the table, which is a member: it goes first.

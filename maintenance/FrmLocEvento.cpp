@@ -1,4 +1,5 @@
 #include "maintenance/FrmLocEvento.h"
+#include "maintenance/Preferencias.h"
 
 #include "config/Configuracao.h"
 #include "data/Conexoes.h"
@@ -38,6 +39,8 @@ TFrmLocEvento::TFrmLocEvento(const Ambiente &ambiente, QWidget *parent)
     connect(m_grade, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancela, &QPushButton::clicked, this, &QDialog::reject);
+    // Size and place of the last time, kept when it closes.
+    Preferencias::lembraGeometria(this, QStringLiteral("TFrmLocEvento"));
 }
 
 TFrmLocEvento::~TFrmLocEvento()

@@ -1,4 +1,5 @@
 #include "maintenance/FrmLocHisto.h"
+#include "maintenance/Preferencias.h"
 #include "maintenance/Rotulos.h"
 
 #include "config/Erro.h"
@@ -86,6 +87,8 @@ TFrmLocHisto::TFrmLocHisto(TDM &dm, ServicoMensagens &msg, QWidget *parent) : QD
     connect(m_grade, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancela, &QPushButton::clicked, this, &QDialog::reject);
+    // Size and place of the last time, kept when it closes.
+    Preferencias::lembraGeometria(this, QStringLiteral("TFrmLocHisto"));
 }
 
 TFrmLocHisto::~TFrmLocHisto()

@@ -1,4 +1,5 @@
 #include "maintenance/FrmLocOrgao.h"
+#include "maintenance/Preferencias.h"
 
 #include "config/Erro.h"
 #include "config/Mensagens.h"
@@ -35,6 +36,8 @@ TFrmLocOrgao::TFrmLocOrgao(TDM &dm, ServicoMensagens &msg, QWidget *parent)
     connect(btConfirmar, &QPushButton::clicked, this, &QDialog::accept);
     connect(btFechar, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grade, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
+    // Size and place of the last time, kept when it closes.
+    Preferencias::lembraGeometria(this, QStringLiteral("TFrmLocOrgao"));
 }
 
 // The grid watches the organ table: it goes first, before the table it watches.

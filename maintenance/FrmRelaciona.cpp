@@ -1,4 +1,5 @@
 #include "maintenance/FrmRelaciona.h"
+#include "maintenance/Preferencias.h"
 
 #include "config/Configuracao.h"
 #include "config/Erro.h"
@@ -55,6 +56,8 @@ TFrmRelaciona::TFrmRelaciona(TDM &dm, ServicoMensagens &msg, QWidget *parent)
     TabelasCargos::configuraInsercaoRelacoes(CdsInsereRelacao, dm.Conexao);
     montaTela();
     resize(1000, 600);
+    // Size and place of the last time, kept when it closes.
+    Preferencias::lembraGeometria(this, QStringLiteral("TFrmRelaciona"));
 }
 
 // The grids watch the tables, which are members: they go first.

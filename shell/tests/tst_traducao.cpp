@@ -36,6 +36,9 @@ private slots:
         QTest::addColumn<QString>("traduzido");
         QTest::newRow("cancelar") << "QPlatformTheme" << "Cancel" << "Cancelar";
         QTest::newRow("pasta") << "QFileDialog" << "Directory:" << "Pasta:";
+        // Left in English by Qt's own files: the kind column of the file dialog.
+        QTest::newRow("tipo pasta") << "QAbstractFileIconProvider" << "Folder" << "Pasta";
+        QTest::newRow("tipo arquivo") << "QAbstractFileIconProvider" << "%1 File" << "Arquivo %1";
     }
     void textosDoQtEmPortugues()
     {
