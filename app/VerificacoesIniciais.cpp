@@ -22,13 +22,22 @@ QString textoFalha(QuemAbre quem)
     return quem == QuemAbre::Modulo ? TextoErroConexao + TextoFimModulo : TextoErroConexao;
 }
 
-// A folder without ZORB.INI (a --config naming the wrong folder) reads as
-// the default database location; the user is told what is really missing.
+// A folder without ZORB.INI (a --config naming the wrong folder), or a
+// ZORB.INI without the database folder, reads as the default database
+// location; the user is told what is really missing.
 QString razaoFalha(const Ambiente &amb, const QString &razao)
 {
     const QString pasta = LocalizaIni(amb, QStringLiteral("ZORB.INI"), false);
-    if (QFileInfo::exists(LocalizaArquivoSemCaixa(pasta, QStringLiteral("ZORB.INI"))))
-        return razao;
+    if (QFileInfo::exists(LocalizaArquivoSemCaixa(pasta, QStringLiteral("ZORB.INI")))) {
+        // Without the database folder the location would be resolved
+        // against whatever folder the program was started from.
+        if (!LeConfiguracao(amb, QStringLiteral("Caminho_Base_Dados")).trimmed().isEmpty())
+            return razao;
+        return QStringLiteral("O ZORB.INI da pasta %1 não informa a pasta do banco de dados (chave "
+                              "Caminho_Base_Dados da seção [ZORB]).\r"
+                              "Corrija o ZORB.INI ou informe com --config a pasta da instalação.\r\rDetalhe: %2")
+            .arg(QDir::toNativeSeparators(pasta), razao);
+    }
     return QStringLiteral("Arquivo ZORB.INI não encontrado na pasta %1.\r"
                           "Informe com --config a pasta da instalação que tem o ZORB.INI.")
         .arg(QDir::toNativeSeparators(pasta));

@@ -46,6 +46,11 @@ private slots:
         QTest::newRow("sem ZORB.INI")
             << "ini" << QuemAbre::Comando << "Erro ao Conectar com a Base de Dados!\rArquivo ZORB.INI não encontrado na pasta "
             << "Erro";
+        // An empty ZORB.INI names no database folder: said as such, not as
+        // a database missing from wherever the program was started.
+        QTest::newRow("ZORB.INI vazio")
+            << "ini vazio" << QuemAbre::Comando
+            << "Erro ao Conectar com a Base de Dados!\rO ZORB.INI da pasta " << "Erro";
         // The connection step has told the user and ends the application:
         // nothing is said twice.
         for (const QuemAbre quem : {QuemAbre::Modulo, QuemAbre::Comando})
@@ -66,6 +71,10 @@ private slots:
         Ambiente amb = b.ambiente();
         if (falha == QLatin1String("ini"))
             QVERIFY(QFile::remove(QDir(amb.pastaPrograma).filePath(QStringLiteral("ZORB.INI"))));
+        if (falha == QLatin1String("ini vazio")) {
+            QFile ini(QDir(amb.pastaPrograma).filePath(QStringLiteral("ZORB.INI")));
+            QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
         if (falha == QLatin1String("biblioteca"))
             amb.bibliotecaCliente = QStringLiteral("libnaoexiste_fbclient.so.9");
 
