@@ -2,19 +2,25 @@
 
 #include <ibase.h>
 
+#include <initializer_list>
+
 namespace ParametrosTransacao {
 
 namespace {
 
-QByteArray leituraConfirmada()
+// A parameter block: the version, then one byte per item.
+QByteArray bloco(std::initializer_list<int> itens)
 {
     QByteArray t;
     t.append(char(isc_tpb_version3));
-    t.append(char(isc_tpb_read_committed));
-    t.append(char(isc_tpb_rec_version));
-    t.append(char(isc_tpb_write));
-    t.append(char(isc_tpb_wait));
+    for (int i : itens)
+        t.append(char(i));
     return t;
+}
+
+QByteArray leituraConfirmada()
+{
+    return bloco({isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_write, isc_tpb_wait});
 }
 
 } // namespace
@@ -23,22 +29,12 @@ QByteArray tpb(Isolamento isolamento)
 {
     if (isolamento == Isolamento::LeituraConfirmada)
         return leituraConfirmada();
-    QByteArray t;
-    t.append(char(isc_tpb_version3));
-    t.append(char(isc_tpb_concurrency));
-    t.append(char(isc_tpb_read));
-    t.append(char(isc_tpb_wait));
-    return t;
+    return bloco({isc_tpb_concurrency, isc_tpb_read, isc_tpb_wait});
 }
 
 QByteArray tpbDoComando()
 {
-    QByteArray t;
-    t.append(char(isc_tpb_version3));
-    t.append(char(isc_tpb_concurrency));
-    t.append(char(isc_tpb_write));
-    t.append(char(isc_tpb_wait));
-    return t;
+    return bloco({isc_tpb_concurrency, isc_tpb_write, isc_tpb_wait});
 }
 
 QByteArray tpbEsperaLimitada(int esperaSegundos)
