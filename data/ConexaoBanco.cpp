@@ -6,6 +6,10 @@
 #include "data/ErroAbertura.h"
 #include "data/TransacaoBanco.h"
 
+#include <chrono>
+#include <future>
+#include <vector>
+
 using ClienteFirebird::Estado;
 
 ConexaoBanco::ConexaoBanco(const QString &nome) : m_nome(nome) {}
@@ -84,6 +88,32 @@ void ConexaoBanco::fecha()
     a->detach(st.s());
     if (st.falhou())
         a->release();   // the server dropped it already
+}
+
+void ConexaoBanco::fechaLadoALado(const QList<ConexaoBanco *> &conexoes, int prazoMs)
+{
+    struct Fechamento {
+        Firebird::IAttachment *anexo;   // held (addRef) while the close may still need cutting
+        Firebird::IMaster *mestre;
+        std::future<void> feito;
+    };
+    std::vector<Fechamento> fechando;
+    for (ConexaoBanco *c : conexoes) {
+        if (!c->conectada())
+            continue;
+        Firebird::IAttachment *a = c->anexo();
+        a->addRef();
+        fechando.push_back({a, c->mestre(), std::async(std::launch::async, [c] { c->fecha(); })});
+    }
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(prazoMs);
+    for (Fechamento &f : fechando) {
+        if (f.feito.wait_until(limite) != std::future_status::ready) {
+            Estado st(f.mestre);
+            f.anexo->cancelOperation(st.s(), fb_cancel_abort);
+        }
+        f.feito.wait();
+        f.anexo->release();
+    }
 }
 
 bool ConexaoBanco::conectada() const { return m_anexo != nullptr; }

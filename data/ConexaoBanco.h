@@ -2,6 +2,7 @@
 
 #include "data/ParametrosTransacao.h"
 
+#include <QList>
 #include <QMutex>
 #include <QSet>
 #include <QString>
@@ -43,6 +44,13 @@ public:
     void abre();                 // raises ErroBanco
     // Ends every statement and transaction still open on it, then detaches.
     void fecha();
+    // Closes these connections side by side, each on a thread of its own. A
+    // server that dropped a connection without telling the client can leave
+    // its close waiting for an answer that never comes: one that has not
+    // closed within `prazoMs` is cut on the client's side, which ends that
+    // wait with an error, and the close completes.
+    static void fechaLadoALado(const QList<ConexaoBanco *> &conexoes, int prazoMs = PrazoFechamentoMs);
+    static constexpr int PrazoFechamentoMs = 10000;
     bool conectada() const;
     QString nome() const { return m_nome; }
     // A new name for a connection not yet opened (a second set of connections

@@ -22,7 +22,6 @@
 #include <QTimer>
 #include <atomic>
 #include <exception>
-#include <future>
 #include <vector>
 
 namespace {
@@ -137,11 +136,7 @@ public:
         m_cursores.reset();   // cancels what runs ahead; before the connections close
         // On a server each close is a round trip: they go side by side, none
         // waiting for another (a stopped run lets its connections go at once).
-        std::vector<std::future<void>> fechando;
-        for (const auto &c : m_conexoes)
-            fechando.push_back(std::async(std::launch::async, [c = c.get()] { c->fecha(); }));
-        for (auto &f : fechando)
-            f.wait();
+        ConexaoBanco::fechaLadoALado(conexoes());
     }
     void prende(CanceladorBanco &c) const
     {
@@ -226,7 +221,10 @@ void ExecucaoGeracao::executaEmThread()
             }
             estado = w.m_saida.estado();
             w.m_saida.DescartaArquivo();
-        }   // the worker's connections close on the thread that opened them
+            // Before the worker ends, side by side, and never waiting without
+            // end on a server that dropped them.
+            ConexaoBanco::fechaLadoALado({&dmw.Conexao, &dmw.cxPCASP, &dmw.CxTce});
+        }
         mensagens = retidas.textos;
     });
 

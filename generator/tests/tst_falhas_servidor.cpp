@@ -9,6 +9,7 @@
 #include "config/Erro.h"
 #include "data/ComandoBanco.h"
 #include "data/ConexaoBanco.h"
+#include "RetransmissorMudo.h"
 #include "ServidorTeste.h"
 
 #include <QAtomicInt>
@@ -235,6 +236,33 @@ private slots:
         QVERIFY2(gerou(e.g.Confirmar(opcoes(QStringLiteral("401"), saida))),
                  qPrintable(e.msgs.textos().join(QLatin1Char('|'))));
         QCOMPARE(leBytes(arquivo), anterior);
+    }
+
+    // A server that falls silent in the middle of a connection's life, as
+    // one that dropped it without telling the client: closing the connection
+    // (its open statement and snapshot included) is cut short at the
+    // deadline instead of waiting for an answer for ever.
+    void fechamentoSemResposta()
+    {
+        RetransmissorMudo r(servidorteste::host());
+        if (!r.ok())
+            QSKIP(qPrintable(r.erro()));
+        ConexaoBanco c(QStringLiteral("servidor_mudo"));
+        c.banco = r.servidor() + QLatin1Char(':') + banco();
+        c.usuario = qEnvironmentVariable("TCMPA_SERVIDOR_TESTE_USUARIO_BANCO");
+        c.senha = qEnvironmentVariable("TCMPA_SERVIDOR_TESTE_SENHA_BANCO");
+        c.abre();
+        c.iniciaTransacao(ConexaoBanco::Isolamento::Instantaneo);
+        ComandoBanco q(c, QStringLiteral("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS"));
+        q.executa();
+        QVERIFY(q.proxima());
+
+        r.calaSe();
+        QElapsedTimer relogio;
+        relogio.start();
+        ConexaoBanco::fechaLadoALado({&c}, 1000);
+        QVERIFY(!c.conectada());
+        QVERIFY2(relogio.elapsed() < 8000, qPrintable(QStringLiteral("fechou em %1 ms").arg(relogio.elapsed())));
     }
 
     // A file size limit below the period file's size makes its writes fail,
