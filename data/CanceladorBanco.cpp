@@ -42,3 +42,15 @@ bool CanceladorBanco::cancela()
     }
     return true;
 }
+
+void CanceladorBanco::corta()
+{
+    QMutexLocker trava(&m_mutex);
+    if (m_anexos.isEmpty())
+        return;
+    ClienteFirebird::Estado st(m_mestre);
+    for (Firebird::IAttachment *a : m_anexos) {
+        a->cancelOperation(st.s(), fb_cancel_abort);
+        st.limpa();
+    }
+}

@@ -24,6 +24,10 @@ public:
     void solta();
     // Any thread. True when the request reached the client library.
     bool cancela();
+    // Any thread: closes the connections on the client's side at once
+    // (fb_cancel_abort), for a server that does not act on a cancel. Every
+    // later call on them fails; the server rolls their transactions back.
+    void corta();
 
 private:
     QMutex m_mutex;

@@ -101,6 +101,16 @@ std::atomic<int> s_execucoes{0};
 
 namespace {
 
+// How long a run's connections are given to close politely. A run that
+// stopped (cancelled, or failed) may leave statements executing on them,
+// and a server finishes a sort before it looks at a cancel: closing
+// politely would wait for it. What they hold is rolled back either way, so
+// they are soon cut instead.
+int prazoFechamento(bool desistindo)
+{
+    return desistindo ? 200 : ConexaoBanco::PrazoFechamentoMs;
+}
+
 // The run's snapshot, and the connections that execute its record-100
 // sources ahead when they read the same moment (else none: every source then
 // runs on the run's own connection, as it would without them).
@@ -135,8 +145,8 @@ public:
         m_dm.antecipados = nullptr;
         m_cursores.reset();   // cancels what runs ahead; before the connections close
         // On a server each close is a round trip: they go side by side, none
-        // waiting for another (a stopped run lets its connections go at once).
-        ConexaoBanco::fechaLadoALado(conexoes());
+        // waiting for another.
+        ConexaoBanco::fechaLadoALado(conexoes(), prazoFechamento(std::uncaught_exceptions() > 0));
     }
     void prende(CanceladorBanco &c) const
     {
@@ -223,7 +233,7 @@ void ExecucaoGeracao::executaEmThread()
             w.m_saida.DescartaArquivo();
             // Before the worker ends, side by side, and never waiting without
             // end on a server that dropped them.
-            ConexaoBanco::fechaLadoALado({&dmw.Conexao, &dmw.cxPCASP, &dmw.CxTce});
+            ConexaoBanco::fechaLadoALado({&dmw.Conexao, &dmw.cxPCASP, &dmw.CxTce}, prazoFechamento(falha != nullptr));
         }
         mensagens = retidas.textos;
     });
@@ -234,7 +244,10 @@ void ExecucaoGeracao::executaEmThread()
     // headless command looks there for a termination signal and cancels.
     QTimer vez;
     vez.setInterval(100);
-    QObject::connect(&vez, &QTimer::timeout, &espera, [this] { m_obs.processaEventos(); });
+    QObject::connect(&vez, &QTimer::timeout, &espera, [this, controle] {
+        m_obs.processaEventos();
+        controle->cortaSeIgnorado();
+    });
     vez.start();
     thread->start();
     espera.exec();

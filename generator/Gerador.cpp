@@ -128,6 +128,12 @@ void ExecucaoGeracao::executa()
     VerificaTabelaSequencia(dm);
     PreparaTabelaPendentes(dm);
     reservaPeriodo();
+    struct Leitura {   // the part of the run a cancel may cut short
+        ControleExecucao *c;
+        explicit Leitura(ControleExecucao *c) : c(c) { if (c) c->defineSomenteLeitura(true); }
+        ~Leitura() { fim(); }
+        void fim() { if (c) c->defineSomenteLeitura(false); }
+    } leitura(m_controle.get());
     m_saida.iniciaBlocos(codigo == QLatin1String("901") ? 5 : 9);
 
     const DescricaoExecucao &d = descricao();
@@ -149,6 +155,8 @@ void ExecucaoGeracao::executa()
     Registro_020(d, dm, m_saida);
     Registro_100(d, dm, m_saida, dm.CdsRet);
     Registro_999(m_saida);
+    leitura.fim();
+    m_saida.verificaCancelamento();
     m_saida.arquivo().descarrega();
     // The reading is over: the snapshot ends, and the sequence goes in a
     // short write transaction of its own.

@@ -265,6 +265,47 @@ private slots:
         QVERIFY2(relogio.elapsed() < 8000, qPrintable(QStringLiteral("fechou em %1 ms").arg(relogio.elapsed())));
     }
 
+    // A cancel the server never answers (it falls silent in the middle of
+    // the entries, as one busy in a long sort, or gone) still ends the run:
+    // its connections are cut, it fails as cancelled, and writes nothing.
+    void cancelamentoSemResposta()
+    {
+        auto r = std::make_unique<RetransmissorMudo>(servidorteste::host());
+        if (!r->ok())
+            QSKIP(qPrintable(r->erro()));
+        const QString config = pasta(QStringLiteral("mudo-config"));
+        QString erro;
+        QVERIFY2(servidorteste::escreveIniServidor(config, demo() + QStringLiteral("/ZORB_8/"), 2015, &erro,
+                                                   r->servidor()),
+                 qPrintable(erro));
+        ExecucaoServidor e(config);
+        // The window's own connection goes through the relay too, silent
+        // with the rest: the relay closes first, so that closing it fails
+        // at once instead of waiting for the silent server.
+        struct FechaAntes {
+            std::unique_ptr<RetransmissorMudo> &r;
+            ~FechaAntes() { r.reset(); }
+        } fechaAntes{r};
+        const QString saida = pasta(QStringLiteral("mudo"));
+        bool calado = false;
+        e.g.saida().aoAbrirBloco = [&](const SaidaGeracao &, const QString &titulo) {
+            if (calado || !titulo.startsWith(QLatin1String("100")))
+                return;
+            calado = true;
+            r->calaSe();
+            // As the window's "Cancelar": from the thread that started the run.
+            QMetaObject::invokeMethod(this, [&e] { e.g.Cancela(); }, Qt::QueuedConnection);
+        };
+        QElapsedTimer relogio;
+        relogio.start();
+        QCOMPARE(e.g.Confirmar(opcoes(QStringLiteral("403"), saida)), ExecucaoGeracao::Resultado::Falhou);
+        qInfo("geração cancelada em %lld ms", relogio.elapsed());
+        QVERIFY(calado);
+        QVERIFY2(e.msgs.textos().join(QLatin1Char('|')).contains(QStringLiteral("Geração cancelada pelo usuário")),
+                 qPrintable(e.msgs.textos().join(QLatin1Char('|'))));
+        QVERIFY(arquivosDa(saida).isEmpty());
+    }
+
     // A file size limit below the period file's size makes its writes fail,
     // as a full disk does (the database engine is the server, another
     // process, so the limit only touches the program's own writes).

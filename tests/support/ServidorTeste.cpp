@@ -55,7 +55,8 @@ bool liberaParaServidor(const QString &pasta, QString *erro)
     return true;
 }
 
-bool escreveIniServidor(const QString &pastaConfig, const QString &raizZorb, int ano, QString *erro)
+bool escreveIniServidor(const QString &pastaConfig, const QString &raizZorb, int ano, QString *erro,
+                        const QString &servidor)
 {
     const auto env = [](const char *nome) { return qEnvironmentVariable(nome); };
     QString raiz = QDir::cleanPath(raizZorb) + QLatin1Char('/');
@@ -66,7 +67,7 @@ bool escreveIniServidor(const QString &pastaConfig, const QString &raizZorb, int
         ini += valor.toUtf8();
         ini += "\r\n";
     };
-    linha("Servidor", host());
+    linha("Servidor", servidor.isEmpty() ? host() : servidor);
     linha("SO_Servidor", QStringLiteral("LINUX"));
     linha("Caminho_Base_Dados", raiz);
     linha("Diretorio_Servidor", raiz);

@@ -22,8 +22,10 @@ bool liberaParaServidor(const QString &pasta, QString *erro);
 // ZORB.INI of an installation whose databases lie under `raizZorb`
 // (".../ZORB_8/") and are opened through the server: Servidor, SO_Servidor
 // LINUX, the database folders, the year and the users and passwords from the
-// environment. Replaces any ZORB.INI in `pastaConfig`.
-bool escreveIniServidor(const QString &pastaConfig, const QString &raizZorb, int ano, QString *erro);
+// environment. Replaces any ZORB.INI in `pastaConfig`. `servidor`, when
+// given, names another way to the server (a relay: "127.0.0.1/porta").
+bool escreveIniServidor(const QString &pastaConfig, const QString &raizZorb, int ano, QString *erro,
+                        const QString &servidor = {});
 
 // Location of a database file through the server ("host:/path").
 QString localizacao(const QString &arquivo);
