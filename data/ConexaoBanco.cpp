@@ -53,11 +53,8 @@ void ConexaoBanco::abre()
     provedor->release();
     if (st.falhou()) {
         m_anexo = nullptr;
-        try {
-            st.lanca();
-        } catch (const ErroBanco &e) {
-            throw ErroBanco(ExplicaErroAbertura(banco, e), e.codigos());
-        }
+        const ErroBanco e = st.erroBruto();
+        throw ErroBanco(ExplicaErroAbertura(banco, e), e.codigos());
     }
     if (transacaoAoAbrir)
         iniciaTransacao(*transacaoAoAbrir);
