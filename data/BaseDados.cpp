@@ -96,6 +96,7 @@ bool TDM::salva(Dataset &ds)
             cx.iniciaTransacao();
         try {
             ds.post();
+            ds.guardaAlteracoes();
             falhas = ds.changeCount() > 0 ? ds.applyUpdates() : 0;
         } catch (...) {
             cx.rollback();
@@ -118,6 +119,9 @@ bool TDM::salva(Dataset &ds)
     try {
         cx.commit();
     } catch (const ErroBanco &e) {
+        // Rolled back (or, with the connection gone, not known to be kept):
+        // the changes are pending again, for the user to save once more.
+        ds.restauraAlteracoes();
         if (ConexaoPerdida(e))
             throw explicaPerdida(TextoPerdidaNaConfirmacao, e);
         throw;

@@ -198,6 +198,7 @@ std::unique_ptr<Linha> Dataset::Impl::leLinha(Leitura &lei)
 
 void Dataset::Impl::leProximaSequencial()
 {
+    alteracoesGuardadas.clear();
     linhas.clear();
     vis.clear();
     if (leitura && leitura->q->proxima()) {
