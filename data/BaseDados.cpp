@@ -1,6 +1,7 @@
 #include "data/BaseDados.h"
 
 #include "config/Erro.h"
+#include "data/ConexaoPerdida.h"
 #include "data/Conexoes.h"
 #include "data/TabelasEmpenho.h"
 #include "data/TabelasLicitacao.h"
@@ -63,27 +64,68 @@ int TDM::executaSQL(const QString &sql, const QVariantList &parametros)
     return Conexao.executa(sql, parametros);
 }
 
+namespace {
+
+const QString TextoPerdidaNaGravacao = QStringLiteral(
+    "A conexão com o banco de dados foi perdida durante a gravação (servidor reiniciado, conexão encerrada ou "
+    "rede interrompida) e nada foi gravado: as alterações continuam no formulário; confirme novamente. Não é "
+    "preciso fechar o programa.");
+const QString TextoPerdidaNaConfirmacao = QStringLiteral(
+    "A conexão com o banco de dados foi perdida no momento da confirmação (servidor reiniciado, conexão "
+    "encerrada ou rede interrompida): não é possível saber se as alterações foram gravadas. Feche o formulário, "
+    "abra-o novamente e confira os dados.");
+
+ErroBanco explicaPerdida(const QString &texto, const ErroBanco &e)
+{
+    return ErroBanco(texto + QStringLiteral("\r\rDetalhe: ") + e.mensagem(), e.codigos());
+}
+
+} // namespace
+
 bool TDM::salva(Dataset &ds)
 {
     ConexaoBanco &cx = ds.conexao() ? *ds.conexao() : Conexao;
     if (!cx.conectada())
         cx.abre();
-    if (!cx.emTransacao())
-        cx.iniciaTransacao();
     int falhas = 0;
+    // Up to the commit, a connection the server dropped has taken the
+    // transaction and everything written in it along: the rows are still in
+    // the change log, so the connection is opened again and the save repeated.
+    const auto grava = [&] {
+        if (!cx.emTransacao())
+            cx.iniciaTransacao();
+        try {
+            ds.post();
+            ds.guardaAlteracoes();
+            falhas = ds.changeCount() > 0 ? ds.applyUpdates() : 0;
+        } catch (...) {
+            cx.rollback();
+            throw;
+        }
+    };
     try {
-        ds.post();
-        if (ds.changeCount() > 0)
-            falhas = ds.applyUpdates();
-    } catch (...) {
-        cx.rollback();
+        RepeteSePerdida(cx, grava);
+    } catch (const ErroConexaoPerdida &) {
+        throw;
+    } catch (const ErroBanco &e) {
+        if (ConexaoPerdida(e))
+            throw explicaPerdida(TextoPerdidaNaGravacao, e);
         throw;
     }
     if (falhas != 0) {
         cx.rollback();
         return false;
     }
-    cx.commit();
+    try {
+        cx.commit();
+    } catch (const ErroBanco &e) {
+        // Rolled back (or, with the connection gone, not known to be kept):
+        // the changes are pending again, for the user to save once more.
+        ds.restauraAlteracoes();
+        if (ConexaoPerdida(e))
+            throw explicaPerdida(TextoPerdidaNaConfirmacao, e);
+        throw;
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "data/ClienteFirebird.h"
 
+#include "data/ErroComando.h"
 #include "platform/BibliotecaDinamica.h"
 
 #include <QHash>
@@ -92,17 +93,24 @@ void Estado::verifica()
         lanca();
 }
 
-void Estado::lanca()
+ErroBanco Estado::erroBruto()
 {
     const QVector<qint64> codigos = codigosDe(m_w.getErrors());
     const QString texto = textoDe(m_mestre, &m_w);
     m_w.init();
-    ErroBanco base(texto, codigos);
+    return ErroBanco(texto, codigos);
+}
+
+void Estado::lanca()
+{
+    const ErroBanco base = erroBruto();
+    const QVector<qint64> &codigos = base.codigos();
+    const QString texto = ExplicaErroComando(base);
     if (temCodigo(base, {isc_lock_conflict, isc_lock_timeout, isc_deadlock, isc_update_conflict}))
         throw ErroBloqueio(texto, codigos);
     if (temCodigo(base, {isc_unique_key_violation, isc_no_dup}))
         throw ErroChaveDuplicada(texto, codigos);
-    throw base;
+    throw ErroBanco(texto, codigos);
 }
 
 } // namespace ClienteFirebird

@@ -34,9 +34,15 @@ public:
     Firebird::CheckStatusWrapper *s() { return &m_w; }
     bool falhou() const { return (m_w.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
     // Raises the engine's error (ErroBloqueio, ErroChaveDuplicada or
-    // ErroBanco, each with the engine's codes and text) when the last call failed.
+    // ErroBanco, each with the engine's codes and text) when the last call
+    // failed. A failure of the machine the engine runs on (no room for
+    // temporary files, a database flagged read-only) is said in Portuguese
+    // first, the engine's text after it (ExplicaErroComando).
     void verifica();
     [[noreturn]] void lanca();
+    // The engine's error of the last call as it came (codes and text), and
+    // the status cleared: for a caller that explains it its own way.
+    ErroBanco erroBruto();
     void limpa() { m_w.init(); }
 
 private:

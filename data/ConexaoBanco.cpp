@@ -3,6 +3,7 @@
 #include "config/Erro.h"
 #include "data/ClienteFirebird.h"
 #include "data/ComandoBanco.h"
+#include "data/ConexaoPerdida.h"
 #include "data/ErroAbertura.h"
 #include "data/TransacaoBanco.h"
 
@@ -40,10 +41,22 @@ QByteArray ConexaoBanco::parametrosConexao() const
 
 void ConexaoBanco::abre()
 {
-    if (antesDeConectar)
+    if (antesDeConectar && !m_reabrindo)
         antesDeConectar(*this);
     if (conectada())
         return;
+    anexa();
+}
+
+void ConexaoBanco::reabre()
+{
+    fechaLadoALado({this});
+    m_reabrindo = true;
+    anexa();
+}
+
+void ConexaoBanco::anexa()
+{
     m_mestre = ClienteFirebird::mestre(biblioteca);
     const QByteArray dpb = parametrosConexao();
     Estado st(m_mestre);
@@ -53,18 +66,17 @@ void ConexaoBanco::abre()
     provedor->release();
     if (st.falhou()) {
         m_anexo = nullptr;
-        try {
-            st.lanca();
-        } catch (const ErroBanco &e) {
-            throw ErroBanco(ExplicaErroAbertura(banco, e), e.codigos());
-        }
+        const ErroBanco e = st.erroBruto();
+        throw ErroBanco(ExplicaErroAbertura(banco, e), e.codigos());
     }
+    m_reabrindo = false;
     if (transacaoAoAbrir)
         iniciaTransacao(*transacaoAoAbrir);
 }
 
 void ConexaoBanco::fecha()
 {
+    m_reabrindo = false;
     if (!m_anexo)
         return;
     QList<ComandoBanco *> comandos;
@@ -126,8 +138,10 @@ void ConexaoBanco::iniciaTransacao(Isolamento isolamento)
         return;
     if (!conectada())
         abre();
-    if (!m_transacao)
-        m_transacao = std::make_unique<TransacaoBanco>(*this, isolamento);
+    RepeteSePerdida(*this, [&] {
+        if (!m_transacao)   // reopening starts the one set to start on opening
+            m_transacao = std::make_unique<TransacaoBanco>(*this, isolamento);
+    });
 }
 
 void ConexaoBanco::commit()

@@ -42,6 +42,14 @@ public:
     QString biblioteca;   // client library (ZORB.INI's DLL); empty = the platform's default
 
     void abre();                 // raises ErroBanco
+    // Drops what is left of a connection the server lost (a close that gets
+    // no answer is cut, as fechaLadoALado does) and opens it again on the
+    // same database with the same user and parameters: the before-connect
+    // step does not run again, so a reference database that cannot be
+    // reached now fails this open instead of ending the program. Raises
+    // ErroBanco when it cannot be opened; then the next abre() tries the same
+    // database again, until an explicit fecha().
+    void reabre();
     // Ends every statement and transaction still open on it, then detaches.
     void fecha();
     // Closes these connections side by side, each on a thread of its own. A
@@ -59,7 +67,8 @@ public:
 
     // The explicit transaction: read committed for the save idiom, a
     // read-only snapshot for a generation run's reading. Every other
-    // statement commits on its own.
+    // statement commits on its own. Starting it on a connection the server
+    // has dropped opens the connection again first: nothing was in flight.
     using Isolamento = ParametrosTransacao::Isolamento;
     bool emTransacao() const;
     void iniciaTransacao(Isolamento isolamento = Isolamento::LeituraConfirmada);
@@ -90,7 +99,9 @@ public:
 
 private:
     QByteArray parametrosConexao() const;
+    void anexa();
 
+    bool m_reabrindo = false;   // lost and not yet opened again: abre() keeps the parameters
     QString m_nome;
     Firebird::IMaster *m_mestre = nullptr;
     Firebird::IAttachment *m_anexo = nullptr;

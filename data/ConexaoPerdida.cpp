@@ -5,6 +5,26 @@
 
 #include <iberror.h>
 
+namespace {
+
+// Opens again a connection found gone; the failure says both what happened
+// and why it could not be undone.
+void reabrePerdida(ConexaoBanco &conexao)
+{
+    try {
+        conexao.reabre();
+    } catch (const ErroBanco &e) {
+        throw ErroConexaoPerdida(
+            QStringLiteral("A conexão com o banco de dados foi perdida (servidor reiniciado, conexão encerrada ou "
+                           "rede interrompida) e não pôde ser refeita agora: verifique o servidor e tente "
+                           "novamente; não é preciso fechar o programa.\r\r")
+                + e.mensagem(),
+            e.codigos());
+    }
+}
+
+} // namespace
+
 bool ConexaoPerdida(const ErroBanco &erro)
 {
     // Attachment ended or server shut down; network read or write failed.
@@ -23,6 +43,19 @@ void ReabreSePerdida(ConexaoBanco &conexao)
     } catch (const ErroBanco &) {
         // gone (or unusable): opened again below
     }
-    conexao.fecha();
-    conexao.abre();
+    reabrePerdida(conexao);
+}
+
+void RepeteSePerdida(ConexaoBanco &conexao, const std::function<void()> &passo)
+{
+    const bool repetivel = conexao.conectada() && !conexao.emTransacao();
+    try {
+        passo();
+        return;
+    } catch (const ErroBanco &e) {
+        if (!repetivel || !ConexaoPerdida(e))
+            throw;
+    }
+    reabrePerdida(conexao);
+    passo();
 }

@@ -337,6 +337,24 @@ void Dataset::cancelUpdates()
     d->avisa();
 }
 
+void Dataset::guardaAlteracoes()
+{
+    d->alteracoesGuardadas.clear();
+    for (Linha *l : d->logAlteracoes())
+        d->alteracoesGuardadas.emplace_back(l, *l);
+}
+
+void Dataset::restauraAlteracoes()
+{
+    if (d->alteracoesGuardadas.empty())
+        return;
+    for (auto &[l, copia] : d->alteracoesGuardadas)
+        *l = std::move(copia);
+    d->alteracoesGuardadas.clear();
+    d->refazVisao();
+    d->avisa();
+}
+
 QString Dataset::erroAplicacao() const { return d->erroAplicacao; }
 
 // --- index, search, filter ----------------------------------------------------

@@ -118,6 +118,14 @@ public:
     // it the apply runs in a transaction of its own and commits the rows written.
     int applyUpdates();
     void cancelUpdates();
+    // Inside the caller's transaction applyUpdates() takes the rows it wrote
+    // out of the log at once; when that transaction then does not commit,
+    // they were not kept. guardaAlteracoes() keeps the log as it is (each
+    // row's state, values and values as read) and restauraAlteracoes() puts
+    // it back, so the same changes can be saved again; a later change to
+    // one of those rows is undone with it. Closing drops what was kept.
+    void guardaAlteracoes();
+    void restauraAlteracoes();
     QString erroAplicacao() const; // the database's message for the last row not written
 
     // --- index, search, filter

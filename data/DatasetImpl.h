@@ -161,6 +161,9 @@ struct Dataset::Impl {
 
     std::vector<std::unique_ptr<Linha>> linhas; // natural order
     std::vector<Linha *> vis;                   // visible rows in index order
+    // The change log as guardaAlteracoes() found it: each logged row and a
+    // copy of it then.
+    std::vector<std::pair<Linha *, Linha>> alteracoesGuardadas;
     int pos = -1;
     bool fimArq = true, inicioArq = true;
 
@@ -508,6 +511,7 @@ struct Dataset::Impl {
 
     void limpaLinhas()
     {
+        alteracoesGuardadas.clear();
         linhas.clear();
         vis.clear();
         pos = -1;

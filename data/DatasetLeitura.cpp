@@ -3,6 +3,8 @@
 
 #include "data/DatasetImpl.h"
 
+#include "data/ConexaoPerdida.h"
+
 #include <ibase.h>
 
 std::unique_ptr<ComandoBanco> PreparaCursor(ConexaoBanco &cx, const QString &sql, const QVariantList &parametros)
@@ -196,6 +198,7 @@ std::unique_ptr<Linha> Dataset::Impl::leLinha(Leitura &lei)
 
 void Dataset::Impl::leProximaSequencial()
 {
+    alteracoesGuardadas.clear();
     linhas.clear();
     vis.clear();
     if (leitura && leitura->q->proxima()) {
@@ -230,7 +233,17 @@ void Dataset::open()
     if (d->aberto)
         return;
     d->limpaLinhas();
-    d->leConsulta();
+    if (d->cx && !d->cursorPronto) {
+        // A read leaves nothing behind: on a connection the server dropped
+        // it runs again once the connection is open again.
+        RepeteSePerdida(*d->cx, [this] {
+            d->leitura.reset();
+            d->limpaLinhas();
+            d->leConsulta();
+        });
+    } else {
+        d->leConsulta();
+    }
     d->aberto = true;
     d->estado = Estado::Navegando;
     d->erroAplicacao.clear();

@@ -8,10 +8,26 @@
 
 namespace {
 
+// Longer than the longest path any system the program runs on accepts
+// (32,767 characters on Windows, 4,096 bytes on Linux): the engine refuses
+// such a location before it reaches the system, with a generic code.
+bool caminhoAlemDeQualquerLimite(const QString &banco) { return banco.size() > 32767; }
+
 struct Caso {
     std::initializer_list<qint64> codigos;   // any of them (an OS error number negated)
     const char *explicacao;
+    bool (*tambem)(const QString &banco) = nullptr;   // a further condition on the location, when set
 };
+
+// The location as a message shows it: a very long one by its start and end.
+QString localNaMensagem(const QString &banco)
+{
+    constexpr int Inicio = 120, Fim = 60;
+    if (banco.size() <= Inicio + Fim + 20)
+        return banco;
+    return banco.left(Inicio) + QStringLiteral(" (…) ") + banco.right(Fim)
+        + QStringLiteral(" (%1 caracteres)").arg(banco.size());
+}
 
 // In the order they are tested: the first that matches explains the failure.
 const Caso kCasos[] = {
@@ -27,10 +43,16 @@ const Caso kCasos[] = {
     {{-ENAMETOOLONG},
      "O caminho do banco de dados %1 é longo demais para o sistema: mova o banco para uma pasta de nome "
      "mais curto e ajuste a chave Caminho_Base_Dados do ZORB.INI."},
+    {{isc_random},
+     "O caminho do banco de dados %1 é longo demais para o sistema: mova o banco para uma pasta de nome "
+     "mais curto e ajuste a chave Caminho_Base_Dados do ZORB.INI.",
+     caminhoAlemDeQualquerLimite},
     {{isc_bad_db_format, isc_wrong_ods},
      "O arquivo %1 não é um banco de dados do Firebird que este programa abra: verifique as chaves "
      "Caminho_Base_Dados e Ano do ZORB.INI."},
-    {{isc_read_only_database, -EACCES, -EROFS, -EPERM},
+    // A file the engine's process may read but not write ("no permission for
+    // read-write access"), on a server running as its own user.
+    {{isc_read_only_database, isc_no_priv, -EACCES, -EROFS, -EPERM},
      "O banco de dados %1 não pode ser gravado (arquivo ou pasta somente leitura, ou sem permissão): "
      "dê ao usuário permissão de gravação no arquivo e na pasta."},
     {{-ENOSPC},
@@ -49,7 +71,8 @@ const Caso kCasos[] = {
 QString ExplicaErroAbertura(const QString &banco, const ErroBanco &erro)
 {
     for (const Caso &c : kCasos)
-        if (ClienteFirebird::temCodigo(erro, c.codigos))
-            return QString::fromUtf8(c.explicacao).arg(banco) + QStringLiteral("\r\rDetalhe: ") + erro.mensagem();
+        if (ClienteFirebird::temCodigo(erro, c.codigos) && (!c.tambem || c.tambem(banco)))
+            return QString::fromUtf8(c.explicacao).arg(localNaMensagem(banco)) + QStringLiteral("\r\rDetalhe: ")
+                + erro.mensagem();
     return erro.mensagem();
 }

@@ -292,7 +292,8 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
         falha = e.mensagem();
         conversao = ErroDeConversao(e);
         const auto *b = dynamic_cast<const ErroBanco *>(&e);
-        perdida = b && ConexaoPerdida(*b);
+        // One that could not be opened again says so already.
+        perdida = b && ConexaoPerdida(*b) && !dynamic_cast<const ErroConexaoPerdida *>(b);
     } catch (const std::exception &e) {
         falhou = true;
         falha = QString::fromLocal8Bit(e.what());

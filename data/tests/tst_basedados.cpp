@@ -105,6 +105,44 @@ private slots:
         QCOMPARE(produ(90002), QStringLiteral("MEU TAMBÉM"));
     }
 
+    // A commit the database refuses after every row was written: the save
+    // raises, nothing is stored, and the changes are pending again, so that
+    // the next save (here with a value the database accepts) writes them.
+    void commitRecusadoMantemAsAlteracoes()
+    {
+        bt->executa(QStringLiteral(
+            "CREATE EXCEPTION TST_RECUSA 'commit recusado';\n"
+            "CREATE TRIGGER TST_RECUSA_COMMIT ON TRANSACTION COMMIT AS BEGIN "
+            "IF (EXISTS (SELECT 1 FROM DESHIS WHERE PRODU = 'RECUSADO')) THEN EXCEPTION TST_RECUSA; END;\n"));
+        Dataset &h = dm->CdsHisto;
+        h.open();
+        QVERIFY(h.locate(QStringLiteral("HISTO"), 90001));
+        h.edit();
+        h.setValue(QStringLiteral("PRODU"), QStringLiteral("ALTERADO"));
+        h.append();
+        h.setValue(QStringLiteral("HISTO"), 90003);
+        h.setValue(QStringLiteral("PRODU"), QStringLiteral("RECUSADO"));
+        try {
+            dm->salva(h);
+            QFAIL("o commit recusado não chegou à gravação");
+        } catch (const ErroBanco &e) {
+            QVERIFY2(e.mensagem().contains(QLatin1String("commit recusado")), qPrintable(e.mensagem()));
+        }
+        QVERIFY(!dm->Conexao.emTransacao());
+        QCOMPARE(h.changeCount(), 2);
+        QCOMPARE(produ(90001), QStringLiteral("PRIMEIRO"));
+        QCOMPARE(produ(90003), QStringLiteral("<sem linha>"));
+        QVERIFY(h.locate(QStringLiteral("HISTO"), 90003));
+        QCOMPARE(h.asString(QStringLiteral("PRODU")), QStringLiteral("RECUSADO"));
+
+        h.edit();
+        h.setValue(QStringLiteral("PRODU"), QStringLiteral("ACEITO"));
+        QVERIFY(dm->salva(h));
+        QCOMPARE(h.changeCount(), 0);
+        QCOMPARE(produ(90001), QStringLiteral("ALTERADO"));
+        QCOMPARE(produ(90003), QStringLiteral("ACEITO"));
+    }
+
     void carregaXml()
     {
         dm->CdsXML.close();

@@ -14,11 +14,17 @@
 #include "data/TransacaoBanco.h"
 #include "data/TransacaoNativa.h"
 
+#include <QProcess>
 #include <QtTest>
 
 #include <chrono>
+#include <csignal>
 #include <future>
+#include <ibase.h>
 #include <iberror.h>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -55,6 +61,34 @@ template <typename F> std::optional<ErroBanco> erroDe(F f)
     }
     return std::nullopt;
 }
+
+// Flags the database read-only, as "gfix -mode read_only" does: an
+// attachment of the owner asking for it, with no other one open.
+void marcaSomenteLeitura(const QString &arquivo)
+{
+    Firebird::IMaster *m = ClienteFirebird::mestre();
+    ClienteFirebird::Estado st(m);
+    Firebird::IXpbBuilder *dpb = m->getUtilInterface()->getXpbBuilder(st.s(), Firebird::IXpbBuilder::DPB, nullptr, 0);
+    st.verifica();
+    dpb->insertString(st.s(), isc_dpb_user_name, "SYSDBA");
+    dpb->insertInt(st.s(), isc_dpb_set_db_readonly, 1);
+    const QByteArray local = arquivo.toUtf8();
+    Firebird::IProvider *provedor = m->getDispatcher();
+    Firebird::IAttachment *a =
+        provedor->attachDatabase(st.s(), local.constData(), dpb->getBufferLength(st.s()), dpb->getBuffer(st.s()));
+    provedor->release();
+    dpb->dispose();
+    st.verifica();
+    a->detach(st.s());
+    st.verifica();
+}
+
+// A sort far beyond the engine's memory for temporary data (64 MB by
+// default): 30,000 keys of 8,000 bytes, about 240 MB, go to its temporary files.
+const QString ConsultaQueOrdena = QStringLiteral(
+    "WITH RECURSIVE N (I) AS (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT I + 1 FROM N WHERE I < 1000) "
+    "SELECT CAST(A.I * 1000 + B.I AS CHAR(8000) CHARACTER SET OCTETS) AS CHAVE FROM N A, N B "
+    "WHERE B.I <= 30 ORDER BY 1 DESC");
 
 } // namespace
 
@@ -232,6 +266,115 @@ private slots:
         QVERIFY2(ConexaoPerdida(*e), qPrintable(e->mensagem()));
         ReabreSePerdida(*vitima);
         QCOMPARE(vitima->consulta(QStringLiteral("SELECT 1 FROM RDB$DATABASE")).value(0).value(0).toInt(), 1);
+    }
+
+    // Databases that cannot be opened for a reason of the machine, each told
+    // in one Portuguese sentence, the engine's text as its detail: a location
+    // beyond any system's path limit (the engine answers with a generic
+    // code), one beyond this system's limit, and a file the server's own
+    // user may read but not write.
+    void aberturaRecusada_data()
+    {
+        QTest::addColumn<QString>("local");        // "<pasta>" stands for the fixture's folder
+        QTest::addColumn<bool>("noServidor");
+        QTest::addColumn<QString>("inicio");
+        const QString longo = QStringLiteral("O caminho do banco de dados <pasta>/");
+        QTest::newRow("caminho de 200 mil caracteres")
+            << QStringLiteral("<pasta>/") + QString(200000, QLatin1Char('a')) + QStringLiteral(".FDB") << false << longo;
+        QTest::newRow("caminho de 5 mil caracteres")
+            << QStringLiteral("<pasta>/") + QString(5000, QLatin1Char('a')) + QStringLiteral(".FDB") << false << longo;
+        QTest::newRow("arquivo só de leitura para o servidor")
+            << QStringLiteral("<contabil>") << true << QStringLiteral("O banco de dados <servidor> não pode ser gravado");
+    }
+    void aberturaRecusada()
+    {
+        QFETCH(QString, local);
+        QFETCH(bool, noServidor);
+        QFETCH(QString, inicio);
+        cx.reset();
+        std::unique_ptr<ConexaoBanco> c;
+        if (noServidor) {
+            EXIGE_SERVIDOR_TESTE();
+            QString erro;
+            QVERIFY2(servidorteste::liberaParaServidor(banco->pasta(), &erro), qPrintable(erro));
+            // Owned by this process's user (root in the CI, whom no
+            // permission stops), readable by all, writable by none: the
+            // server runs as a user of its own.
+            QVERIFY(QFile::setPermissions(banco->bancoContabil(),
+                                          QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+            c = conectaServidor(banco->bancoContabil(), QStringLiteral("tst_somente_leitura"));
+            inicio.replace(QStringLiteral("<servidor>"), c->banco);
+        } else {
+            c = std::make_unique<ConexaoBanco>(QStringLiteral("tst_abertura_recusada"));
+            c->banco = local.replace(QStringLiteral("<pasta>"), banco->pasta());
+            c->usuario = kUsuario;
+        }
+        inicio.replace(QStringLiteral("<pasta>"), banco->pasta());
+        const auto e = erroDe([&] { c->abre(); });
+        QVERIFY(e);
+        const QString texto = e->mensagem();
+        QVERIFY2(texto.startsWith(inicio), qPrintable(texto.left(600)));
+        QVERIFY2(texto.contains(QLatin1String("\r\rDetalhe: ")), qPrintable(texto.left(600)));
+        // The sentence names the location by its ends, not by all of it.
+        QVERIFY2(texto.indexOf(QLatin1String("Detalhe: ")) < 600, qPrintable(texto.left(600)));
+        QVERIFY(!c->conectada());
+    }
+
+    // A database flagged read-only opens and reads; a write is refused with
+    // a sentence saying why and what to do.
+    void bancoMarcadoSomenteLeitura()
+    {
+        cx.reset();
+        marcaSomenteLeitura(banco->bancoContabil());
+        auto c = conecta(banco->bancoContabil(), QStringLiteral("tst_marcado_somente_leitura"));
+        QCOMPARE(c->consulta(QStringLiteral("SELECT COUNT(*) FROM TST_VALORES")).value(0).value(0).toInt(), 0);
+        const auto e = erroDe([&] { c->executa(QStringLiteral("INSERT INTO TST_VALORES (ID) VALUES (1)")); });
+        QVERIFY(e);
+        QVERIFY(e->tem(isc_read_only_database));
+        QVERIFY2(e->mensagem().startsWith(QStringLiteral("O banco de dados está marcado como somente leitura")),
+                 qPrintable(e->mensagem()));
+        QVERIFY2(e->mensagem().contains(QLatin1String("\r\rDetalhe: ")), qPrintable(e->mensagem()));
+    }
+
+    // The engine's temporary files cannot grow during a large sort: the
+    // query fails with a sentence about the temporary folder. The engine
+    // reads its temporary folder once per process, and the limit on file
+    // size applies to the whole process: this test runs itself in a child
+    // process, its temporary folder apart and the limit a little above the
+    // database's size (so that only the temporary files reach it).
+    void pastaTemporariaCheia()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("o limite de tamanho de arquivo do processo é do POSIX");
+#else
+        if (qEnvironmentVariableIsSet("TCMPA_FILHO_PASTA_TEMPORARIA")) {
+            const rlim_t limite = rlim_t(QFileInfo(banco->bancoContabil()).size()) + 16 * 1024 * 1024;
+            std::signal(SIGXFSZ, SIG_IGN);   // a write beyond it fails instead of ending the process
+            const rlimit r{limite, limite};
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &r), 0);
+            const auto e = erroDe([&] { cx->consulta(ConsultaQueOrdena); });
+            QVERIFY2(e, "a ordenação terminou sem usar a pasta temporária");
+            QVERIFY2(e->tem(isc_out_of_temp_space), qPrintable(e->mensagem()));
+            QVERIFY2(e->mensagem().startsWith(QStringLiteral("A pasta temporária do Firebird ficou sem espaço")),
+                     qPrintable(e->mensagem()));
+            QVERIFY2(e->mensagem().contains(QLatin1String("\r\rDetalhe: ")), qPrintable(e->mensagem()));
+            return;
+        }
+        QTemporaryDir temporaria;
+        QVERIFY(temporaria.isValid());
+        QProcess filho;
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.insert(QStringLiteral("TCMPA_FILHO_PASTA_TEMPORARIA"), QStringLiteral("1"));
+        amb.insert(QStringLiteral("FIREBIRD_TMP"), temporaria.path());
+        filho.setProcessEnvironment(amb);
+        filho.setProcessChannelMode(QProcess::MergedChannels);
+        filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("pastaTemporariaCheia")});
+        QVERIFY(filho.waitForStarted());
+        QVERIFY(filho.waitForFinished(300000));
+        const QByteArray saida = filho.readAll();
+        QVERIFY2(filho.exitStatus() == QProcess::NormalExit && filho.exitCode() == 0, saida.constData());
+        QVERIFY2(!saida.contains("SKIP"), saida.constData());
+#endif
     }
 
     // What a transaction left in scope wrote is rolled back.
