@@ -1,5 +1,6 @@
 #include "RetransmissorMudo.h"
 
+#include <QStringList>
 #include <QtGlobal>
 
 #ifdef Q_OS_UNIX
