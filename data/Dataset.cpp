@@ -338,6 +338,7 @@ void Dataset::cancelUpdates()
 }
 
 QString Dataset::erroAplicacao() const { return d->erroAplicacao; }
+QVector<qint64> Dataset::codigosErroAplicacao() const { return d->codigosErroAplicacao; }
 
 // --- index, search, filter ----------------------------------------------------
 

@@ -119,6 +119,8 @@ public:
     int applyUpdates();
     void cancelUpdates();
     QString erroAplicacao() const; // the database's message for the last row not written
+    // The engine's codes of that message (none when the row was not found).
+    QVector<qint64> codigosErroAplicacao() const;
 
     // --- index, search, filter
     // "C8" or "evento;grupo"; a field list prefixed by nothing is ascending.

@@ -218,7 +218,10 @@ bool Dataset::Impl::executaComando(Gravacao &g, Linha *l, const Comando &c)
                             : QStringLiteral("Mais de um registro corresponde ao registro alterado.");
     } catch (const ErroBanco &e) {
         erroAplicacao = e.mensagem();
+        codigosErroAplicacao = e.codigos();
+        return false;
     }
+    codigosErroAplicacao.clear();
     return false;
 }
 
@@ -267,6 +270,7 @@ int Dataset::Impl::aplica()
     if (transacaoPropria)
         cx->iniciaTransacao();
     erroAplicacao.clear();
+    codigosErroAplicacao.clear();
     try {
         for (Linha *l : log)
             gravaLinha(g, l);

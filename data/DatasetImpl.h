@@ -179,6 +179,7 @@ struct Dataset::Impl {
     bool filtroAtivo = false;
 
     QString erroAplicacao;
+    QVector<qint64> codigosErroAplicacao;
     std::map<int, std::function<void()>> observadores;
     int proxObservador = 1;
 

@@ -234,6 +234,7 @@ void Dataset::open()
     d->aberto = true;
     d->estado = Estado::Navegando;
     d->erroAplicacao.clear();
+    d->codigosErroAplicacao.clear();
     try {
         d->ativaIndice();
         d->ativaFiltro();
