@@ -112,6 +112,11 @@ ComandoBanco::~ComandoBanco()
 // converts it to the column's), text in UTF-8, the connection's character set.
 void ComandoBanco::preparaEntrada(const QVariantList &parametros)
 {
+    if (m_metaEntrada) {
+        m_metaEntrada->release();
+        m_metaEntrada = nullptr;
+    }
+    m_entrada.clear();
     Estado st(m_cx.mestre());
     Firebird::IMessageMetadata *original = m_st->getInputMetadata(st.s());
     st.verifica();
@@ -260,10 +265,27 @@ void ComandoBanco::preparaSaida()
     st.verifica();
 }
 
+void ComandoBanco::associa(const QVariantList &parametros)
+{
+    if (!m_st)
+        throw ErroBanco(QStringLiteral("Comando já encerrado: %1").arg(m_sql));
+    fechaCursor();
+    m_linhaUnica = false;
+    preparaEntrada(parametros);
+}
+
 void ComandoBanco::executa()
 {
     if (!m_st)
         throw ErroBanco(QStringLiteral("Comando já encerrado: %1").arg(m_sql));
+    fechaCursor();
+    if (!m_tr) {   // its own transaction ended with the run before
+        m_tr = m_cx.transacao();
+        if (!m_tr) {
+            m_propria = std::make_unique<TransacaoBanco>(m_cx, ParametrosTransacao::tpbDoComando());
+            m_tr = m_propria.get();
+        }
+    }
     Estado st(m_cx.mestre());
     auto *entrada = m_entrada.isEmpty() ? nullptr : m_entrada.data();
     auto *saida = m_colunas.isEmpty() ? nullptr : m_metaSaida;
@@ -415,18 +437,23 @@ void ComandoBanco::terminaPropria(bool confirma)
         t->rollback();
 }
 
+void ComandoBanco::fechaCursor()
+{
+    if (!m_rs)
+        return;
+    Estado st(m_cx.mestre());
+    m_rs->close(st.s());
+    if (st.falhou())
+        m_rs->release();
+    m_rs = nullptr;
+}
+
 void ComandoBanco::encerra()
 {
     if (!m_st)
         return;   // ended already (perhaps with its connection, which may be gone)
+    fechaCursor();
     Estado st(m_cx.mestre());
-    if (m_rs) {
-        m_rs->close(st.s());
-        if (st.falhou())
-            m_rs->release();
-        st.limpa();
-        m_rs = nullptr;
-    }
     if (m_st) {
         m_st->free(st.s());
         if (st.falhou())

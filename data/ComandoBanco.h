@@ -44,7 +44,12 @@ public:
     ComandoBanco(const ComandoBanco &) = delete;
     ComandoBanco &operator=(const ComandoBanco &) = delete;
 
+    // Binds the "?" to other values for the next executa(), the statement
+    // staying prepared (an open cursor is closed first).
+    void associa(const QVariantList &parametros);
     // Runs the statement; a query opens its cursor. Any thread, one at a time.
+    // Again after associa(): a statement whose transaction of its own ended
+    // runs in a new one (or in the connection's explicit one, if open now).
     void executa();
     // The next row of the result (a statement with RETURNING has one); false
     // at the end.
@@ -69,6 +74,7 @@ private:
     void preparaEntrada(const QVariantList &parametros);
     void preparaSaida();
     void terminaPropria(bool confirma);
+    void fechaCursor();
     QByteArray leBlob(const unsigned char *id) const;
 
     ConexaoBanco &m_cx;
