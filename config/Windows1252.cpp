@@ -44,8 +44,10 @@ void AcrescentaWindows1252(QByteArray &destino, QStringView texto)
     const qsizetype inicio = destino.size();
     destino.resize(inicio + texto.size());
     char *p = destino.data() + inicio;
-    for (QChar c : texto)
-        *p++ = ByteWindows1252(c.unicode());
+    for (QChar c : texto) {
+        const char16_t u = c.unicode();
+        *p++ = u < 0x80 ? char(u) : ByteWindows1252(u);   // nearly every character of a line is ASCII
+    }
 }
 
 QByteArray CodificaWindows1252(QStringView texto)

@@ -43,14 +43,18 @@ template <typename T> T le(const unsigned char *p)
 template <typename T> void grava(unsigned char *p, T v) { std::memcpy(p, &v, sizeof v); }
 
 // Text of a CHAR column arrives padded to its byte length: cut to the
-// declared characters, dropping nothing but blanks.
+// declared characters, dropping nothing but blanks. The blanks at the end
+// are counted on the bytes (one byte, one character in UTF-8), so the
+// padding is never decoded.
 QString textoFixo(const char *p, unsigned bytes, int caracteres)
 {
-    QString s = QString::fromUtf8(p, qsizetype(bytes));
-    qsizetype fim = s.size();
-    while (fim > caracteres && s[fim - 1] == QLatin1Char(' '))
-        --fim;
-    s.truncate(fim);
+    qsizetype n = qsizetype(bytes);
+    while (n > 0 && p[n - 1] == ' ')
+        --n;
+    QString s = QString::fromUtf8(p, n);
+    const qsizetype brancos = qMin<qsizetype>(qsizetype(bytes) - n, caracteres - s.size());
+    if (brancos > 0)
+        s.append(QString(brancos, QLatin1Char(' ')));
     return s;
 }
 
@@ -112,6 +116,11 @@ ComandoBanco::~ComandoBanco()
 // converts it to the column's), text in UTF-8, the connection's character set.
 void ComandoBanco::preparaEntrada(const QVariantList &parametros)
 {
+    if (m_metaEntrada) {
+        m_metaEntrada->release();
+        m_metaEntrada = nullptr;
+    }
+    m_entrada.clear();
     Estado st(m_cx.mestre());
     Firebird::IMessageMetadata *original = m_st->getInputMetadata(st.s());
     st.verifica();
@@ -258,12 +267,31 @@ void ComandoBanco::preparaSaida()
     st.verifica();
     m_saida = QByteArray(int(m_metaSaida->getMessageLength(st.s())), '\0');
     st.verifica();
+    m_anterior = QByteArray(m_saida.size(), '\0');
+}
+
+void ComandoBanco::associa(const QVariantList &parametros)
+{
+    if (!m_st)
+        throw ErroBanco(QStringLiteral("Comando já encerrado: %1").arg(m_sql));
+    fechaCursor();
+    m_linhaUnica = false;
+    preparaEntrada(parametros);
 }
 
 void ComandoBanco::executa()
 {
     if (!m_st)
         throw ErroBanco(QStringLiteral("Comando já encerrado: %1").arg(m_sql));
+    fechaCursor();
+    m_temAnterior = m_temAtual = false;
+    if (!m_tr) {   // its own transaction ended with the run before
+        m_tr = m_cx.transacao();
+        if (!m_tr) {
+            m_propria = std::make_unique<TransacaoBanco>(m_cx, ParametrosTransacao::tpbDoComando());
+            m_tr = m_propria.get();
+        }
+    }
     Estado st(m_cx.mestre());
     auto *entrada = m_entrada.isEmpty() ? nullptr : m_entrada.data();
     auto *saida = m_colunas.isEmpty() ? nullptr : m_metaSaida;
@@ -302,9 +330,16 @@ bool ComandoBanco::proxima()
         return false;
     }
     Estado st(m_cx.mestre());
+    // The row read last stays beside the new one, for repete().
+    m_saida.swap(m_anterior);
+    m_temAnterior = m_temAtual;
+    m_temAtual = false;
     const int r = m_rs->fetchNext(st.s(), m_saida.data());
-    if (r == Firebird::IStatus::RESULT_OK)
+    if (r == Firebird::IStatus::RESULT_OK) {
+        m_temAtual = true;
         return true;
+    }
+    m_temAnterior = false;
     if (st.falhou())
         st.lanca();   // cancelled, connection lost: never the end of a shorter result
     m_rs->close(st.s());
@@ -323,41 +358,90 @@ bool ComandoBanco::nulo(int i) const
                                            + c.deslocamentoNulo) != 0;
 }
 
+const unsigned char *ComandoBanco::dado(int i) const
+{
+    return reinterpret_cast<const unsigned char *>(m_saida.constData()) + m_colunas.at(i).deslocamento;
+}
+
+QString ComandoBanco::texto(int i) const
+{
+    const ColunaBanco &c = m_colunas.at(i);
+    const auto *p = reinterpret_cast<const char *>(dado(i));
+    if (c.tipo == SQL_TEXT)
+        return textoFixo(p, c.bytes, c.caracteres);
+    return QString::fromUtf8(p + 2, le<quint16>(reinterpret_cast<const unsigned char *>(p)));
+}
+
+qint64 ComandoBanco::inteiro(int i) const
+{
+    const unsigned char *p = dado(i);
+    switch (m_colunas.at(i).tipo) {
+    case SQL_SHORT:
+        return le<qint16>(p);
+    case SQL_LONG:
+        return le<qint32>(p);
+    default:
+        return le<qint64>(p);
+    }
+}
+
+QString ComandoBanco::decimal(int i) const
+{
+    return Decimal::deEscalado(inteiro(i), m_colunas.at(i).escala);
+}
+
+QDate ComandoBanco::data(int i) const
+{
+    return dataDe(le<ISC_DATE>(dado(i)));   // a TIMESTAMP starts with its date
+}
+
+bool ComandoBanco::repete(int i) const
+{
+    if (!m_temAnterior)
+        return false;
+    const ColunaBanco &c = m_colunas.at(i);
+    if (c.tipo == SQL_NULL)
+        return true;
+    const auto *a = reinterpret_cast<const unsigned char *>(m_saida.constData());
+    const auto *b = reinterpret_cast<const unsigned char *>(m_anterior.constData());
+    const bool nuloA = le<short>(a + c.deslocamentoNulo) != 0, nuloB = le<short>(b + c.deslocamentoNulo) != 0;
+    if (nuloA || nuloB)
+        return nuloA == nuloB;
+    if (c.tipo == SQL_BLOB)
+        return false;   // read again: the blob behind an id is read, not compared
+    // A VARCHAR: its length, then as many bytes (the length compared with them).
+    const size_t n = c.tipo == SQL_VARYING ? 2 + le<quint16>(a + c.deslocamento) : c.bytes;
+    return std::memcmp(a + c.deslocamento, b + c.deslocamento, n) == 0;
+}
+
 QVariant ComandoBanco::valor(int i) const
 {
     if (nulo(i))
         return {};
     const ColunaBanco &c = m_colunas.at(i);
-    const auto *p = reinterpret_cast<const unsigned char *>(m_saida.constData()) + c.deslocamento;
-    auto inteiro = [&](qint64 v) -> QVariant {
-        if (c.escala > 0)
-            return Decimal::deEscalado(v, c.escala);
-        return v;
-    };
+    const unsigned char *p = dado(i);
     switch (c.tipo) {
     case SQL_TEXT:
         if (c.charset == CsOctets)
             return QByteArray(reinterpret_cast<const char *>(p), qsizetype(c.bytes));
-        return textoFixo(reinterpret_cast<const char *>(p), c.bytes, c.caracteres);
-    case SQL_VARYING: {
-        const quint16 n = le<quint16>(p);
+        return texto(i);
+    case SQL_VARYING:
         if (c.charset == CsOctets)
-            return QByteArray(reinterpret_cast<const char *>(p + 2), n);
-        return QString::fromUtf8(reinterpret_cast<const char *>(p + 2), n);
-    }
+            return QByteArray(reinterpret_cast<const char *>(p + 2), le<quint16>(p));
+        return texto(i);
     case SQL_SHORT:
-        return inteiro(le<qint16>(p));
     case SQL_LONG:
-        return inteiro(le<qint32>(p));
     case SQL_INT64:
-        return inteiro(le<qint64>(p));
+        if (c.escala > 0)
+            return decimal(i);
+        return inteiro(i);
     case SQL_FLOAT:
         return double(le<float>(p));
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
         return le<double>(p);
     case SQL_TYPE_DATE:
-        return dataDe(le<ISC_DATE>(p));
+        return data(i);
     case SQL_TYPE_TIME:
         return horaDe(le<ISC_TIME>(p));
     case SQL_TIMESTAMP:
@@ -415,18 +499,23 @@ void ComandoBanco::terminaPropria(bool confirma)
         t->rollback();
 }
 
+void ComandoBanco::fechaCursor()
+{
+    if (!m_rs)
+        return;
+    Estado st(m_cx.mestre());
+    m_rs->close(st.s());
+    if (st.falhou())
+        m_rs->release();
+    m_rs = nullptr;
+}
+
 void ComandoBanco::encerra()
 {
     if (!m_st)
         return;   // ended already (perhaps with its connection, which may be gone)
+    fechaCursor();
     Estado st(m_cx.mestre());
-    if (m_rs) {
-        m_rs->close(st.s());
-        if (st.falhou())
-            m_rs->release();
-        st.limpa();
-        m_rs = nullptr;
-    }
     if (m_st) {
         m_st->free(st.s());
         if (st.falhou())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -44,7 +45,12 @@ public:
     ComandoBanco(const ComandoBanco &) = delete;
     ComandoBanco &operator=(const ComandoBanco &) = delete;
 
+    // Binds the "?" to other values for the next executa(), the statement
+    // staying prepared (an open cursor is closed first).
+    void associa(const QVariantList &parametros);
     // Runs the statement; a query opens its cursor. Any thread, one at a time.
+    // Again after associa(): a statement whose transaction of its own ended
+    // runs in a new one (or in the connection's explicit one, if open now).
     void executa();
     // The next row of the result (a statement with RETURNING has one); false
     // at the end.
@@ -57,6 +63,18 @@ public:
     // DATE as QDate, TIMESTAMP as QDateTime, TIME as QTime, BOOLEAN as bool,
     // text blobs as QString and other blobs as QByteArray; null as a null QVariant.
     QVariant valor(int i) const;
+    // The same, read straight from the row's message for a column of the
+    // kind each names (not null), with no QVariant in between: text of a
+    // CHAR/VARCHAR, a whole number, a NUMERIC/DECIMAL as exact decimal text,
+    // the date of a DATE or TIMESTAMP.
+    QString texto(int i) const;
+    qint64 inteiro(int i) const;
+    QString decimal(int i) const;
+    QDate data(int i) const;
+    // Whether column i of the current row holds what it held in the row
+    // before (both null, or the same bytes): its value read then still
+    // stands. False on the first row of a result.
+    bool repete(int i) const;
     // Rows the statement inserted, changed or deleted.
     qint64 afetadas() const { return m_afetadas; }
     const QString &sql() const { return m_sql; }
@@ -69,7 +87,9 @@ private:
     void preparaEntrada(const QVariantList &parametros);
     void preparaSaida();
     void terminaPropria(bool confirma);
+    void fechaCursor();
     QByteArray leBlob(const unsigned char *id) const;
+    const unsigned char *dado(int i) const;
 
     ConexaoBanco &m_cx;
     QString m_sql;
@@ -80,6 +100,8 @@ private:
     Firebird::IMessageMetadata *m_metaEntrada = nullptr;
     Firebird::IMessageMetadata *m_metaSaida = nullptr;
     QByteArray m_entrada, m_saida;
+    QByteArray m_anterior;         // the row before, while a cursor is read
+    bool m_temAnterior = false, m_temAtual = false;
     QVector<ColunaBanco> m_colunas;
     bool m_consulta = false;       // SELECT: rows through a cursor
     bool m_linhaUnica = false;     // RETURNING/EXECUTE PROCEDURE: its one row is waiting

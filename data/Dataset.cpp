@@ -356,6 +356,7 @@ void Dataset::restauraAlteracoes()
 }
 
 QString Dataset::erroAplicacao() const { return d->erroAplicacao; }
+QVector<qint64> Dataset::codigosErroAplicacao() const { return d->codigosErroAplicacao; }
 
 // --- index, search, filter ----------------------------------------------------
 
@@ -500,3 +501,18 @@ int Dataset::adicionaObservador(std::function<void()> aoMudar)
 }
 
 void Dataset::removeObservador(int id) { d->observadores.erase(id); }
+
+QString TextoData(QDate data)
+{
+    if (!data.isValid())
+        return {};
+    int ano = 0, mes = 0, dia = 0;
+    data.getDate(&ano, &mes, &dia);
+    if (ano < 1000 || ano > 9999)   // beyond four digits: Qt's own rule
+        return data.toString(QStringLiteral("dd/MM/yyyy"));
+    const char16_t t[10] = {char16_t(u'0' + dia / 10), char16_t(u'0' + dia % 10), u'/',
+                            char16_t(u'0' + mes / 10), char16_t(u'0' + mes % 10), u'/',
+                            char16_t(u'0' + ano / 1000), char16_t(u'0' + ano / 100 % 10),
+                            char16_t(u'0' + ano / 10 % 10), char16_t(u'0' + ano % 10)};
+    return QString(reinterpret_cast<const QChar *>(t), 10);
+}

@@ -2,6 +2,7 @@
 
 #include "data/ComandoBanco.h"
 
+#include <QDate>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -127,6 +128,8 @@ public:
     void guardaAlteracoes();
     void restauraAlteracoes();
     QString erroAplicacao() const; // the database's message for the last row not written
+    // The engine's codes of that message (none when the row was not found).
+    QVector<qint64> codigosErroAplicacao() const;
 
     // --- index, search, filter
     // "C8" or "evento;grupo"; a field list prefixed by nothing is ascending.
@@ -152,6 +155,11 @@ public:
 private:
     std::unique_ptr<Impl> d;
 };
+
+// A date as the dataset gives it as text, "dd/MM/yyyy" ("" for an invalid
+// date), written without going through the locale's formatting: read for
+// every date of every row.
+QString TextoData(QDate data);
 
 // A read-only cursor for `sql` on the connection (opened if closed), its
 // values bound and not yet executed. Raises ErroBanco when it does not prepare.

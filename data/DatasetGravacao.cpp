@@ -24,6 +24,20 @@ struct Dataset::Impl::Gravacao {
     std::vector<std::pair<Linha *, QVariantList>> devolvidos;
     std::vector<Linha *> gravadas;
     int falhas = 0;
+    // Statements prepared in this write-back, one per distinct text: rows
+    // with the same columns to write reuse one, bound to each row's values.
+    std::map<QString, std::unique_ptr<ComandoBanco>> preparados;
+
+    ComandoBanco &comando(ConexaoBanco &cx, const QString &sql, const QVariantList &valores = {})
+    {
+        std::unique_ptr<ComandoBanco> &c = preparados[sql];
+        if (c)
+            c->associa(valores);
+        else
+            c = std::make_unique<ComandoBanco>(cx, sql, valores);
+        return *c;
+    }
+    void executa(ConexaoBanco &cx, const QString &sql) { comando(cx, sql).executa(); }
 };
 
 // Changed rows in the order they were changed.
@@ -200,7 +214,7 @@ bool Dataset::Impl::executaComando(Gravacao &g, Linha *l, const Comando &c)
 {
     const bool devolve = l->st == Linha::St::Inserida && !g.colunasGeradas.isEmpty();
     try {
-        ComandoBanco q(*cx, c.sql, c.valores);
+        ComandoBanco &q = g.comando(*cx, c.sql, c.valores);
         q.executa();
         if (devolve) {
             // INSERT ... RETURNING yields one row with the stored values.
@@ -218,7 +232,10 @@ bool Dataset::Impl::executaComando(Gravacao &g, Linha *l, const Comando &c)
                             : QStringLiteral("Mais de um registro corresponde ao registro alterado.");
     } catch (const ErroBanco &e) {
         erroAplicacao = e.mensagem();
+        codigosErroAplicacao = e.codigos();
+        return false;
     }
+    codigosErroAplicacao.clear();
     return false;
 }
 
@@ -230,12 +247,12 @@ void Dataset::Impl::gravaLinha(Gravacao &g, Linha *l)
         g.gravadas.push_back(l);
         return;
     }
-    cx->executa(QStringLiteral("SAVEPOINT TCMPA_LINHA"));
+    g.executa(*cx, QStringLiteral("SAVEPOINT TCMPA_LINHA"));
     if (executaComando(g, l, c)) {
         g.gravadas.push_back(l);
     } else {
         ++g.falhas;
-        cx->executa(QStringLiteral("ROLLBACK TO SAVEPOINT TCMPA_LINHA"));
+        g.executa(*cx, QStringLiteral("ROLLBACK TO SAVEPOINT TCMPA_LINHA"));
     }
 }
 
@@ -267,6 +284,7 @@ int Dataset::Impl::aplica()
     if (transacaoPropria)
         cx->iniciaTransacao();
     erroAplicacao.clear();
+    codigosErroAplicacao.clear();
     try {
         for (Linha *l : log)
             gravaLinha(g, l);

@@ -51,7 +51,7 @@ inline const QString &textoDe(const QVariant &v, QString &tmp)
     return tmp;
 }
 
-inline QString textoData(const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+inline QString textoData(const QDate &d) { return TextoData(d); }
 
 inline QDate leData(const QString &t)
 {
@@ -182,6 +182,7 @@ struct Dataset::Impl {
     bool filtroAtivo = false;
 
     QString erroAplicacao;
+    QVector<qint64> codigosErroAplicacao;
     std::map<int, std::function<void()>> observadores;
     int proxObservador = 1;
 
@@ -536,7 +537,7 @@ struct Dataset::Impl {
     std::unique_ptr<Leitura> abreCursor();
     QList<Campo> descreveResultado(Leitura &lei) const;
     void aplicaDeclarados(QList<Campo> &cs) const;
-    std::unique_ptr<Linha> leLinha(Leitura &l);
+    void leLinha(Leitura &l, Linha &linha, const Linha *anterior, bool emCima);
     void leProximaSequencial();
 
     // --- writing back

@@ -146,70 +146,105 @@ void Dataset::Impl::leConsulta()
         leProximaSequencial();
         return;
     }
-    while (lei->q->proxima())
-        linhas.push_back(leLinha(*lei));
+    while (lei->q->proxima()) {
+        auto l = std::make_unique<Linha>();
+        l->v.resize(cs.size());
+        leLinha(*lei, *l, linhas.empty() ? nullptr : linhas.back().get(), false);
+        linhas.push_back(std::move(l));
+    }
 }
 
-// One row of the cursor: the values as the statement gives them (texts and
-// decimals shared between rows), times of day dropped from timestamps.
-std::unique_ptr<Linha> Dataset::Impl::leLinha(Leitura &lei)
+// One value of the cursor's current row, read from the statement's message
+// into the type the dataset keeps: texts and decimals shared between rows,
+// times of day dropped from timestamps.
+static void leValor(ComandoBanco &q, int i, const InfoCampo &inf, Reserva &reserva, QVariant &v)
+{
+    switch (inf.origem) {
+    case Origem::TextoFixo:
+    case Origem::Texto:
+        if (q.coluna(i).charset == 1)   // OCTETS: the bytes as they are
+            v = q.valor(i);
+        else
+            v = reserva.compartilha(q.texto(i));
+        break;
+    case Origem::Decimal:
+        v = reserva.compartilha(q.decimal(i));
+        break;
+    case Origem::Inteiro:
+        v = qlonglong(q.inteiro(i));
+        break;
+    case Origem::Flutuante:
+        v = Decimal::deDouble(q.valor(i).toDouble());
+        break;
+    case Origem::Data:
+    case Origem::DataHora:
+        v = q.data(i);
+        break;
+    case Origem::Blob: {
+        QVariant bruto = q.valor(i);
+        if (bruto.metaType().id() == QMetaType::QByteArray) {
+            const QByteArray b = bruto.toByteArray();
+            auto dec = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            QString s = dec(b);
+            v = dec.hasError() ? QVariant(b) : QVariant(s);
+        } else {
+            v = std::move(bruto);
+        }
+        break;
+    }
+    default:
+        v = q.valor(i);
+        break;
+    }
+}
+
+// The cursor's current row into `l`, whose values have the row's size. A
+// column that holds what it held in the row before is not read again: it
+// takes that row's value from `anterior`, or keeps its own when `l` holds
+// the row before (`emCima`: read over it, in place).
+void Dataset::Impl::leLinha(Leitura &lei, Linha &l, const Linha *anterior, bool emCima)
 {
     ComandoBanco &q = *lei.q;
     const QVector<InfoCampo> &inf = lei.inf;
-    std::vector<Reserva> &reservas = lei.reservas;
     const int n = inf.size();
-    auto l = std::make_unique<Linha>();
-    l->v.resize(n);
+    QVariant *v = l.v.data();
     for (int i = 0; i < n; ++i) {
-        if (q.nulo(i))
+        if ((anterior || emCima) && q.repete(i)) {
+            if (anterior)
+                v[i] = anterior->v[i];
             continue;
-        QVariant bruto = q.valor(i);
-        QVariant &v = l->v[i];
-        switch (inf[i].origem) {
-        case Origem::TextoFixo:
-        case Origem::Texto:
-        case Origem::Decimal:
-            v = bruto.metaType().id() == QMetaType::QString ? QVariant(reservas[i].compartilha(bruto.toString()))
-                                                            : bruto;
-            break;
-        case Origem::Flutuante:
-            v = Decimal::deDouble(bruto.toDouble());
-            break;
-        case Origem::DataHora:
-            v = bruto.toDateTime().date();
-            break;
-        case Origem::Blob:
-            if (bruto.metaType().id() == QMetaType::QByteArray) {
-                const QByteArray b = bruto.toByteArray();
-                auto dec = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-                QString s = dec(b);
-                v = dec.hasError() ? QVariant(b) : QVariant(s);
-            } else {
-                v = std::move(bruto);
-            }
-            break;
-        default:
-            v = std::move(bruto);
-            break;
         }
+        if (q.nulo(i))
+            v[i] = QVariant();
+        else
+            leValor(q, i, inf[i], lei.reservas[size_t(i)], v[i]);
     }
-    return l;
 }
 
+// A sequential table holds one row and reads each next one over it (a new
+// one when the row was changed).
 void Dataset::Impl::leProximaSequencial()
 {
     alteracoesGuardadas.clear();
-    linhas.clear();
+    Linha *atual = linhas.size() == 1 ? linhas.front().get() : nullptr;
     vis.clear();
     if (leitura && leitura->q->proxima()) {
-        linhas.push_back(leLinha(*leitura));
-        vis.push_back(linhas.back().get());
+        const bool emCima = atual && atual->st == Linha::St::Lida && atual->orig.isEmpty();
+        if (!emCima) {
+            linhas.clear();
+            linhas.push_back(std::make_unique<Linha>());
+            atual = linhas.back().get();
+            atual->v.resize(leitura->inf.size());
+        }
+        leLinha(*leitura, *atual, nullptr, emCima);
+        vis.push_back(atual);
         ++lidasSequencial;
         pos = 0;
         fimArq = false;
         inicioArq = lidasSequencial == 1;
         return;
     }
+    linhas.clear();
     leitura.reset();   // the cursor ends with the result
     pos = -1;
     fimArq = true;
@@ -247,6 +282,7 @@ void Dataset::open()
     d->aberto = true;
     d->estado = Estado::Navegando;
     d->erroAplicacao.clear();
+    d->codigosErroAplicacao.clear();
     try {
         d->ativaIndice();
         d->ativaFiltro();

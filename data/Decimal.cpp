@@ -1,6 +1,8 @@
 #include "data/Decimal.h"
 
 #include <charconv>
+#include <iterator>
+#include <memory>
 #include <cmath>
 
 namespace Decimal {
@@ -89,17 +91,31 @@ QString deEscalado(qlonglong valor, int escala)
 {
     if (escala <= 0)
         return QString::number(valor) + QString(-escala, QLatin1Char('0'));
+    // Written from the right into a buffer: the fraction's digits, the
+    // point, the whole part (at least "0"), the sign; one allocation.
+    // The unsigned magnitude keeps the smallest qlonglong safe.
     const bool negativo = valor < 0;
-    // Work on the unsigned magnitude so that the smallest qlonglong is safe.
     unsigned long long m = negativo ? 0ULL - static_cast<unsigned long long>(valor)
                                     : static_cast<unsigned long long>(valor);
-    QString digitos = QString::number(m);
-    if (digitos.size() <= escala)
-        digitos.prepend(QString(escala - digitos.size() + 1, QLatin1Char('0')));
-    digitos.insert(digitos.size() - escala, QLatin1Char('.'));
+    char16_t local[48];
+    std::unique_ptr<char16_t[]> grande;
+    const qsizetype tamanho = qsizetype(escala) + 24;
+    char16_t *buf = local;
+    if (tamanho > qsizetype(std::size(local))) {
+        grande.reset(new char16_t[size_t(tamanho)]);
+        buf = grande.get();
+    }
+    char16_t *fim = buf + tamanho, *p = fim;
+    for (int k = 0; k < escala; ++k, m /= 10)
+        *--p = char16_t(u'0' + m % 10);
+    *--p = u'.';
+    do {
+        *--p = char16_t(u'0' + m % 10);
+        m /= 10;
+    } while (m);
     if (negativo)
-        digitos.prepend(QLatin1Char('-'));
-    return digitos;
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), fim - p);
 }
 
 QString deDouble(double valor)

@@ -1,12 +1,14 @@
 #include "data/TrataErroBanco.h"
 
 #include "config/Configuracao.h"
+#include "data/ClienteFirebird.h"
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/ConexaoBanco.h"
 #include "data/Conexoes.h"
 
 #include <QVariant>
+#include <iberror.h>
 
 namespace {
 
@@ -63,8 +65,10 @@ QString mensagemBloqueio(const Ambiente &amb, const QString &mensagem)
 
 } // namespace
 
-bool TrataErroBanco(const Ambiente &amb, ServicoMensagens &msg, const QString &mensagem)
+bool TrataErroBanco(const Ambiente &amb, ServicoMensagens &msg, const ErroBanco &erro)
 {
+    using ClienteFirebird::temCodigo;
+    const QString &mensagem = erro.mensagem();
     const QString M = maiusculasAscii(mensagem);
     bool achou = false;
     auto mostra = [&](const QString &texto) {
@@ -72,7 +76,7 @@ bool TrataErroBanco(const Ambiente &amb, ServicoMensagens &msg, const QString &m
         achou = true;
     };
 
-    if (M.contains(QLatin1String("DEADLOCK"))) {
+    if (temCodigo(erro, {isc_deadlock})) {
         const QString texto = QStringLiteral(
             "Ocorreram Problemas e o sistema será finalizado!\r\rTente novamente! Se persistir o problema entre em "
             "contato com seu representante ou suporte técnico, informando o problema abaixo.\r\rDescrição do "
@@ -88,12 +92,12 @@ bool TrataErroBanco(const Ambiente &amb, ServicoMensagens &msg, const QString &m
         mostra(QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando "
                               "alterar ou excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:")
                + QLatin1Char('\n') + trecho(mensagem, M, QStringLiteral("FK_")));
-    if (M.contains(QLatin1String("UNIQUE INDEX")) || M.contains(QLatin1String("PK_")))
+    if (temCodigo(erro, {isc_unique_key_violation, isc_no_dup}) || M.contains(QLatin1String("PK_")))
         mostra(QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será "
                               "cancelada.\r") + M);
-    if (M.contains(QLatin1String("MUST HAVE A VALUE")))
+    if (temCodigo(erro, {isc_not_valid}))
         mostra(QStringLiteral("Atenção!!! \r\rCampo de Preencimento Obrigatório!!!\r\rFavor Informar um Valor"));
-    if (M.contains(QLatin1String("COLUMN UNKNOWN")))
+    if (temCodigo(erro, {isc_dsql_field_err}))
         mostra(QStringLiteral("Atenção!!! \r\rCampo não encontrado na Tabela do Banco de Dados...\rEfetuar "
                               "Atualização do TABDEF...\r\rPode ser Necessário Atualizar o Banco do Exercicio "
                               "Anterior\r\rErro Campo Não Encontrado:") + M);
@@ -106,4 +110,11 @@ bool TrataErroBanco(const Ambiente &amb, ServicoMensagens &msg, const QString &m
     if (!achou)
         msg.mostra(QStringLiteral("Ocorreram Problemas...\r") + mensagem, kTitulo, Icone::Erro);
     return true;
+}
+
+bool TrataErroBanco(const Ambiente &amb, ServicoMensagens &msg, const Erro &erro)
+{
+    if (const auto *b = dynamic_cast<const ErroBanco *>(&erro))
+        return TrataErroBanco(amb, msg, *b);
+    return TrataErroBanco(amb, msg, ErroBanco(erro.mensagem()));
 }

@@ -3,6 +3,8 @@
 #include "config/Erro.h"
 #include "data/Dataset.h"
 
+#include <algorithm>
+
 namespace {
 
 inline bool ehDigito(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
@@ -15,6 +17,15 @@ QStringView semBrancos(QStringView v)
     while (f > i && v[f - 1] == u' ')
         --f;
     return v.mid(i, f - i);
+}
+
+// `n` blanks from `p` on, copied from a row of them.
+inline void poeBrancos(QChar *p, qsizetype n)
+{
+    static const QString linha(256, QLatin1Char(' '));
+    for (; n > linha.size(); n -= linha.size(), p += linha.size())
+        std::copy_n(linha.constData(), linha.size(), p);
+    std::copy_n(linha.constData(), n, p);
 }
 
 // Room for `n` more characters at the end of `destino`; returns where they go.
@@ -209,10 +220,8 @@ void formataTexto(QString &destino, QStringView valor, int tamanho)
         return;
     const qsizetype usa = std::min<qsizetype>(valor.size(), tamanho);
     QChar *p = abre(destino, tamanho);
-    for (qsizetype i = 0; i < usa; ++i)
-        p[i] = valor[i];
-    for (qsizetype i = usa; i < tamanho; ++i)
-        p[i] = u' ';
+    std::copy_n(valor.data(), usa, p);
+    poeBrancos(p + usa, tamanho - usa);
 }
 
 void formataInteiro(QString &destino, QStringView valor, int tamanho)
@@ -239,7 +248,12 @@ void formataInteiro(QString &destino, QStringView valor, int tamanho)
 
 void FormataCampo(QString &destino, QChar tipo, QStringView valor, int tamanho)
 {
-    switch (tipo.toUpper().unicode()) {
+    char16_t t = tipo.unicode();
+    if (t >= u'a' && t <= u'z')
+        t = char16_t(t - (u'a' - u'A'));
+    else if (t >= 0x80)
+        t = tipo.toUpper().unicode();
+    switch (t) {
     case u'D':
         formataData(destino, valor);
         break;

@@ -264,7 +264,7 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
         for (const QString &aviso : RetomaPendentes(dm))
             msg.mostra(aviso, QStringLiteral("Atenção"), Icone::Aviso);
     } catch (const ErroBanco &e) {
-        TrataErroBanco(dm.ambiente(), msg, e.mensagem());
+        TrataErroBanco(dm.ambiente(), msg, e);
         return Resultado::Falhou;
     } catch (const Erro &e) {
         msg.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);

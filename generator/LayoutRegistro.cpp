@@ -13,8 +13,8 @@ void copiaAjustado(QString &destino, QStringView valor, int tamanho)
 {
     const QStringView parte = valor.left(tamanho);
     destino.append(parte);
-    for (qsizetype k = parte.size(); k < tamanho; ++k)
-        destino.append(QLatin1Char(' '));
+    if (parte.size() < tamanho)
+        destino.resize(destino.size() + tamanho - parte.size(), QLatin1Char(' '));
 }
 
 bool soDigitos(QStringView t)
@@ -100,9 +100,19 @@ bool LayoutRegistro::conforme(const CampoRegistro &c, QStringView texto)
 
 void LayoutRegistro::formata(QString &destino, const CampoRegistro &c, QStringView valor)
 {
-    if (c.ehFixo())
-        copiaAjustado(destino, QString::fromUtf8(c.fixo), c.tamanho);
-    else
+    if (c.ehFixo()) {
+        // Written for every line: an ASCII text (every fixed text of the
+        // layouts) is taken as it is, without a string of its own.
+        const qsizetype n = qsizetype(std::strlen(c.fixo));
+        if (std::all_of(c.fixo, c.fixo + n, [](char b) { return static_cast<unsigned char>(b) < 0x80; })) {
+            const qsizetype usa = std::min<qsizetype>(n, c.tamanho);
+            destino.append(QLatin1StringView(c.fixo, usa));
+            if (usa < c.tamanho)
+                destino.resize(destino.size() + c.tamanho - usa, QLatin1Char(' '));
+        } else {
+            copiaAjustado(destino, QString::fromUtf8(c.fixo), c.tamanho);
+        }
+    } else
         FormataCampo(destino, QChar::fromLatin1(c.formato), valor, c.tamanho);
 }
 

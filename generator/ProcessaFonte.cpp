@@ -13,6 +13,8 @@
 #include "generator/Pendencias.h"
 #include "generator/Registro100.h"
 
+#include <algorithm>
+
 namespace {
 
 // The source columns the processor reads.
@@ -69,36 +71,55 @@ constexpr Simples kCredor[] = {
     {TIPO_TRANSACAO, 60}, {NUMERO_TRANSACAO, 61},
 };
 
+// A line's width of blanks, copied over a line instead of written one by one.
+const QString &brancos()
+{
+    static const QString b(Layout100::TamanhoLinha, QLatin1Char(' '));
+    return b;
+}
+
 // One source row being turned into a line.
 class Montador {
 public:
-    Montador() : m_linha(Layout100::TamanhoLinha, QLatin1Char(' ')) {}
+    Montador() : m_linha(Layout100::TamanhoLinha, QLatin1Char(' '))
+    {
+        // The layout's fields by number, looked up once (21 and 22 share one).
+        m_campos.fill(nullptr);
+        m_ordemValor.fill(-1);
+        for (const CampoLayout100 &c : Layout100::campos())
+            if (c.numero >= 1 && c.numero < int(m_campos.size())) {
+                m_campos[size_t(c.numero)] = &c;
+                if (c.valor())
+                    m_ordemValor[size_t(c.numero)] = Layout100::ordemValor(c.numero);
+            }
+        m_campos[22] = m_campos[21];
+    }
 
     void inicia()
     {
-        m_linha.fill(QLatin1Char(' '));
-        poePronto(1, QStringLiteral("100"));
+        std::copy_n(brancos().constData(), m_linha.size(), m_linha.data());
+        poePronto(1, u"100");
         for (auto &v : m_valores)
-            v = QStringLiteral("0");
+            atribui(v, u"0");
     }
 
     // Formats `valor` with the field's format into its positions; an
     // amount keeps its raw text until the line is written.
     void poe(int campo, QStringView valor)
     {
-        const CampoLayout100 &c = Layout100::campo(campo);
+        const CampoLayout100 &c = doNumero(campo);
         if (c.valor()) {
-            m_valores[size_t(Layout100::ordemValor(campo))] = valor.toString();
+            atribui(m_valores[size_t(m_ordemValor[size_t(campo)])], valor);
             return;
         }
         m_tmp.resize(0);   // keeps the buffer
         FormataCampo(m_tmp, QChar::fromLatin1(c.formato), valor, c.tamanho);
         copia(c, m_tmp);
     }
-    void poePronto(int campo, QStringView texto) { copia(Layout100::campo(campo), texto); }
+    void poePronto(int campo, QStringView texto) { copia(doNumero(campo), texto); }
     QStringView campo(int numero) const
     {
-        const CampoLayout100 &c = Layout100::campo(numero);
+        const CampoLayout100 &c = doNumero(numero);
         return QStringView(m_linha).mid(c.inicio - 1, c.tamanho);
     }
 
@@ -106,19 +127,31 @@ public:
     const std::array<QString, TabelaTemp::NumeroValores> &valores() const { return m_valores; }
 
 private:
+    const CampoLayout100 &doNumero(int numero) const
+    {
+        const CampoLayout100 *c = numero >= 0 && numero < int(m_campos.size()) ? m_campos[size_t(numero)] : nullptr;
+        return c ? *c : Layout100::campo(numero);   // raises for a number not in the layout
+    }
+    // A text over the buffer the string already has.
+    static void atribui(QString &destino, QStringView texto)
+    {
+        destino.resize(0);
+        destino.append(texto);
+    }
+
     void copia(const CampoLayout100 &c, QStringView t)
     {
         QChar *d = m_linha.data() + (c.inicio - 1);
         const qsizetype n = std::min<qsizetype>(t.size(), c.tamanho);
-        for (qsizetype k = 0; k < n; ++k)
-            d[k] = t[k];
-        for (qsizetype k = n; k < c.tamanho; ++k)
-            d[k] = QLatin1Char(' ');
+        std::copy_n(t.data(), n, d);
+        std::copy_n(brancos().constData(), c.tamanho - n, d + n);   // a field lies within the line
     }
 
     QString m_linha;
     QString m_tmp;
     std::array<QString, TabelaTemp::NumeroValores> m_valores;
+    std::array<const CampoLayout100 *, 65> m_campos;
+    std::array<int, 65> m_ordemValor;
 };
 
 bool negativo(const QString &valor)

@@ -47,25 +47,30 @@ quint32 leVarint(const char *&p)
 
 void poeTexto(std::string &s, QStringView t)
 {
-    bool largo = false;
-    for (QChar c : t)
-        if (c.unicode() > 0xff) {
-            largo = true;
-            break;
-        }
-    poeVarint(s, quint32(t.size()) << 1 | (largo ? 1u : 0u));
+    // Written as Latin-1 while it fits (nearly always), in the same pass
+    // that looks for a character beyond it; then again in UTF-16.
+    const std::size_t antes = s.size();
+    poeVarint(s, quint32(t.size()) << 1);
     const std::size_t inicio = s.size();
-    s.resize(inicio + std::size_t(t.size()) * (largo ? 2 : 1));
+    s.resize(inicio + std::size_t(t.size()));
     char *d = s.data() + inicio;
-    if (largo) {
-        for (QChar c : t) {
-            const char16_t u = c.unicode();
-            *d++ = char(u & 0xff);
-            *d++ = char(u >> 8);
-        }
-    } else {
-        for (QChar c : t)
-            *d++ = char(quint8(c.unicode()));
+    char16_t alem = 0;
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        alem |= char16_t(u & 0xff00);
+        *d++ = char(quint8(u));
+    }
+    if (!alem)
+        return;
+    s.resize(antes);
+    poeVarint(s, quint32(t.size()) << 1 | 1u);
+    const std::size_t largo = s.size();
+    s.resize(largo + std::size_t(t.size()) * 2);
+    d = s.data() + largo;
+    for (QChar c : t) {
+        const char16_t u = c.unicode();
+        *d++ = char(u & 0xff);
+        *d++ = char(u >> 8);
     }
 }
 
@@ -431,16 +436,18 @@ QString TextoValor(const QVariant &v)
         return {};
     switch (v.typeId()) {
     case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return TextoData(*static_cast<const QDate *>(v.constData()));
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         if (dt.time() == QTime(0, 0))
-            return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+            return TextoData(dt.date());
         return dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     }
     case QMetaType::Double:
     case QMetaType::Float:
         return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QString:
+        return *static_cast<const QString *>(v.constData());
     default:
         return v.toString();
     }

@@ -164,7 +164,7 @@ bool TFrmRelaciona::abreTabelas()
         }
         return true;
     } catch (const Erro &e) {
-        erroBanco(e.mensagem());
+        erroBanco(e);
         return false;
     }
 }
@@ -179,7 +179,7 @@ void TFrmRelaciona::escolheTipo(int quadr)
                 m_fim->setValor(t.fim(ano));
             }
     } catch (const Erro &e) {
-        erroBanco(e.mensagem());
+        erroBanco(e);
     }
 }
 
@@ -205,7 +205,7 @@ void TFrmRelaciona::verificaEntidade()
         if (TabelasCargos::entidadeCadastrada(m_dm, texto))
             return;
     } catch (const Erro &e) {
-        erroBanco(e.mensagem());
+        erroBanco(e);
         return;
     }
     m_msg.mostra(QStringLiteral("Entidade não Cadastrada!"), Atencao, Icone::Aviso);
@@ -218,7 +218,7 @@ void TFrmRelaciona::localizaEntidade()
     try {
         loc.consulta(QStringLiteral("SELECT * FROM TABEMPRESA ORDER BY EMPRESA"));
     } catch (const Erro &e) {
-        erroBanco(e.mensagem());
+        erroBanco(e);
         return;
     }
     if (loc.exec() == QDialog::Accepted && !loc.empresa().isNull())
@@ -234,7 +234,7 @@ void TFrmRelaciona::aviso(const QString &texto, QWidget *foco)
         foco->setFocus();
 }
 
-void TFrmRelaciona::erroBanco(const QString &mensagem) { TrataErroBanco(m_dm.ambiente(), m_msg, mensagem); }
+void TFrmRelaciona::erroBanco(const Erro &erro) { TrataErroBanco(m_dm.ambiente(), m_msg, erro); }
 
 bool TFrmRelaciona::validaInclusao()
 {
@@ -288,9 +288,9 @@ void TFrmRelaciona::incluiRelacao()
         CdsInsereRelacao.setValue(QStringLiteral("CODIGO"), CdsListaCargos.value(QStringLiteral("CODIGO")));
         gravou = m_dm.salva(CdsInsereRelacao);
         if (!gravou)
-            erroBanco(CdsInsereRelacao.erroAplicacao());
+            erroBanco(ErroBanco(CdsInsereRelacao.erroAplicacao(), CdsInsereRelacao.codigosErroAplicacao()));
     } catch (const Erro &e) {
-        erroBanco(e.mensagem());
+        erroBanco(e);
     }
     if (!gravou) {
         // The refused row is dropped: the inputs still hold it for another try.
@@ -302,7 +302,7 @@ void TFrmRelaciona::incluiRelacao()
         CdsRelacoes.close();
         CdsRelacoes.open();
     } catch (const Erro &e) {
-        erroBanco(e.mensagem());
+        erroBanco(e);
     }
 }
 
@@ -330,7 +330,7 @@ void TFrmRelaciona::excluiRelacao()
     } catch (const Erro &e) {
         if (cx.emTransacao())
             cx.rollback();
-        erroBanco(e.mensagem());
+        erroBanco(e);
         m_msg.mostra(QStringLiteral("Erro ao Excluir o Registro!"), QStringLiteral("Erro"), Icone::Erro);
     }
 }

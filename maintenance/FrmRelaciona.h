@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class EntradaData;
+class Erro;
 class GradeDataset;
 class QButtonGroup;
 class QLineEdit;
@@ -50,7 +51,7 @@ private:
     void verificaEntidade();
     bool validaInclusao();
     void aviso(const QString &texto, QWidget *foco = nullptr);
-    void erroBanco(const QString &mensagem);
+    void erroBanco(const Erro &erro);
 
     TDM &m_dm;
     ServicoMensagens &m_msg;

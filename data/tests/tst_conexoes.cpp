@@ -6,6 +6,7 @@
 #include "data/BaseDados.h"
 #include "data/ConexaoBanco.h"
 #include "data/Conexoes.h"
+#include "data/TransacaoNativa.h"
 #include "data/TrataErroBanco.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <iberror.h>
 
 namespace {
 
@@ -80,6 +82,8 @@ private slots:
 
     void trataErroBanco_data();
     void trataErroBanco();
+    void errosDoBanco_data();
+    void errosDoBanco();
     void deadlockFinaliza();
     void bancoBloqueado_data();
     void bancoBloqueado();
@@ -96,7 +100,14 @@ void TstConexoes::initTestCase()
 
     QString erro = criaBanco(m_contabil, QStringLiteral(
         "CREATE TABLE CADCLI (MEXER CHAR(4), BLOQBANCO CHAR(1), BLOQNOME VARCHAR(50), BLOQMSG VARCHAR(200));\n"
+        // Tables whose constraints the error messages' cases break.
+        "CREATE TABLE TST_CARGOS (CODIGO INTEGER NOT NULL, NOME VARCHAR(20) NOT NULL, SIGLA VARCHAR(5),"
+        " CONSTRAINT PK_TST_CARGOS PRIMARY KEY (CODIGO), CONSTRAINT UQ_TST_SIGLA UNIQUE (SIGLA));\n"
+        "CREATE UNIQUE INDEX IX_TST_NOME ON TST_CARGOS (NOME);\n"
+        "CREATE TABLE TST_RELACOES (ID INTEGER NOT NULL PRIMARY KEY, CODIGO INTEGER,"
+        " CONSTRAINT FK_TST_RELACOES FOREIGN KEY (CODIGO) REFERENCES TST_CARGOS (CODIGO));\n"
         "COMMIT;\n"
+        "INSERT INTO TST_CARGOS VALUES (1, 'Prefeito', 'PM');\n"
         "INSERT INTO CADCLI VALUES ('2015', 'N', 'José Araújo', 'Fechamento do mês');"));
     QVERIFY2(erro.isEmpty(), qPrintable(erro));
     erro = criaBanco(m_tabdef + QStringLiteral("TCE.FDB"), QStringLiteral("CREATE TABLE GRUPO (EVENTO VARCHAR(10));"));
@@ -248,48 +259,63 @@ void TstConexoes::conexoesTabdef()
 void TstConexoes::trataErroBanco_data()
 {
     QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QList<qint64>>("codigos");
     QTest::addColumn<QStringList>("esperadas");
 
     const QString fk = QStringLiteral("violation of FOREIGN KEY constraint \"fk_relcargo_cargos\" on table \"TCMPA_RELCARGO\"");
-    QTest::newRow("chave estrangeira") << fk << QStringList{
+    QTest::newRow("chave estrangeira") << fk << QList<qint64>{} << QStringList{
         QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar ou "
                        "excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:\nfk_relcargo_cargos\"")};
     const QString anulado = QStringLiteral("exception 3\nVALOR_MENOR_ANULADO\n\"Valor menor\" At trigger 'TG_X'");
-    QTest::newRow("valor menor anulado") << anulado << QStringList{
+    QTest::newRow("valor menor anulado") << anulado << QList<qint64>{} << QStringList{
         QStringLiteral("Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo devido já "
                        "existir uma anulação! \rA Operação será cancelada.\r\r Checagem:\nVALOR_MENOR_ANULADO\n\"")};
-    QTest::newRow("sem aspas depois da marca") << QStringLiteral("erro valor_menor_anulado no gatilho")
+    QTest::newRow("sem aspas depois da marca") << QStringLiteral("erro valor_menor_anulado no gatilho") << QList<qint64>{}
         << QStringList{QStringLiteral("Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar "
                                       "negativo devido já existir uma anulação! \rA Operação será cancelada.\r\r "
                                       "Checagem:\nvalor_menor_anulado no gatilho")};
     const QString pk = QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"pk_cargos\" on table \"TCMPA_CARGOS\"");
-    QTest::newRow("chave primaria") << pk << QStringList{
-        QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\r")
-        + QStringLiteral("VIOLATION OF PRIMARY OR UNIQUE KEY CONSTRAINT \"PK_CARGOS\" ON TABLE \"TCMPA_CARGOS\"")};
-    QTest::newRow("indice unico") << QStringLiteral("duplicate value in unique index \"IX_1\"") << QStringList{
-        QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\r")
-        + QStringLiteral("DUPLICATE VALUE IN UNIQUE INDEX \"IX_1\"")};
-    QTest::newRow("campo obrigatorio") << QStringLiteral("Field 'NOME' must have a value") << QStringList{
-        QStringLiteral("Atenção!!! \r\rCampo de Preencimento Obrigatório!!!\r\rFavor Informar um Valor")};
-    QTest::newRow("coluna desconhecida") << QStringLiteral("Dynamic SQL Error\nColumn unknown\nCodAudesp ação") << QStringList{
+    const QString duplicada =
+        QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\r");
+    QTest::newRow("chave primaria pelo nome") << pk << QList<qint64>{} << QStringList{
+        duplicada + QStringLiteral("VIOLATION OF PRIMARY OR UNIQUE KEY CONSTRAINT \"PK_CARGOS\" ON TABLE \"TCMPA_CARGOS\"")};
+    QTest::newRow("indice unico") << QStringLiteral("duplicate value in unique index \"IX_1\"")
+                                  << QList<qint64>{isc_no_dup} << QStringList{
+        duplicada + QStringLiteral("DUPLICATE VALUE IN UNIQUE INDEX \"IX_1\"")};
+    QTest::newRow("chave unica") << QStringLiteral("chave \"UQ_1\"") << QList<qint64>{isc_unique_key_violation}
+                                 << QStringList{duplicada + QStringLiteral("CHAVE \"UQ_1\"")};
+    const QString obrigatorio =
+        QStringLiteral("Atenção!!! \r\rCampo de Preencimento Obrigatório!!!\r\rFavor Informar um Valor");
+    QTest::newRow("campo obrigatorio") << QStringLiteral("validation error for column \"T\".\"NOME\"")
+                                       << QList<qint64>{isc_not_valid} << QStringList{obrigatorio};
+    QTest::newRow("coluna desconhecida") << QStringLiteral("Dynamic SQL Error\nColumn unknown\nCodAudesp ação")
+                                         << QList<qint64>{isc_dsql_error, isc_dsql_field_err} << QStringList{
         QStringLiteral("Atenção!!! \r\rCampo não encontrado na Tabela do Banco de Dados...\rEfetuar Atualização do "
                        "TABDEF...\r\rPode ser Necessário Atualizar o Banco do Exercicio Anterior\r\rErro Campo Não "
                        "Encontrado:DYNAMIC SQL ERROR\nCOLUMN UNKNOWN\nCODAUDESP AçãO")};
-    QTest::newRow("duas marcas") << QStringLiteral("Field 'FK_X\"' must have a value") << QStringList{
-        QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar ou "
-                       "excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:\nFK_X\""),
-        QStringLiteral("Atenção!!! \r\rCampo de Preencimento Obrigatório!!!\r\rFavor Informar um Valor")};
-    QTest::newRow("nenhuma marca") << QStringLiteral("connection lost") << QStringList{
+    QTest::newRow("duas marcas") << QStringLiteral("Field 'FK_X\"' vazio") << QList<qint64>{isc_not_valid}
+                                 << QStringList{QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do "
+                                                               "Registro que você está tentando alterar ou excluir...\rA "
+                                                               "Operação será cancelada.\r\r Erro de chave estrangeira:\nFK_X\""),
+                                                obrigatorio};
+    // The engine's English wording alone tells nothing: only its codes do.
+    for (const char *texto : {"Field 'NOME' must have a value", "Column unknown", "duplicate value in unique index",
+                              "deadlock"})
+        QTest::newRow(qPrintable(QStringLiteral("texto sem código: ") + QLatin1String(texto)))
+            << QString::fromLatin1(texto) << QList<qint64>{}
+            << QStringList{QStringLiteral("Ocorreram Problemas...\r") + QLatin1String(texto)};
+    QTest::newRow("nenhuma marca") << QStringLiteral("connection lost") << QList<qint64>{isc_network_error} << QStringList{
         QStringLiteral("Ocorreram Problemas...\rconnection lost")};
 }
 
 void TstConexoes::trataErroBanco()
 {
     QFETCH(QString, mensagem);
+    QFETCH(QList<qint64>, codigos);
     QFETCH(QStringList, esperadas);
 
     MensagensRoteiro msg;
-    QVERIFY(TrataErroBanco(m_amb, msg, mensagem));
+    QVERIFY(TrataErroBanco(m_amb, msg, ErroBanco(mensagem, codigos)));
     QCOMPARE(msg.textos(), esperadas);
     for (const Mensagem &m : msg.mostradas) {
         QCOMPARE(m.titulo, QStringLiteral("Erro"));
@@ -297,17 +323,81 @@ void TstConexoes::trataErroBanco()
     }
 }
 
+// The errors as the engine raises them, on a real database: each kind is
+// told by the codes it carries, whatever its constraint or index is named.
+void TstConexoes::errosDoBanco_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("inicio");   // the start of the one message shown
+
+    const QString duplicada =
+        QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\r");
+    QTest::newRow("chave primaria") << QStringLiteral("INSERT INTO TST_CARGOS VALUES (1, 'Vice', 'VP')") << duplicada;
+    QTest::newRow("chave unica") << QStringLiteral("INSERT INTO TST_CARGOS VALUES (2, 'Vice', 'PM')") << duplicada;
+    QTest::newRow("indice unico") << QStringLiteral("INSERT INTO TST_CARGOS VALUES (2, 'Prefeito', 'VP')") << duplicada;
+    QTest::newRow("campo obrigatorio") << QStringLiteral("INSERT INTO TST_CARGOS (CODIGO) VALUES (2)")
+                                       << QStringLiteral("Atenção!!! \r\rCampo de Preencimento Obrigatório!!!\r\rFavor "
+                                                         "Informar um Valor");
+    QTest::newRow("coluna desconhecida") << QStringLiteral("UPDATE TST_CARGOS SET SALARIO = 1")
+                                         << QStringLiteral("Atenção!!! \r\rCampo não encontrado na Tabela do Banco de "
+                                                           "Dados...\rEfetuar Atualização do TABDEF...");
+    QTest::newRow("chave estrangeira") << QStringLiteral("INSERT INTO TST_RELACOES VALUES (1, 99)")
+                                       << QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que "
+                                                         "você está tentando alterar ou excluir...\rA Operação será "
+                                                         "cancelada.\r\r Erro de chave estrangeira:\nFK_TST_RELACOES\"");
+}
+
+void TstConexoes::errosDoBanco()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, inicio);
+
+    ConexaoBanco c(QStringLiteral("erros"));
+    c.banco = m_contabil;
+    c.usuario = QStringLiteral("DBOZORB8");
+    c.abre();
+    try {
+        c.executa(sql);
+        QFAIL("o comando não falhou");
+    } catch (const ErroBanco &e) {
+        MensagensRoteiro msg;
+        QVERIFY(TrataErroBanco(m_amb, msg, e));
+        QCOMPARE(msg.mostradas.size(), 1);
+        QVERIFY2(msg.mostradas[0].texto.startsWith(inicio), qPrintable(msg.mostradas[0].texto));
+        QCOMPARE(msg.mostradas[0].icone, Icone::Erro);
+    }
+}
+
+// A row another transaction holds (its wait run out) is a deadlock for the
+// engine: the application ends once the message is shown.
 void TstConexoes::deadlockFinaliza()
 {
+    ConexaoBanco a(QStringLiteral("prende")), b(QStringLiteral("espera"));
+    for (ConexaoBanco *c : {&a, &b}) {
+        c->banco = m_contabil;
+        c->usuario = QStringLiteral("DBOZORB8");
+        c->abre();
+    }
+    a.iniciaTransacao();
+    QCOMPARE(a.executa(QStringLiteral("UPDATE TST_CARGOS SET NOME = 'Prefeita' WHERE CODIGO = 1")), 1);
+    TransacaoNativa espera(b, 1);
+    std::optional<ErroBanco> erro;
+    try {
+        espera.executa(QStringLiteral("UPDATE TST_CARGOS SET NOME = 'Prefeito(a)' WHERE CODIGO = 1"));
+    } catch (const ErroBanco &e) {
+        erro = e;
+    }
+    a.rollback();
+    QVERIFY(erro);
+
     MensagensRoteiro msg;
-    const QString erro = QStringLiteral("deadlock\nupdate conflicts with concurrent update; FK_X\"");
-    QVERIFY_THROWS_EXCEPTION(FimDaAplicacao, TrataErroBanco(m_amb, msg, erro));
+    QVERIFY_THROWS_EXCEPTION(FimDaAplicacao, TrataErroBanco(m_amb, msg, *erro));
     // Only the deadlock message: the application ends there.
     QCOMPARE(msg.mostradas.size(), 1);
     QCOMPARE(msg.mostradas[0].texto,
              QStringLiteral("Ocorreram Problemas e o sistema será finalizado!\r\rTente novamente! Se persistir o "
                             "problema entre em contato com seu representante ou suporte técnico, informando o "
-                            "problema abaixo.\r\rDescrição do problema: \r") + erro);
+                            "problema abaixo.\r\rDescrição do problema: \r") + erro->mensagem());
     QCOMPARE(msg.mostradas[0].titulo, QStringLiteral("Atenção"));
     QCOMPARE(msg.mostradas[0].icone, Icone::Aviso);
 }
@@ -343,7 +433,7 @@ void TstConexoes::bancoBloqueado()
     if (!bancoPresente)
         escreveIni({QStringLiteral("Ano=1999")});   // the first occurrence wins: ZORB1999.FDB does not exist
     MensagensRoteiro msg;
-    QVERIFY(TrataErroBanco(m_amb, msg, mensagem));
+    QVERIFY(TrataErroBanco(m_amb, msg, ErroBanco(mensagem)));
     QCOMPARE(msg.textos(), QStringList{esperada});
     QCOMPARE(msg.mostradas[0].titulo, QStringLiteral("Erro"));
 }

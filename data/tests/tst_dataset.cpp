@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QtTest>
+#include <ibase.h>
+#include <iberror.h>
 
 #include <memory>
 
@@ -193,6 +195,56 @@ private slots:
         QCOMPARE(ds.recordCount(), linhasEsperadas.size());
     }
 
+    // A column read row after row: a value that repeats the row before's is
+    // taken from it, one that changes (also to or from null, to a shorter or
+    // longer text) is read again. Cached and sequential tables alike.
+    void colunaQueSeRepete_data()
+    {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QStringList>("valores");     // SQL literals, one a row
+        QTest::addColumn<QStringList>("esperados");   // asString, "<nulo>" for null
+        QTest::newRow("varchar") << "VARCHAR(10)"
+            << QStringList{"'ABC'", "'ABC'", "'AB'", "'ABC'", "NULL", "NULL", "'ABC'", "''", "''", "'ABCD'"}
+            << QStringList{"ABC", "ABC", "AB", "ABC", "<nulo>", "<nulo>", "ABC", "", "", "ABCD"};
+        QTest::newRow("char") << "CHAR(4)" << QStringList{"'AB'", "'AB'", "'ÇÃO'", "'ÇÃO '", "NULL", "'AB'"}
+                              << QStringList{"AB  ", "AB  ", "ÇÃO ", "ÇÃO ", "<nulo>", "AB  "};
+        QTest::newRow("numeric") << "NUMERIC(15,2)" << QStringList{"1.5", "1.5", "-1.5", "0", "NULL", "0", "-0.01"}
+                                 << QStringList{"1.50", "1.50", "-1.50", "0.00", "<nulo>", "0.00", "-0.01"};
+        QTest::newRow("numeric de 32 bits") << "DECIMAL(9,3)" << QStringList{"-999999.999", "-999999.999", "0.001"}
+                                            << QStringList{"-999999.999", "-999999.999", "0.001"};
+        QTest::newRow("inteiro") << "INTEGER" << QStringList{"5", "5", "NULL", "0", "-7"}
+                                 << QStringList{"5", "5", "<nulo>", "0", "-7"};
+        QTest::newRow("data") << "DATE" << QStringList{"'2015-01-05'", "'2015-01-05'", "NULL", "'2015-12-31'"}
+                              << QStringList{"05/01/2015", "05/01/2015", "<nulo>", "31/12/2015"};
+        QTest::newRow("timestamp") << "TIMESTAMP"
+            << QStringList{"'2015-01-05 10:00'", "'2015-01-05 11:00'", "'2015-01-05 11:00'", "'2015-12-31 23:59:59'"}
+            << QStringList{"05/01/2015", "05/01/2015", "05/01/2015", "31/12/2015"};
+    }
+
+    void colunaQueSeRepete()
+    {
+        QFETCH(QString, tipo);
+        QFETCH(QStringList, valores);
+        QFETCH(QStringList, esperados);
+        QStringList partes;
+        for (int i = 0; i < valores.size(); ++i)
+            partes << QStringLiteral("SELECT %1 AS ORDEM, CAST(%2 AS %3) AS V FROM RDB$DATABASE")
+                          .arg(i)
+                          .arg(valores[i], tipo);
+        const QString sql = partes.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1");
+        for (bool sequencial : {false, true}) {
+            Dataset ds(QStringLiteral("CdsRepete"));
+            ds.setConexao(cx.get());
+            ds.setSequencial(sequencial);
+            ds.setCommandText(sql);
+            ds.open();
+            QStringList lidos;
+            for (ds.first(); !ds.eof(); ds.next())
+                lidos << (ds.isNull(QStringLiteral("V")) ? QStringLiteral("<nulo>") : ds.asString(QStringLiteral("V")));
+            QCOMPARE(lidos, esperados);
+        }
+    }
+
     // Closing in the middle ends the cursor: the table opens again from the
     // first row.
     void leituraSequencialInterrompida()
@@ -352,6 +404,35 @@ private slots:
         ds->cancelUpdates();
         QCOMPARE(ds->changeCount(), 0);
         QCOMPARE(ds->recordCount(), 4);
+    }
+
+    // Rows with the same columns share one prepared statement in a save: each
+    // is bound to its own values (texts of other lengths, a null), a refused
+    // row in between leaves the statement usable for the next, and the
+    // refusal keeps the engine's codes.
+    void linhasDoMesmoComandoNumaGravacao()
+    {
+        auto ds = abre(QStringLiteral("SELECT ID, NOME, VALOR FROM TDS ORDER BY ID"));
+        const QList<std::tuple<int, QString, QVariant>> novas = {
+            {10, QStringLiteral("A"), QStringLiteral("1.50")},
+            {11, QStringLiteral("NOME BEM MAIS LONGO, ÇÃO"), QStringLiteral("-2.25")},
+            {1, QStringLiteral("REPETIDA"), QStringLiteral("3")},   // duplicate key: refused
+            {12, QStringLiteral("BC"), QStringLiteral("4.00")},
+        };
+        for (const auto &[id, nome, valor] : novas) {
+            ds->append();
+            ds->setValue(QStringLiteral("ID"), id);
+            ds->setValue(QStringLiteral("NOME"), nome);
+            ds->setValue(QStringLiteral("VALOR"), valor);
+            ds->post();
+        }
+        QCOMPARE(ds->applyUpdates(), 1);
+        QVERIFY(ds->codigosErroAplicacao().contains(isc_unique_key_violation));
+        QCOMPARE(banco(QStringLiteral("NOME"), 10), QStringLiteral("A"));
+        QCOMPARE(banco(QStringLiteral("NOME"), 11), QStringLiteral("NOME BEM MAIS LONGO, ÇÃO"));
+        QCOMPARE(banco(QStringLiteral("NOME"), 12), QStringLiteral("BC"));
+        QCOMPARE(banco(QStringLiteral("VALOR"), 11), QStringLiteral("-2.25"));
+        QCOMPARE(banco(QStringLiteral("NOME"), 1), QStringLiteral("ALTERAÇÃO DO ORÇAMENTO"));
     }
 
     void atualizaPelaChave()
