@@ -133,6 +133,8 @@ public:
             // out of reach: the run reads without them.
         }
         if (!mesmo) {
+            // Unused, they hold nothing: never waited for.
+            ConexaoBanco::fechaLadoALado(conexoes(), prazoFechamento(true));
             m_conexoes.clear();
             dm.Conexao.iniciaTransacao(ConexaoBanco::Isolamento::Instantaneo);   // when not yet started
             return;

@@ -91,6 +91,9 @@ void RetransmissorMudo::roda()
         }
         if (::poll(fds.data(), nfds_t(fds.size()), 100) <= 0)
             continue;
+        // Only the pairs this poll looked at: a pair accepted below joins
+        // the next one (reading a socket poll did not see ready would block).
+        size_t vistos = pares.size();
         if (fds[0].revents & POLLIN) {
             const int c = ::accept(m_escuta, nullptr, nullptr);
             const int s = c >= 0 ? conectaA(m_hostDestino, m_portaDestino) : -1;
@@ -99,7 +102,7 @@ void RetransmissorMudo::roda()
             else if (c >= 0)
                 ::close(c);
         }
-        for (size_t i = 0; i < pares.size();) {
+        for (size_t i = 0; i < vistos;) {
             bool fechado = false;
             for (int lado = 0; lado < 2 && !fechado; ++lado) {
                 const pollfd &f = fds[1 + 2 * i + lado];
@@ -123,6 +126,7 @@ void RetransmissorMudo::roda()
                 ::close(pares[i].servidor);
                 pares.erase(pares.begin() + long(i));
                 fds.erase(fds.begin() + long(1 + 2 * i), fds.begin() + long(3 + 2 * i));
+                --vistos;
             } else {
                 ++i;
             }
