@@ -2,7 +2,9 @@
 # (outside the clone, once per machine) and what it holds.
 # shellcheck shell=bash
 CACHE_WINDOWS=${TCMPA_WINDOWS_CACHE:-/var/cache/tcmpa-windows}
-QT_VERSAO=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null | sed 's/+.*//')
+# Empty while qt6-base-dev is absent (prepara-qt.sh installs it, then reads
+# this file again); the callers run under pipefail, hence the "|| true".
+QT_VERSAO=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null | sed 's/+.*//' || true)
 QT_WINDOWS="$CACHE_WINDOWS/qt-$QT_VERSAO-mingw64"        # the installed cross-built Qt
 FIREBIRD_WINDOWS="$CACHE_WINDOWS/firebird-include"        # ibase.h and firebird/
 COMPILACAO_WINDOWS="$CACHE_WINDOWS/tcmpa-build"            # the program, cross-compiled

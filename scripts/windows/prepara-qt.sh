@@ -36,6 +36,12 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 [ ${#faltam[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${faltam[@]}"
+# The cache's names carry the host Qt's version, known only now.
+source "$aqui/ambiente.sh"
+if [ -f "$PRONTO_QT" ]; then
+  echo "Qt para Windows já está em $QT_WINDOWS."
+  exit 0
+fi
 
 inicio=$SECONDS
 mkdir -p "$CACHE_WINDOWS/fontes"
@@ -49,7 +55,10 @@ fonte="$CACHE_WINDOWS/fontes/${fonte#./}"
 
 # Only what the program uses. Qt Sql only while the program still links it.
 modulos=(-DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
-         -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF)
+         -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF
+         # Debian's source leaves out the tablet header (src/3rdparty/wintab)
+         # that the Windows platform plug-in's tablet support needs.
+         -DFEATURE_tabletevent=OFF)
 if grep -q 'Sql' "$raiz/CMakeLists.txt"; then
   modulos+=(-DFEATURE_sql=ON -DFEATURE_sql_ibase=OFF -DFEATURE_sql_sqlite=OFF -DFEATURE_sql_odbc=OFF)
 else

@@ -14,12 +14,17 @@ raiz="$(cd "$aqui/../.." && pwd)"
 source "$aqui/ambiente.sh"
 linux=${TCMPA_BUILD:-$raiz/build}
 
-for falta in wine64 xvfb-run; do
-  if ! command -v "$falta" >/dev/null; then
-    echo "Sem $falta: verificação sob o Wine pulada." >&2
-    exit 77
-  fi
-done
+# Debian 12's wine64 package has no wine64 command of its own: its "wine"
+# runs the 64-bit loader when the 32-bit one is absent (silent with -all).
+wine=$(command -v wine64 || command -v wine || true)
+if [ -z "$wine" ]; then
+  echo "Sem o Wine (pacote wine64): verificação sob o Wine pulada." >&2
+  exit 77
+fi
+if ! command -v xvfb-run >/dev/null; then
+  echo "Sem xvfb-run (pacote xvfb): verificação sob o Wine pulada." >&2
+  exit 77
+fi
 if [ ! -x "$INSTALACAO_WINDOWS/tcmpa-cli.exe" ]; then
   echo "Sem a compilação para Windows em $INSTALACAO_WINDOWS (scripts/windows/compila.sh): pulada." >&2
   exit 77
@@ -45,7 +50,7 @@ confere() {   # name, expected file, obtained file
 # Output and exit status of one run; Windows' text mode writes CR LF.
 roda_linux() { set +e; "$linux/tcmpa" "$@" >"$saida" 2>&1; echo "status $?" >>"$saida"; set -e; }
 roda_wine() {
-  set +e; wine64 "$INSTALACAO_WINDOWS/tcmpa-cli.exe" "$@" 2>&1 | tr -d '\r' >"$saida"
+  set +e; "$wine" "$INSTALACAO_WINDOWS/tcmpa-cli.exe" "$@" 2>&1 | tr -d '\r' >"$saida"
   echo "status ${PIPESTATUS[0]}" >>"$saida"; set -e
 }
 
@@ -80,14 +85,14 @@ done
 vazia="$trabalho/sem-cliente"; mkdir -p "$vazia"
 printf '[ZORB]\r\nAno=2024\r\nDLL=fbclient.dll\r\n' >"$vazia/ZORB.INI"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  wine64 "$1/tcmpa.exe" --config "$2" & programa=$!
+  "$4" "$1/tcmpa.exe" --config "$2" & programa=$!
   sleep 20
   command -v import >/dev/null && import -window root "$3/desktop.png"
   command -v xdotool >/dev/null && xdotool key Return
   for _ in $(seq 30); do kill -0 $programa 2>/dev/null || break; sleep 1; done
   if kill -0 $programa 2>/dev/null; then kill $programa; exit 9; fi
   wait $programa
-' _ "$INSTALACAO_WINDOWS" "$vazia" "$CACHE_WINDOWS" && estado=0 || estado=$?
+' _ "$INSTALACAO_WINDOWS" "$vazia" "$CACHE_WINDOWS" "$wine" && estado=0 || estado=$?
 if [ "$estado" -eq 0 ] || [ "$estado" -eq 1 ]; then
   echo "ok   desktop sem cliente Firebird terminou (status $estado); tela em $CACHE_WINDOWS/desktop.png"
 else
@@ -98,7 +103,7 @@ fi
 for teste in tst_windows1252 tst_funcoes tst_layouts tst_cpf tst_verificaarquivo tst_camadas tst_configuracao; do
   programa=$(find "$COMPILACAO_WINDOWS" -name "$teste.exe" | head -n 1)
   if [ -z "$programa" ]; then echo "FALHA $teste: não compilado"; falhas=$((falhas + 1)); continue; fi
-  if WINEPATH="$INSTALACAO_WINDOWS" QT_QPA_PLATFORM=offscreen wine64 "$programa" >"$trabalho/t" 2>&1; then
+  if WINEPATH="$INSTALACAO_WINDOWS" QT_QPA_PLATFORM=offscreen "$wine" "$programa" >"$trabalho/t" 2>&1; then
     echo "ok   $teste"
   else
     echo "FALHA $teste"; tail -20 "$trabalho/t" | sed 's/^/     /'; falhas=$((falhas + 1))
