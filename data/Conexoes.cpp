@@ -12,12 +12,17 @@ namespace {
 
 const QString kTituloErroBanco = QStringLiteral("Erro na Base de Dados");
 
-// Where the suite's connection layer checked for its driver library; here the
-// Firebird client library plays that part, with the same message.
-const QString kMsgBiblioteca = QStringLiteral(
-    "Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado (dbxfb.dll) !!! "
-    "\r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o atualizador automático e marque a opção "
-    "\"Biblioteca para Conexão Nova\" .\r\rO Sistema será finalizado.");
+// The suite's own connection layer checked for its driver library with this
+// message; here the Firebird client library plays that part, and the message
+// names the file that was looked for, so that whoever installs it knows which.
+QString mensagemBiblioteca(const QString &biblioteca)
+{
+    return QStringLiteral(
+               "Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado (%1) !!! "
+               "\r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o atualizador automático e marque a opção "
+               "\"Biblioteca para Conexão Nova\" .\r\rO Sistema será finalizado.")
+        .arg(biblioteca);
+}
 
 // User names and passwords live in ZORB.INI (these are the defaults).
 const char *const kChaveUsuario = "Usuario_Banco";
@@ -51,8 +56,9 @@ void antesDeConectarContabil(TDM &dm, ConexaoBanco &c)
     if (c.conectada())
         return;
     const Ambiente &amb = dm.ambiente();
-    if (!configuracao::bibliotecaCarrega(bibliotecaCliente(amb)))
-        finaliza(dm, kMsgBiblioteca);
+    const QString biblioteca = bibliotecaCliente(amb);
+    if (!configuracao::bibliotecaCarrega(biblioteca))
+        finaliza(dm, mensagemBiblioteca(biblioteca));
     // The year comes from the program folder's own file, never from the
     // per-user copy.
     const QString ano = configuracao::iniDoPrograma(amb).valor(QStringLiteral("ZORB"), QStringLiteral("Ano"));

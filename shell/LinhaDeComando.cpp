@@ -4,6 +4,29 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
+
+namespace {
+
+// Qt's own options (QGuiApplication's, QApplication's, the X11 and Windows
+// platforms'), which the desktop application takes out of the arguments
+// itself. Any other unknown option is refused before an application with
+// windows is made: that needs a display, which a terminal may not have.
+bool opcaoDoQt(const QString &argumento)
+{
+    static const QStringList nomes{
+        "platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger", "qwindowgeometry",
+        "qwindowicon", "qwindowtitle", "reverse", "session", "style", "stylesheet", "widgetcount", "display",
+        "geometry", "title", "icon", "name", "dialogs", "nograb", "dograb", "visual", "ncols", "cmap", "sync",
+        "fontengine", "testability"};
+    if (!argumento.startsWith(QLatin1Char('-')))
+        return false;
+    const int tracos = argumento.startsWith(QLatin1String("--")) ? 2 : 1;
+    return nomes.contains(argumento.mid(tracos).section(QLatin1Char('='), 0, 0));
+}
+
+} // namespace
+
 LinhaDeComando InterpretaLinhaDeComando(const QStringList &argumentos)
 {
     LinhaDeComando r;
@@ -26,7 +49,7 @@ LinhaDeComando InterpretaLinhaDeComando(const QStringList &argumentos)
 
     if (!p.parse(argumentos)) {
         r.modo = LinhaDeComando::Modo::Invalido;
-        r.opcaoInvalida = true;
+        r.opcaoInvalida = std::any_of(argumentos.begin(), argumentos.end(), opcaoDoQt);
         const QStringList desconhecidas = p.unknownOptionNames();
         // --config is the only option with a value: a parse error without an unknown option is its missing folder.
         r.erro = desconhecidas.isEmpty() ? QStringLiteral("A opção --config precisa de uma pasta.")

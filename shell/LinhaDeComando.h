@@ -17,7 +17,7 @@ struct LinhaDeComando {
     QStringList argumentos;       // after the command ("generate" and "check" ones)
     bool mostraPacotes = false;   // second argument exactly "design"
     QString erro;                 // for Invalido: what was wrong
-    bool opcaoInvalida = false;   // Invalido because of an option (Qt's own options are read later)
+    bool opcaoInvalida = false;   // Invalido, and one of the options may be Qt's own (read later by the desktop)
     QString ajuda;                // usage text
 };
 

@@ -400,7 +400,7 @@ void TstConfiguracao::copiaPorUsuario()
         QCOMPARE(pasta, pessoal);
         QCOMPARE(ler(pessoal + QStringLiteral("ZORB.INI")), ler(inst.dir.filePath(QStringLiteral("ZORB.INI"))));
     } else {
-        QCOMPARE(pasta, inst.dir.path() + QLatin1Char('/'));
+        QCOMPARE(pasta, inst.dir.path() + QDir::separator());
         QVERIFY(!QFileInfo::exists(pessoal));
     }
 }
@@ -416,7 +416,7 @@ void TstConfiguracao::copiaNuncaSobrescreve()
     QCOMPARE(LeConfiguracao(inst.amb, QStringLiteral("Ano")), QStringLiteral("2020"));
     QCOMPARE(ler(pessoal), QByteArray("[ZORB]\r\nAno=2020\r\n"));
     // Forcing the copy does not overwrite either; the program folder is used then.
-    QCOMPARE(LocalizaIni(inst.amb, QStringLiteral("ZORB.INI"), true), inst.dir.path() + QLatin1Char('/'));
+    QCOMPARE(LocalizaIni(inst.amb, QStringLiteral("ZORB.INI"), true), inst.dir.path() + QDir::separator());
     QCOMPARE(ler(pessoal), QByteArray("[ZORB]\r\nAno=2020\r\n"));
     // A change in the program folder's file does not reach the existing copy.
     escreve(inst.dir.filePath(QStringLiteral("ZORB.INI")), "[ZORB]\r\nTERMINAL_SERVICES=S\r\nAno=2030\r\n");
@@ -431,7 +431,7 @@ void TstConfiguracao::copiaImpossivel()
     const QString arquivo = tmp.filePath(QStringLiteral("appdata"));
     escreve(arquivo, "x");
     inst.amb.appData = arquivo;
-    QCOMPARE(LocalizaIni(inst.amb, QStringLiteral("ZORB.INI"), false), inst.dir.path() + QLatin1Char('/'));
+    QCOMPARE(LocalizaIni(inst.amb, QStringLiteral("ZORB.INI"), false), inst.dir.path() + QDir::separator());
     QCOMPARE(LeConfiguracao(inst.amb, QStringLiteral("Ano")), QStringLiteral("2015"));
 }
 

@@ -209,7 +209,8 @@ void TstConexoes::bibliotecaClienteIndisponivel()
     QVERIFY(!dm.Conexao.conectada());
     QCOMPARE(msg.mostradas.size(), 1);
     QCOMPARE(msg.mostradas[0].texto, QStringLiteral(
-        "Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado (dbxfb.dll) !!! "
+        "Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado "
+        "(libnaoexiste_fbclient.so.9) !!! "
         "\r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o atualizador automático e marque a opção "
         "\"Biblioteca para Conexão Nova\" .\r\rO Sistema será finalizado."));
     QCOMPARE(msg.mostradas[0].titulo, QStringLiteral("Erro na Base de Dados"));

@@ -54,7 +54,7 @@ fi
 fonte="$CACHE_WINDOWS/fontes/${fonte#./}"
 
 # Only what the program uses. Qt Sql only while the program still links it.
-modulos=(-DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF
+modulos=(-DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF
          -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF
          # Debian's source leaves out the tablet header (src/3rdparty/wintab)
          # that the Windows platform plug-in's tablet support needs.

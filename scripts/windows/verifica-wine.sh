@@ -48,10 +48,14 @@ confere() {   # name, expected file, obtained file
   fi
 }
 # Output and exit status of one run; Windows' text mode writes CR LF.
-roda_linux() { set +e; "$linux/tcmpa" "$@" >"$saida" 2>&1; echo "status $?" >>"$saida"; set -e; }
+# The console program on both sides; on Linux tcmpa and tcmpa-cli are one.
+roda_linux() { set +e; "$linux/tcmpa-cli" "$@" >"$saida" 2>&1; echo "status $?" >>"$saida"; set -e; }
+# Wine maps / to Z:, so the same paths reach the program; what it prints of
+# them comes back with Windows' separators, put back here.
 roda_wine() {
   set +e; "$wine" "$INSTALACAO_WINDOWS/tcmpa-cli.exe" "$@" 2>&1 | tr -d '\r' >"$saida"
   echo "status ${PIPESTATUS[0]}" >>"$saida"; set -e
+  sed -i 's|Z:\\|/|g; s|\\|/|g' "$saida"
 }
 
 # The demo's five period files, written by the Linux build.
@@ -59,14 +63,12 @@ demo="$trabalho/demo"
 bash "$raiz/demo/cria-demo.sh" "$demo" >/dev/null
 mkdir -p "$demo/saida"
 for periodo in 901 401 402 403 999; do
-  "$linux/tcmpa" --config "$demo" generate --period "$periodo" --entity 0 --out "$demo/saida" >/dev/null || true
+  "$linux/tcmpa-cli" --config "$demo" generate --period "$periodo" --entity 0 --out "$demo/saida" >/dev/null 2>&1 || true
 done
 for arquivo in "$demo"/saida/*.TXT; do
   nome=$(basename "$arquivo")
   saida="$trabalho/linux-$nome"; roda_linux check "$arquivo"
-  # Wine maps / to Z:, so the same path reaches the program.
   saida="$trabalho/wine-$nome"; roda_wine check "$arquivo"
-  sed -i "s|Z:\\\\|/|; s|\\\\|/|g" "$trabalho/wine-$nome"
   confere "check $nome" "$trabalho/linux-$nome" "$trabalho/wine-$nome"
 done
 
@@ -75,8 +77,8 @@ casos=("--help" "generate --help" "check" "pending --period 999" "--opcao-que-na
 for caso in "${casos[@]}"; do
   # shellcheck disable=SC2086
   { saida="$trabalho/l"; roda_linux $caso; saida="$trabalho/w"; roda_wine $caso; }
-  # The program's name as each was started: "Usage: build/tcmpa", "Usage: Z:\...\tcmpa-cli.exe".
-  sed -i 's/^Usage: [^ ]*/Usage: tcmpa/' "$trabalho/l" "$trabalho/w"
+  # The program's name as each was started: "Uso: build/tcmpa-cli", "Uso: /.../tcmpa-cli.exe".
+  sed -i -E 's#^(Uso|Usage): [^ ]*#\1: tcmpa#' "$trabalho/l" "$trabalho/w"
   confere "tcmpa $caso" "$trabalho/l" "$trabalho/w"
 done
 
@@ -99,12 +101,15 @@ else
   echo "FALHA desktop sem cliente Firebird: status $estado"; falhas=$((falhas + 1))
 fi
 
-# The test programs that need no database.
+# The test programs that need no database. QtTest's report goes to a file:
+# under Wine nothing of it reached a pipe.
 for teste in tst_windows1252 tst_funcoes tst_layouts tst_cpf tst_verificaarquivo tst_camadas tst_configuracao; do
   programa=$(find "$COMPILACAO_WINDOWS" -name "$teste.exe" | head -n 1)
   if [ -z "$programa" ]; then echo "FALHA $teste: não compilado"; falhas=$((falhas + 1)); continue; fi
-  if WINEPATH="$INSTALACAO_WINDOWS" QT_QPA_PLATFORM=offscreen "$wine" "$programa" >"$trabalho/t" 2>&1; then
-    echo "ok   $teste"
+  rm -f "$trabalho/t"
+  if WINEPATH="$INSTALACAO_WINDOWS;$QT_WINDOWS/bin" QT_QPA_PLATFORM=offscreen \
+     "$wine" "$programa" -o "Z:${trabalho//\//\\}\\t,txt" >/dev/null 2>&1; then
+    echo "ok   $teste: $(grep -m 1 '^Totals' "$trabalho/t")"
   else
     echo "FALHA $teste"; tail -20 "$trabalho/t" | sed 's/^/     /'; falhas=$((falhas + 1))
   fi

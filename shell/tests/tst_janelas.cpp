@@ -199,17 +199,33 @@ private slots:
         QCOMPARE(c.mostraPacotes, pacotes);
     }
 
-    void programaRecusaComandoDesconhecido()
+    void programaRecusaArgumentoDesconhecido_data()
     {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("nomeado");
+        QTest::newRow("comando") << QStringList{"--config", QDir::tempPath(), "gerar"} << QStringLiteral("gerar");
+        QTest::newRow("opção") << QStringList{"--opcao-que-nao-existe"} << QStringLiteral("opcao-que-nao-existe");
+        QTest::newRow("opção e comando") << QStringList{"--xyz", "check"} << QStringLiteral("xyz");
+    }
+    // Refused in Portuguese with status 2, also from a terminal without a
+    // display: no window system is asked for an option that is not Qt's.
+    void programaRecusaArgumentoDesconhecido()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, nomeado);
         QString exe;
         EXIGE_PROGRAMA_TCMPA(exe);
         QProcess p;
-        p.start(exe, {QStringLiteral("--config"), QDir::tempPath(), QStringLiteral("gerar")});
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        for (const char *variavel : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            amb.remove(QLatin1String(variavel));
+        p.setProcessEnvironment(amb);
+        p.start(exe, args);
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 2);
-        QVERIFY2(QString::fromLocal8Bit(p.readAllStandardError()).contains(QStringLiteral("gerar")),
-                 "a mensagem nomeia o comando recusado");
+        const QString erro = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(p.exitCode() == 2, qPrintable(erro));
+        QVERIFY2(erro.contains(nomeado), "a mensagem nomeia o argumento recusado");
     }
 
     // --- message boxes
