@@ -417,8 +417,9 @@ OpcoesGeracao JanelaGerador::opcoes() const
 
 void JanelaGerador::escolhePasta()
 {
+    // The folder chosen last, else the exercise's folder of the installation.
     const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione onde o Arquivo será Gerado"),
-                                                            edtLocal->text());
+                                                            Preferencias::pastaInicial(m_dm.ambiente(), {edtLocal->text()}));
     if (pasta.isEmpty())
         return;
     // Shown as the system writes folders (C:\ZORB_8\ARQ2024\ on Windows).

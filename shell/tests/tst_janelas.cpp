@@ -33,10 +33,12 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include "BaseConectada.h"
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(LinhaDeComando::Modo)
@@ -68,6 +70,23 @@ void esvazia()
 const QString DuasEntidades = QStringLiteral(
     "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (1, 'PREFEITURA MUNICIPAL', 1);"
     "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (2, 'FUNDO MUNICIPAL DE SAÚDE', 2);");
+
+// The folder the file dialog that `abre` opens starts in (the dialog is
+// then cancelled).
+QString pastaDoDialogo(const std::function<void()> &abre)
+{
+    QString pasta;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            pasta = d->directory().absolutePath();
+            d->reject();
+        }
+    });
+    vigia.start(20);
+    abre();
+    return pasta;
+}
 
 } // namespace
 
@@ -128,17 +147,22 @@ private slots:
 
         TFrmPrincipalPA8 p(*a.dm, a.msg);
         QCOMPARE(p.size(), QSize(640, 480));
-        QString pastaDoDialogo;
-        QTimer vigia;
-        connect(&vigia, &QTimer::timeout, this, [&] {
-            if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                pastaDoDialogo = d->directory().absolutePath();
-                d->reject();
-            }
-        });
-        vigia.start(20);
-        p.escolheArquivo();
-        QCOMPARE(QDir(pastaDoDialogo), QDir(saida.path()));
+        QCOMPARE(QDir(pastaDoDialogo([&] { p.escolheArquivo(); })), QDir(saida.path()));
+    }
+
+    // On a first start (nothing remembered) "Abrir Arquivo" and the folder
+    // button of the generator open on the installation's exercise folder,
+    // where its files are, not wherever the program was started from.
+    void dialogosAbremNaPastaDoExercicio()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        const QDir exercicio(QFileInfo(a.banco.bancoContabil()).absolutePath());
+        TFrmPrincipalPA8 p(*a.dm, a.msg);
+        QCOMPARE(QDir(pastaDoDialogo([&] { p.escolheArquivo(); })), exercicio);
+        JanelaGerador j(*a.dm);
+        j.show();
+        QCOMPARE(QDir(pastaDoDialogo([&] { QTest::mouseClick(j.btPasta, Qt::LeftButton); })), exercicio);
     }
 
     // --- command line
