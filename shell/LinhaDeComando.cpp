@@ -12,7 +12,7 @@ LinhaDeComando InterpretaLinhaDeComando(const QStringList &argumentos)
     p.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption config(QStringLiteral("config"),
                                     QStringLiteral("Pasta que faz as vezes da pasta do programa (ZORB.INI)."),
-                                    QStringLiteral("DIR"));
+                                    QStringLiteral("PASTA"));
     p.addOption(config);
     // The help option and text are the program's own, in Portuguese (Qt's are English).
     const QCommandLineOption ajuda({QStringLiteral("?"), QStringLiteral("h"), QStringLiteral("help")},
@@ -26,8 +26,9 @@ LinhaDeComando InterpretaLinhaDeComando(const QStringList &argumentos)
 
     if (!p.parse(argumentos)) {
         r.modo = LinhaDeComando::Modo::Invalido;
-        r.opcaoInvalida = true;
         const QStringList desconhecidas = p.unknownOptionNames();
+        // Only an unknown option may be one of Qt's own, for the desktop to read.
+        r.opcaoInvalida = !desconhecidas.isEmpty();
         // --config is the only option with a value: a parse error without an unknown option is its missing folder.
         r.erro = desconhecidas.isEmpty() ? QStringLiteral("A opção --config precisa de uma pasta.")
                                          : QStringLiteral("Opção desconhecida: %1.").arg(desconhecidas.join(QStringLiteral(", ")));

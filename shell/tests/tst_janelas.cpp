@@ -236,6 +236,49 @@ private slots:
                  "a mensagem nomeia o comando recusado");
     }
 
+    // The help and the refusals of every command, as the program prints
+    // them: Portuguese, none of the parser's English, no display needed.
+    void programaFalaPortugues_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "Uso: tcmpa [--config PASTA]";
+        QTest::newRow("generate --help") << QStringList{"generate", "--help"} << 0 << "--out <PASTA>";
+        QTest::newRow("check --help") << QStringList{"check", "--help"} << 0 << "Argumentos:\n  ARQUIVO";
+        QTest::newRow("pending --help") << QStringList{"pending", "-h"} << 0 << "--period <CÓDIGO>";
+        QTest::newRow("check opção desconhecida") << QStringList{"check", "--xyz", "a.txt"} << 2
+                                                  << "Opção desconhecida: --xyz.";
+        QTest::newRow("generate sem valor") << QStringList{"generate", "--period"} << 2
+                                            << "A opção --period precisa de um valor (CÓDIGO).";
+        QTest::newRow("pending letra desconhecida") << QStringList{"pending", "-x"} << 2 << "Opção desconhecida: -x.";
+        QTest::newRow("check sem valor") << QStringList{"check", "--csv"} << 2 << "--csv precisa de um valor";
+        QTest::newRow("--config sem pasta") << QStringList{"--config"} << 2 << "--config precisa de uma pasta";
+    }
+    void programaFalaPortugues()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, esperado);
+        QString exe;
+        EXIGE_PROGRAMA_TCMPA(exe);
+        QProcess p;
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.remove(QStringLiteral("DISPLAY"));
+        amb.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        amb.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(amb);
+        p.start(exe, args);
+        QVERIFY(p.waitForFinished(30000));
+        const QString saida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), status);
+        QVERIFY2(saida.contains(esperado), qPrintable(saida));
+        for (const char *ingles : {"Usage:", "Options:", "Arguments:", "Unknown option", "Missing value", "<FILE>",
+                                   "<DIR>", "<CODE>", "<TEXT>"})
+            QVERIFY2(!saida.contains(QLatin1String(ingles)), qPrintable(saida));
+    }
+
     // --- message boxes
 
     void caixaDeMensagem_data()
