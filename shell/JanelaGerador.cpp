@@ -341,7 +341,8 @@ void JanelaGerador::arquivoConcluido(const QString &arquivo)
     const int mostrados = std::min(Limite, int(r.achados.size()));
     for (int i = 0; i < mostrados; ++i) {
         const Achado &a = r.achados[i];
-        m_gerador->saida().Log(titulo, a.texto(),
+        // The line goes in "N.º Registros": one defect on many lines is one problem in the tab.
+        m_gerador->saida().Log(titulo, a.textoSemLinha(),
                        a.gravidade == Gravidade::Aviso
                            ? QStringLiteral("Confira o CPF no cadastro de Ordenadores/Contadores.")
                            : QStringLiteral("Confira os dados que alimentam o campo e gere o arquivo novamente."),
