@@ -21,7 +21,7 @@ bool inteiroNaoNegativo(const QString &s, int &valor)
 
 OpcoesPeriodoEntidade::OpcoesPeriodoEntidade()
     : periodo(QStringLiteral("period"), QStringLiteral("Período: 401, 402, 403, 901 (LOA) ou 999 (Balanço Geral)."),
-              QStringLiteral("CODE")),
+              QStringLiteral("CÓDIGO")),
       entidade(QStringLiteral("entity"), QStringLiteral("Número da entidade; 0 para todas (consolidado)."),
                QStringLiteral("N"))
 {

@@ -15,6 +15,8 @@
 #include "platform/PedidosTermino.h"
 #include "platform/SaidaConsole.h"
 
+#include "app/AjudaComando.h"
+
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QLocale>
@@ -154,23 +156,25 @@ namespace {
 struct OpcoesComando {
     OpcoesPeriodoEntidade periodoEntidade;
     QCommandLineOption saida{QStringLiteral("out"), QStringLiteral("Pasta onde o arquivo será gerado."),
-                             QStringLiteral("DIR")};
+                             QStringLiteral("PASTA")};
     QCommandLineOption retifica{QStringLiteral("rectify"), QStringLiteral("Arquivo retificador.")};
     QCommandLineOption declara{QStringLiteral("declaration"), QStringLiteral("Código da última declaração."),
-                               QStringLiteral("TEXT")};
+                               QStringLiteral("TEXTO")};
     QCommandLineOption eventos{QStringLiteral("events"),
                                QStringLiteral("Eventos do Balanço Geral: 9000 (padrão) ou tce."),
                                QStringLiteral("9000|tce"), QStringLiteral("9000")};
     QCommandLineOption log{QStringLiteral("log"), QStringLiteral("Grava o log de erros em CSV."),
-                           QStringLiteral("FILE")};
+                           QStringLiteral("ARQUIVO")};
     QCommandLineOption logPdf{QStringLiteral("log-pdf"), QStringLiteral("Grava o relatório do log de erros em PDF."),
-                              QStringLiteral("FILE")};
+                              QStringLiteral("ARQUIVO")};
     QCommandLineOption ajuda{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra esta ajuda.")};
 
-    void adiciona(QCommandLineParser &parser) const
+    ComandoAjuda ajudaDoComando() const
     {
-        parser.addOptions({periodoEntidade.periodo, periodoEntidade.entidade, saida, retifica, declara, eventos,
-                           log, logPdf, ajuda});
+        return {QStringLiteral("tcmpa generate [opções]"),
+                QStringLiteral("Gera o arquivo do período para o e-Contas do TCM/PA."),
+                {periodoEntidade.periodo, periodoEntidade.entidade, saida, retifica, declara, eventos, log, logPdf,
+                 ajuda}};
     }
 };
 
@@ -185,19 +189,15 @@ struct PedidoGeracao {
 // an unknown option, a missing required one; the message written), -1 to go on.
 int analisa(QCommandLineParser &parser, const OpcoesComando &o, const QStringList &argumentos)
 {
-    parser.setApplicationDescription(QStringLiteral("Gera o arquivo do período para o e-Contas do TCM/PA."));
-    o.adiciona(parser);
+    const ComandoAjuda comando = o.ajudaDoComando();
+    parser.addOptions(comando.opcoes);
     // The parser takes the first element as the program's name.
     if (!parser.parse(QStringList{QStringLiteral("tcmpa generate")} + argumentos)) {
-        const QStringList desconhecidas = parser.unknownOptionNames();
-        if (!desconhecidas.isEmpty())
-            erro(QStringLiteral("Opção desconhecida: ") + desconhecidas.join(QStringLiteral(", ")));
-        else
-            erro(QStringLiteral("Argumentos inválidos: ") + parser.errorText());
+        erro(ErroArgumentos(parser.unknownOptionNames(), comando, argumentos));
         return SaidaArgumentos;
     }
     if (parser.isSet(o.ajuda)) {
-        EscreveConsole(stdout, parser.helpText());
+        EscreveConsole(stdout, TextoAjuda(comando) + QLatin1Char('\n'));
         return SaidaOk;
     }
     if (!parser.positionalArguments().isEmpty()) {

@@ -6,6 +6,7 @@
 #include "data/BaseDados.h"
 #include "generator/Pendencias.h"
 #include "generator/Periodos.h"
+#include "app/AjudaComando.h"
 #include "app/ArgumentosPeriodo.h"
 #include "app/VerificacoesIniciais.h"
 #include "platform/SaidaConsole.h"
@@ -28,20 +29,22 @@ void escreve(FILE *f, const QString &texto)
 bool leArgumentos(const QStringList &argumentos, QString &periodo, int &entidade, bool &ajuda)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Lista os parâmetros que faltam ao arquivo do período."));
     const OpcoesPeriodoEntidade periodoEntidade;
     const QCommandLineOption &optPeriodo = periodoEntidade.periodo;
     const QCommandLineOption &optEntidade = periodoEntidade.entidade;
     const QCommandLineOption optAjuda({QStringLiteral("h"), QStringLiteral("help")},
                                       QStringLiteral("Mostra esta ajuda."));
-    parser.addOptions({optPeriodo, optEntidade, optAjuda});
+    const ComandoAjuda comando{QStringLiteral("tcmpa pending [opções]"),
+                               QStringLiteral("Lista os parâmetros que faltam ao arquivo do período."),
+                               {optPeriodo, optEntidade, optAjuda}};
+    parser.addOptions(comando.opcoes);
     if (!parser.parse(QStringList{QStringLiteral("tcmpa pending")} + argumentos)) {
-        escreve(stderr, QStringLiteral("Argumentos inválidos: ") + parser.errorText());
+        escreve(stderr, ErroArgumentos(parser.unknownOptionNames(), comando, argumentos));
         return false;
     }
     if (parser.isSet(optAjuda)) {
         ajuda = true;
-        escreve(stdout, parser.helpText());
+        escreve(stdout, TextoAjuda(comando));
         return true;
     }
     if (!parser.positionalArguments().isEmpty()) {

@@ -4,6 +4,8 @@
 #include "generator/VerificaArquivo.h"
 #include "platform/SaidaConsole.h"
 
+#include "app/AjudaComando.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -72,20 +74,22 @@ QByteArray VerificacaoCsv(const ResultadoVerificacao &r)
 int ExecutaVerificacaoTerminal(const QStringList &argumentos)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Verifica um arquivo do período antes do envio ao e-Contas."));
     const QCommandLineOption optCsv(QStringLiteral("csv"), QStringLiteral("Grava também os achados em CSV."),
-                                    QStringLiteral("FILE"));
+                                    QStringLiteral("ARQUIVO"));
     const QCommandLineOption optAjuda({QStringLiteral("h"), QStringLiteral("help")},
                                       QStringLiteral("Mostra esta ajuda."));
-    parser.addOptions({optCsv, optAjuda});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("O arquivo do período."));
+    const ComandoAjuda comando{QStringLiteral("tcmpa check [opções] ARQUIVO"),
+                               QStringLiteral("Verifica um arquivo do período antes do envio ao e-Contas."),
+                               {optCsv, optAjuda},
+                               {{QStringLiteral("ARQUIVO"), QStringLiteral("O arquivo do período.")}}};
+    parser.addOptions(comando.opcoes);
 
     if (!parser.parse(QStringList{QStringLiteral("tcmpa check")} + argumentos)) {
-        escreve(stderr, QStringLiteral("Argumentos inválidos: ") + parser.errorText() + QLatin1Char('\n'));
+        escreve(stderr, ErroArgumentos(parser.unknownOptionNames(), comando, argumentos) + QLatin1Char('\n'));
         return SaidaArgumentos;
     }
     if (parser.isSet(optAjuda)) {
-        escreve(stdout, parser.helpText());
+        escreve(stdout, TextoAjuda(comando) + QLatin1Char('\n'));
         return SaidaLimpo;
     }
     const QStringList pos = parser.positionalArguments();

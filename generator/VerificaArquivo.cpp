@@ -130,15 +130,32 @@ QString textoBytes(QByteArrayView v)
 
 } // namespace
 
+namespace {
+
+// "Aviso - " + where + ": " + the defect; `onde` lists its parts.
+QString textoAchado(const Achado &a, QStringList onde)
+{
+    if (a.posicao > 0)
+        onde << intervalo(a.posicao, a.tamanho);
+    if (!a.campo.isEmpty())
+        onde << QStringLiteral("campo ") + a.campo;
+    QString lugar = onde.join(QStringLiteral(", "));
+    if (!lugar.isEmpty())
+        lugar[0] = lugar[0].toUpper();
+    return (a.gravidade == Gravidade::Aviso ? QStringLiteral("Aviso - ") : QString())
+        + (lugar.isEmpty() ? QString() : lugar + QStringLiteral(": ")) + a.descricao;
+}
+
+} // namespace
+
 QString Achado::texto() const
 {
-    QString onde = linha > 0 ? QStringLiteral("Linha %1").arg(linha) : QStringLiteral("Arquivo");
-    if (posicao > 0)
-        onde += QStringLiteral(", ") + intervalo(posicao, tamanho);
-    if (!campo.isEmpty())
-        onde += QStringLiteral(", campo ") + campo;
-    return (gravidade == Gravidade::Aviso ? QStringLiteral("Aviso - ") : QString()) + onde + QStringLiteral(": ")
-        + descricao;
+    return textoAchado(*this, {linha > 0 ? QStringLiteral("Linha %1").arg(linha) : QStringLiteral("Arquivo")});
+}
+
+QString Achado::textoSemLinha() const
+{
+    return linha > 0 ? textoAchado(*this, {}) : texto();
 }
 
 QString FormataValorBr(const QString &decimal)

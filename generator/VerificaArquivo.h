@@ -35,6 +35,9 @@ struct Achado {
 
     // "Linha 12, posições 36-43, campo 7 - Data do lançamento: ..."
     QString texto() const;
+    // The same without the line ("Posições 36-43, campo 7 - ...: ..."), for
+    // lists that show the line apart: one defect on many lines reads alike.
+    QString textoSemLinha() const;
 };
 
 // Sum of an amount field over the lines of one record type and one side.

@@ -149,6 +149,9 @@ void TFrmEmpenho::escolheHistorico()
     try {
         ds.edit();
         ds.setValue(QStringLiteral("HISTO"), historico);
+        // The row stays in editing, which the table does not announce: the
+        // grid paints the chosen code before the copy question is asked.
+        m_grade->viewport()->update();
         criterio.ficha = ds.asString(QStringLiteral("FICHA"));
         // "EX" commitments: the same allocation and earlier category.
         if (TabelasEmpenho::ehExercicioAnterior(ds)) {

@@ -151,13 +151,18 @@ int GradeDataset::colunaDoCampo(const QString &campo) const
 
 void GradeDataset::aplicaColunas()
 {
+    // A closed table takes the grid's columns and their widths with it:
+    // they are fitted again once it is reopened with rows.
+    if (!m_ds.isOpen())
+        m_larguraAjustada = false;
     if (!m_ds.isOpen() || m_colunas.isEmpty())
         return;
     QHeaderView *h = horizontalHeader();
     for (int c = 0; c < m_ds.fieldCount(); ++c)
         setColumnHidden(c, true);
-    // Widths are fitted once, when the first rows are there; later resets
-    // (a post, a sort) keep them, and so whatever the user dragged.
+    // Widths are fitted once the first rows are there; later resets while
+    // the table stays open (a post, a sort) keep them, and so whatever the
+    // user dragged.
     const bool ajusta = !m_larguraAjustada;
     m_larguraAjustada = m_ds.recordCount() > 0;
     int visual = 0;

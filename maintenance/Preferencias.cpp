@@ -1,6 +1,10 @@
 #include "maintenance/Preferencias.h"
 
+#include "config/Configuracao.h"
+#include "config/Erro.h"
+
 #include <QEvent>
+#include <QFileInfo>
 #include <QSettings>
 #include <QWidget>
 #include <memory>
@@ -53,6 +57,20 @@ void grava(const QString &chave, const QVariant &valor)
     auto s = abre();
     s->setValue(chave, valor);
     s->sync();
+}
+
+QString pastaInicial(const Ambiente &amb, const QStringList &lembradas)
+{
+    QStringList candidatas = lembradas;
+    try {
+        candidatas << RetornaCaminho(amb, QStringLiteral("D"));
+    } catch (const Erro &) {
+        // No readable ZORB.INI or year: the remembered folders only.
+    }
+    for (const QString &p : candidatas)
+        if (!p.trimmed().isEmpty() && QFileInfo(p).isDir())
+            return p;
+    return {};
 }
 
 void usaArquivo(const QString &arquivo) { arquivoDeTeste() = arquivo; }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QWidget;
+struct Ambiente;
 
 // What the program remembers per user between runs, in one QSettings file
 // (on Linux ~/.config/tcmpa/tcmpa.ini): the generator's output folder,
@@ -18,6 +20,11 @@ inline const QString PastaArquivo = QStringLiteral("arquivo/pasta");
 
 QVariant le(const QString &chave, const QVariant &padrao = {});
 void grava(const QString &chave, const QVariant &valor);
+
+// Where a file or folder dialog opens: the first of `lembradas` that is an
+// existing folder, else the installation's folder of the exercise (where its
+// files are), else "" (the dialog's own choice).
+QString pastaInicial(const Ambiente &amb, const QStringList &lembradas);
 
 // Tests: the settings live in `arquivo` (an INI file) instead of the user's.
 void usaArquivo(const QString &arquivo);

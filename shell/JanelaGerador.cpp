@@ -341,7 +341,8 @@ void JanelaGerador::arquivoConcluido(const QString &arquivo)
     const int mostrados = std::min(Limite, int(r.achados.size()));
     for (int i = 0; i < mostrados; ++i) {
         const Achado &a = r.achados[i];
-        m_gerador->saida().Log(titulo, a.texto(),
+        // The line goes in "N.º Registros": one defect on many lines is one problem in the tab.
+        m_gerador->saida().Log(titulo, a.textoSemLinha(),
                        a.gravidade == Gravidade::Aviso
                            ? QStringLiteral("Confira o CPF no cadastro de Ordenadores/Contadores.")
                            : QStringLiteral("Confira os dados que alimentam o campo e gere o arquivo novamente."),
@@ -417,8 +418,9 @@ OpcoesGeracao JanelaGerador::opcoes() const
 
 void JanelaGerador::escolhePasta()
 {
+    // The folder chosen last, else the exercise's folder of the installation.
     const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Selecione onde o Arquivo será Gerado"),
-                                                            edtLocal->text());
+                                                            Preferencias::pastaInicial(m_dm.ambiente(), {edtLocal->text()}));
     if (pasta.isEmpty())
         return;
     // Shown as the system writes folders (C:\ZORB_8\ARQ2024\ on Windows).

@@ -35,7 +35,7 @@ LinhaDeComando InterpretaLinhaDeComando(const QStringList &argumentos)
     p.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     const QCommandLineOption config(QStringLiteral("config"),
                                     QStringLiteral("Pasta que faz as vezes da pasta do programa (ZORB.INI)."),
-                                    QStringLiteral("DIR"));
+                                    QStringLiteral("PASTA"));
     p.addOption(config);
     // The help option and text are the program's own, in Portuguese (Qt's are English).
     const QCommandLineOption ajuda({QStringLiteral("?"), QStringLiteral("h"), QStringLiteral("help")},

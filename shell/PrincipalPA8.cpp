@@ -400,10 +400,11 @@ JanelaArquivo *TFrmPrincipalPA8::arquivoAtual() const
 
 void TFrmPrincipalPA8::escolheArquivo()
 {
-    // Where the last file was opened from, else where the generator writes.
-    QString pasta = Preferencias::le(Preferencias::PastaArquivo).toString();
-    if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
-        pasta = Preferencias::le(Preferencias::PastaSaida).toString();
+    // Where the last file was opened from, else where the generator writes,
+    // else the exercise's folder of the installation.
+    const QString pasta = Preferencias::pastaInicial(m_dm.ambiente(),
+                                                     {Preferencias::le(Preferencias::PastaArquivo).toString(),
+                                                      Preferencias::le(Preferencias::PastaSaida).toString()});
     const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir Arquivo do Período"), pasta,
                                                          QStringLiteral("Arquivos do período (*.TXT *.txt);;"
                                                                         "Todos os arquivos (*)"));

@@ -371,6 +371,35 @@ private slots:
                  QStringLiteral("Descrição"));
     }
 
+    // Each column as wide as its widest value, never narrower than the form
+    // asks nor wider than the limit; a reopened table (a cancel rereads it)
+    // gets its columns fitted again.
+    void colunasNaLarguraDoConteudo()
+    {
+        Base b(TresEntidades + QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (4, '")
+               + QString(80, QLatin1Char('M')) + QStringLiteral("', 1);"));
+        EXIGE(b);
+        GradeDataset g(b.tabela);
+        g.setColunas({{QStringLiteral("EMPRESA"), QStringLiteral("Entidade"), 90},
+                      {QStringLiteral("TIPO"), QStringLiteral("T"), 10},
+                      {QStringLiteral("NOME"), QStringLiteral("Descrição"), 10}});
+        // Narrower than the columns: the last one is not stretched to fill it.
+        g.resize(300, 200);
+        g.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&g));
+        const int tipo = g.colunaDoCampo(QStringLiteral("TIPO"));
+        const int nome = g.colunaDoCampo(QStringLiteral("NOME"));
+        auto confere = [&] {
+            QCOMPARE(g.columnWidth(g.colunaDoCampo(QStringLiteral("EMPRESA"))), 90);
+            QVERIFY2(g.columnWidth(tipo) > 10 && g.columnWidth(tipo) < 90, "título e dígito cabem, nada mais");
+            QCOMPARE(g.columnWidth(nome), GradeDataset::LarguraMaxima);
+        };
+        confere();
+        b.tabela.close();
+        b.tabela.open();
+        confere();
+    }
+
     void gradeSegueOCursor()
     {
         Base b(TresEntidades);

@@ -33,10 +33,12 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include "BaseConectada.h"
+#include <functional>
 #include <memory>
 
 Q_DECLARE_METATYPE(LinhaDeComando::Modo)
@@ -68,6 +70,23 @@ void esvazia()
 const QString DuasEntidades = QStringLiteral(
     "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (1, 'PREFEITURA MUNICIPAL', 1);"
     "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (2, 'FUNDO MUNICIPAL DE SAÚDE', 2);");
+
+// The folder the file dialog that `abre` opens starts in (the dialog is
+// then cancelled).
+QString pastaDoDialogo(const std::function<void()> &abre)
+{
+    QString pasta;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            pasta = d->directory().absolutePath();
+            d->reject();
+        }
+    });
+    vigia.start(20);
+    abre();
+    return pasta;
+}
 
 } // namespace
 
@@ -128,17 +147,22 @@ private slots:
 
         TFrmPrincipalPA8 p(*a.dm, a.msg);
         QCOMPARE(p.size(), QSize(640, 480));
-        QString pastaDoDialogo;
-        QTimer vigia;
-        connect(&vigia, &QTimer::timeout, this, [&] {
-            if (auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                pastaDoDialogo = d->directory().absolutePath();
-                d->reject();
-            }
-        });
-        vigia.start(20);
-        p.escolheArquivo();
-        QCOMPARE(QDir(pastaDoDialogo), QDir(saida.path()));
+        QCOMPARE(QDir(pastaDoDialogo([&] { p.escolheArquivo(); })), QDir(saida.path()));
+    }
+
+    // On a first start (nothing remembered) "Abrir Arquivo" and the folder
+    // button of the generator open on the installation's exercise folder,
+    // where its files are, not wherever the program was started from.
+    void dialogosAbremNaPastaDoExercicio()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        const QDir exercicio(QFileInfo(a.banco.bancoContabil()).absolutePath());
+        TFrmPrincipalPA8 p(*a.dm, a.msg);
+        QCOMPARE(QDir(pastaDoDialogo([&] { p.escolheArquivo(); })), exercicio);
+        JanelaGerador j(*a.dm);
+        j.show();
+        QCOMPARE(QDir(pastaDoDialogo([&] { QTest::mouseClick(j.btPasta, Qt::LeftButton); })), exercicio);
     }
 
     // --- command line
@@ -226,6 +250,49 @@ private slots:
         const QString erro = QString::fromUtf8(p.readAllStandardError());
         QVERIFY2(p.exitCode() == 2, qPrintable(erro));
         QVERIFY2(erro.contains(nomeado), "a mensagem nomeia o argumento recusado");
+    }
+
+    // The help and the refusals of every command, as the program prints
+    // them: Portuguese, none of the parser's English, no display needed.
+    void programaFalaPortugues_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("--help") << QStringList{"--help"} << 0 << "Uso: tcmpa [--config PASTA]";
+        QTest::newRow("generate --help") << QStringList{"generate", "--help"} << 0 << "--out <PASTA>";
+        QTest::newRow("check --help") << QStringList{"check", "--help"} << 0 << "Argumentos:\n  ARQUIVO";
+        QTest::newRow("pending --help") << QStringList{"pending", "-h"} << 0 << "--period <CÓDIGO>";
+        QTest::newRow("check opção desconhecida") << QStringList{"check", "--xyz", "a.txt"} << 2
+                                                  << "Opção desconhecida: --xyz.";
+        QTest::newRow("generate sem valor") << QStringList{"generate", "--period"} << 2
+                                            << "A opção --period precisa de um valor (CÓDIGO).";
+        QTest::newRow("pending letra desconhecida") << QStringList{"pending", "-x"} << 2 << "Opção desconhecida: -x.";
+        QTest::newRow("check sem valor") << QStringList{"check", "--csv"} << 2 << "--csv precisa de um valor";
+        QTest::newRow("--config sem pasta") << QStringList{"--config"} << 2 << "--config precisa de uma pasta";
+    }
+    void programaFalaPortugues()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, esperado);
+        QString exe;
+        EXIGE_PROGRAMA_TCMPA(exe);
+        QProcess p;
+        QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+        amb.remove(QStringLiteral("DISPLAY"));
+        amb.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        amb.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        p.setProcessEnvironment(amb);
+        p.start(exe, args);
+        QVERIFY(p.waitForFinished(30000));
+        const QString saida = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), status);
+        QVERIFY2(saida.contains(esperado), qPrintable(saida));
+        for (const char *ingles : {"Usage:", "Options:", "Arguments:", "Unknown option", "Missing value", "<FILE>",
+                                   "<DIR>", "<CODE>", "<TEXT>"})
+            QVERIFY2(!saida.contains(QLatin1String(ingles)), qPrintable(saida));
     }
 
     // --- message boxes

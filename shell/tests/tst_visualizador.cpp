@@ -222,6 +222,9 @@ void TstVisualizador::geradorVerificaArquivoNovo()
         QCOMPARE(verificacao.first().REGISTRO, 2);
         QVERIFY2(verificacao.first().DESCRICAO.contains(QStringLiteral("dígitos verificadores")),
                  qPrintable(verificacao.first().DESCRICAO));
+        // The line is told by REGISTRO alone: the same finding on other lines groups with this one.
+        QVERIFY2(!verificacao.first().DESCRICAO.contains(QStringLiteral("Linha")),
+                 qPrintable(verificacao.first().DESCRICAO));
         QCOMPARE(j.modeloLog->totalEntradas(), int(j.gerador().CdsLog().size()));
     }
 }
