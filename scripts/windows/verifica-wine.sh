@@ -21,10 +21,12 @@ if [ -z "$wine" ]; then
   echo "Sem o Wine (pacote wine64): verificação sob o Wine pulada." >&2
   exit 77
 fi
-if ! command -v xvfb-run >/dev/null; then
-  echo "Sem xvfb-run (pacote xvfb): verificação sob o Wine pulada." >&2
-  exit 77
-fi
+for falta in xvfb-run:xvfb xdotool:xdotool import:imagemagick; do
+  if ! command -v "${falta%%:*}" >/dev/null; then
+    echo "Sem ${falta%%:*} (pacote ${falta#*:}): verificação sob o Wine pulada." >&2
+    exit 77
+  fi
+done
 if [ ! -x "$INSTALACAO_WINDOWS/tcmpa-cli.exe" ]; then
   echo "Sem a compilação para Windows em $INSTALACAO_WINDOWS (scripts/windows/compila.sh): pulada." >&2
   exit 77
@@ -72,8 +74,12 @@ for arquivo in "$demo"/saida/*.TXT; do
   confere "check $nome" "$trabalho/linux-$nome" "$trabalho/wine-$nome"
 done
 
-casos=("--help" "generate --help" "check" "pending --period 999" "--opcao-que-nao-existe" "comando-desconhecido"
-       "generate --period 401 --entity 0 --out /pasta/que/nao/existe")
+# Cases whose outcome does not depend on the Firebird client (the Linux
+# side has one, Wine has none). An accented path also shows that arguments
+# arrive whole (the wide command line, not the ANSI code page).
+casos=("--help" "generate --help" "check --help" "pending --help" "check" "pending --period 999"
+       "--opcao-que-nao-existe" "comando-desconhecido"
+       "generate --period 401 --entity 0 --out /pasta/que/nao/existe" "check /tmp/Prestação/não-existe.TXT")
 for caso in "${casos[@]}"; do
   # shellcheck disable=SC2086
   { saida="$trabalho/l"; roda_linux $caso; saida="$trabalho/w"; roda_wine $caso; }
@@ -82,36 +88,55 @@ for caso in "${casos[@]}"; do
   confere "tcmpa $caso" "$trabalho/l" "$trabalho/w"
 done
 
-# The desktop program, where no fbclient.dll is found: the message box, then
-# a clean end once it is answered.
+# The desktop program, where no fbclient.dll is found: the message box, found
+# by its caption (Wine names its X windows by their titles) and kept as a
+# screenshot, then a clean end once it is answered.
 vazia="$trabalho/sem-cliente"; mkdir -p "$vazia"
 printf '[ZORB]\r\nAno=2024\r\nDLL=fbclient.dll\r\n' >"$vazia/ZORB.INI"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$4" "$1/tcmpa.exe" --config "$2" & programa=$!
-  sleep 20
-  command -v import >/dev/null && import -window root "$3/desktop.png"
-  command -v xdotool >/dev/null && xdotool key Return
+  if timeout 120 xdotool search --sync --onlyvisible --name "Erro na Base de Dados" >"$5" 2>/dev/null; then
+    sleep 2
+    import -window root "$3/desktop.png"
+    xdotool key Return
+  fi
   for _ in $(seq 30); do kill -0 $programa 2>/dev/null || break; sleep 1; done
   if kill -0 $programa 2>/dev/null; then kill $programa; exit 9; fi
   wait $programa
-' _ "$INSTALACAO_WINDOWS" "$vazia" "$CACHE_WINDOWS" "$wine" && estado=0 || estado=$?
-if [ "$estado" -eq 0 ] || [ "$estado" -eq 1 ]; then
-  echo "ok   desktop sem cliente Firebird terminou (status $estado); tela em $CACHE_WINDOWS/desktop.png"
+' _ "$INSTALACAO_WINDOWS" "$vazia" "$CACHE_WINDOWS" "$wine" "$trabalho/janela" && estado=0 || estado=$?
+if [ ! -s "$trabalho/janela" ]; then
+  echo "FALHA desktop sem cliente Firebird: a mensagem \"Erro na Base de Dados\" não apareceu (status $estado)"
+  falhas=$((falhas + 1))
+elif [ "$estado" -eq 0 ] || [ "$estado" -eq 1 ]; then
+  echo "ok   desktop sem cliente Firebird: mensagem mostrada, terminou (status $estado); tela em $CACHE_WINDOWS/desktop.png"
 else
-  echo "FALHA desktop sem cliente Firebird: status $estado"; falhas=$((falhas + 1))
+  echo "FALHA desktop sem cliente Firebird: status $estado depois da mensagem"; falhas=$((falhas + 1))
 fi
 
-# The test programs that need no database. QtTest's report goes to a file:
-# under Wine nothing of it reached a pipe.
-for teste in tst_windows1252 tst_funcoes tst_layouts tst_cpf tst_verificaarquivo tst_camadas tst_configuracao; do
+# The test programs that need no database, each copied beside the installed
+# layout, as a Windows program finds its Qt libraries and plug-ins (Qt's test
+# library and its off-screen platform added). QtTest's report goes to a file:
+# under Wine nothing of it reached a pipe. A program whose every test
+# skipped proves nothing, so it fails here.
+testes="$trabalho/testes"
+cp -rs "$INSTALACAO_WINDOWS/." "$testes/"
+ln -s "$QT_WINDOWS/bin/Qt6Test.dll" "$testes/"
+ln -s "$QT_WINDOWS/plugins/platforms/qoffscreen.dll" "$testes/platforms/"
+for teste in tst_windows1252 tst_funcoes tst_layouts tst_cpf tst_camadas tst_configuracao tst_modelodataset \
+             tst_pacotexml tst_tabelamemoria tst_traducao tst_sinais; do
   programa=$(find "$COMPILACAO_WINDOWS" -name "$teste.exe" | head -n 1)
   if [ -z "$programa" ]; then echo "FALHA $teste: não compilado"; falhas=$((falhas + 1)); continue; fi
+  cp "$programa" "$testes/"
   rm -f "$trabalho/t"
-  if WINEPATH="$INSTALACAO_WINDOWS;$QT_WINDOWS/bin" QT_QPA_PLATFORM=offscreen \
-     "$wine" "$programa" -o "Z:${trabalho//\//\\}\\t,txt" >/dev/null 2>&1; then
-    echo "ok   $teste: $(grep -m 1 '^Totals' "$trabalho/t")"
+  QT_QPA_PLATFORM=offscreen timeout 300 "$wine" "$testes/$teste.exe" -o "Z:${trabalho//\//\\}\\t,txt" \
+    >/dev/null 2>&1 && estado=0 || estado=$?
+  totais=$(grep -m 1 '^Totals' "$trabalho/t" 2>/dev/null || true)
+  if [ "$estado" -eq 0 ] && ! grep -q '^Totals: 0 passed' <<<"$totais"; then
+    echo "ok   $teste: $totais"
   else
-    echo "FALHA $teste"; tail -20 "$trabalho/t" | sed 's/^/     /'; falhas=$((falhas + 1))
+    echo "FALHA $teste (status $estado): $totais"
+    grep -A 2 '^FAIL\|^SKIP' "$trabalho/t" 2>/dev/null | head -20 | sed 's/^/     /'
+    falhas=$((falhas + 1))
   fi
 done
 
