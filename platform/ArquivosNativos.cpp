@@ -11,6 +11,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -485,6 +486,13 @@ int RemoveAbandonados(const QString &pasta, const QString &prefixo)
 }
 
 #endif
+
+void EscritaAlemDoLimiteFalha()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
 
 ArquivoNativo::~ArquivoNativo()
 {

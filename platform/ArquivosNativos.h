@@ -69,3 +69,7 @@ bool SincronizaPasta(const QString &pasta, QString *motivo);
 // ArquivoNativo::novoNaPasta holds: left by a process that was killed.
 // Returns how many were removed.
 int RemoveAbandonados(const QString &pasta, const QString &prefixo);
+// Past the process's file size limit (POSIX) a write then fails with EFBIG,
+// which the caller reports, instead of the process being killed in the middle
+// of it. Nothing to do on Windows, which has no such limit.
+void EscritaAlemDoLimiteFalha();

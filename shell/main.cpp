@@ -13,6 +13,7 @@
 #include "shell/PrincipalPA8.h"
 #include "shell/TraducaoQt.h"
 #include "shell/SinaisTermino.h"
+#include "platform/ArquivosNativos.h"
 #include "platform/SaidaConsole.h"
 
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QTimer>
-#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -156,12 +156,9 @@ int desktop(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
-    // Past a file size limit a write fails with EFBIG, which the run reports
-    // (the previous period file kept, the temporary one removed), instead of
-    // the process being killed in the middle of a write.
-#ifdef SIGXFSZ
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
+    // A write past a file size limit fails, and the run reports it (the
+    // previous period file kept, the temporary one removed).
+    EscritaAlemDoLimiteFalha();
     UsaConsoleDoPai();
     const LinhaDeComando escolha = InterpretaLinhaDeComando(argumentosBrutos(argc, argv));
     switch (escolha.modo) {

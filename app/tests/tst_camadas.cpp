@@ -62,7 +62,7 @@ private slots:
     {
         static const QRegularExpression escolha(
             QStringLiteral("^\\s*#\\s*(if|ifdef|ifndef|elif)\\b.*\\b(_WIN32|_WIN64|_MSC_VER|__MINGW32__|__linux__|"
-                           "__unix__|__APPLE__|Q_OS_[A-Z]+)\\b"));
+                           "__unix__|__APPLE__|Q_OS_[A-Z]+|SIG[A-Z]+)\\b"));
         QStringList erradas;
         const QString raiz = QStringLiteral(TCMPA_SOURCE_DIR);
         for (const QString &pasta : {QStringLiteral("config"), QStringLiteral("data"), QStringLiteral("generator"),
