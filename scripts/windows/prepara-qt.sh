@@ -3,7 +3,8 @@
 # source of the same version as the host's Qt, built once per machine into
 # $TCMPA_WINDOWS_CACHE (default /var/cache/tcmpa-windows), outside the clone;
 # and Firebird's headers (from firebird-dev) beside it. Does nothing when the
-# cache is complete. Run as root. Takes hours on a machine of two cores.
+# cache is complete. Run as root. About 3 minutes on 15 cores (32 minutes of
+# processor time).
 set -euo pipefail
 aqui="$(cd "$(dirname "$0")" && pwd)"
 raiz="$(cd "$aqui/../.." && pwd)"
@@ -53,17 +54,12 @@ if [ -z "$fonte" ]; then
 fi
 fonte="$CACHE_WINDOWS/fontes/${fonte#./}"
 
-# Only what the program uses. Qt Sql only while the program still links it.
+# Only what the program uses.
 modulos=(-DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF
-         -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF
+         -DFEATURE_xml=OFF -DFEATURE_concurrent=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_sql=OFF
          # Debian's source leaves out the tablet header (src/3rdparty/wintab)
          # that the Windows platform plug-in's tablet support needs.
          -DFEATURE_tabletevent=OFF)
-if grep -q 'Sql' "$raiz/CMakeLists.txt"; then
-  modulos+=(-DFEATURE_sql=ON -DFEATURE_sql_ibase=OFF -DFEATURE_sql_sqlite=OFF -DFEATURE_sql_odbc=OFF)
-else
-  modulos+=(-DFEATURE_sql=OFF)
-fi
 
 compilacao="$CACHE_WINDOWS/qt-build"
 cmake -S "$fonte" -B "$compilacao" -G Ninja \
