@@ -36,10 +36,12 @@ if [ ! -x "$linux/tcmpa" ]; then
   exit 1
 fi
 
-export WINEPREFIX="$CACHE_WINDOWS/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-[ -d "$WINEPREFIX" ] || wineboot --init >/dev/null 2>&1
 trabalho=$(mktemp -d)
-trap 'rm -rf "$trabalho"' EXIT
+# A Wine prefix of this run's own: one made before Wine's 32-bit side was
+# installed (or after) does not start programs of the other kind.
+export WINEPREFIX="$trabalho/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap 'wineserver -k 2>/dev/null; rm -rf "$trabalho"' EXIT
+wineboot --init >/dev/null 2>&1
 falhas=0
 confere() {   # name, expected file, obtained file
   if diff -u "$2" "$3" >"$trabalho/diff"; then
@@ -111,6 +113,41 @@ elif [ "$estado" -eq 0 ] || [ "$estado" -eq 1 ]; then
   echo "ok   desktop sem cliente Firebird: mensagem mostrada, terminou (status $estado); tela em $CACHE_WINDOWS/desktop.png"
 else
   echo "FALHA desktop sem cliente Firebird: status $estado depois da mensagem"; falhas=$((falhas + 1))
+fi
+
+# The installer (NSIS makes a 32-bit program: Wine needs its 32-bit side,
+# Debian's wine32:i386), silent into a Wine prefix of its own: the files it
+# lays out, the installed console program's help, then the silent uninstaller.
+instalador=$(find "$COMPILACAO_WINDOWS" -maxdepth 1 -name 'TCM-PA-*-win64.exe' | head -n 1)
+if [ -z "$instalador" ]; then
+  echo "--   instalador não feito (sem o nsis): não verificado"
+elif [ ! -f "$WINEPREFIX/drive_c/windows/syswow64/kernel32.dll" ]; then
+  echo "--   instalador não verificado: o Wine daqui não roda programas de 32 bits (pacote wine32:i386)"
+else
+  "$wine" "$instalador" /S '/D=C:\TCMPA' >/dev/null 2>&1 || true
+  pasta="$WINEPREFIX/drive_c/TCMPA"
+  faltam=()
+  for arquivo in tcmpa.exe tcmpa-cli.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6PrintSupport.dll \
+                 platforms/qwindows.dll translations/qt_pt_BR.qm libstdc++-6.dll Uninstall.exe; do
+    [ -f "$pasta/$arquivo" ] || faltam+=("$arquivo")
+  done
+  saida="$trabalho/l"; roda_linux --help
+  saida="$trabalho/w"
+  "$wine" 'C:\TCMPA\tcmpa-cli.exe' --help 2>&1 | tr -d '\r' >"$saida" || true
+  echo "status 0" >>"$saida"
+  if [ ${#faltam[@]} -gt 0 ]; then
+    echo "FALHA instalador: faltam ${faltam[*]}"; falhas=$((falhas + 1))
+  else
+    confere "instalador: C:\TCMPA\tcmpa-cli.exe --help" "$trabalho/l" "$trabalho/w"
+  fi
+  # The uninstaller runs from a copy of itself and returns at once.
+  "$wine" 'C:\TCMPA\Uninstall.exe' /S >/dev/null 2>&1 || true
+  for _ in $(seq 60); do [ -e "$pasta/tcmpa.exe" ] || break; sleep 1; done
+  if [ -e "$pasta/tcmpa.exe" ]; then
+    echo "FALHA desinstalador: tcmpa.exe ficou em C:\TCMPA"; falhas=$((falhas + 1))
+  else
+    echo "ok   desinstalador: C:\TCMPA esvaziado"
+  fi
 fi
 
 # The test programs that need no database, each copied beside the installed
