@@ -105,12 +105,12 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   for _ in $(seq 30); do kill -0 $programa 2>/dev/null || break; sleep 1; done
   if kill -0 $programa 2>/dev/null; then kill $programa; exit 9; fi
   wait $programa
-' _ "$INSTALACAO_WINDOWS" "$vazia" "$CACHE_WINDOWS" "$wine" "$trabalho/janela" && estado=0 || estado=$?
+' _ "$INSTALACAO_WINDOWS" "$vazia" "$COMPILACAO_WINDOWS" "$wine" "$trabalho/janela" && estado=0 || estado=$?
 if [ ! -s "$trabalho/janela" ]; then
   echo "FALHA desktop sem cliente Firebird: a mensagem \"Erro na Base de Dados\" não apareceu (status $estado)"
   falhas=$((falhas + 1))
 elif [ "$estado" -eq 0 ] || [ "$estado" -eq 1 ]; then
-  echo "ok   desktop sem cliente Firebird: mensagem mostrada, terminou (status $estado); tela em $CACHE_WINDOWS/desktop.png"
+  echo "ok   desktop sem cliente Firebird: mensagem mostrada, terminou (status $estado); tela em $COMPILACAO_WINDOWS/desktop.png"
 else
   echo "FALHA desktop sem cliente Firebird: status $estado depois da mensagem"; falhas=$((falhas + 1))
 fi
