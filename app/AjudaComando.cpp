@@ -52,14 +52,18 @@ QString TextoAjuda(const ComandoAjuda &comando)
     return texto;
 }
 
+QString ErroOpcoesDesconhecidas(const QStringList &desconhecidas, const QStringList &argumentos)
+{
+    QStringList nomes;
+    for (const QString &n : desconhecidas)
+        nomes << comoDigitada(n, argumentos);
+    return QStringLiteral("Opção desconhecida: %1.").arg(nomes.join(QStringLiteral(", ")));
+}
+
 QString ErroArgumentos(const QStringList &desconhecidas, const ComandoAjuda &comando, const QStringList &argumentos)
 {
-    if (!desconhecidas.isEmpty()) {
-        QStringList nomes;
-        for (const QString &n : desconhecidas)
-            nomes << comoDigitada(n, argumentos);
-        return QStringLiteral("Opção desconhecida: %1.").arg(nomes.join(QStringLiteral(", ")));
-    }
+    if (!desconhecidas.isEmpty())
+        return ErroOpcoesDesconhecidas(desconhecidas, argumentos);
     // The parser's only other refusal: an option that takes a value is the
     // last argument.
     const QString ultimo = argumentos.isEmpty() ? QString() : argumentos.last();

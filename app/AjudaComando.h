@@ -22,3 +22,7 @@ QString TextoAjuda(const ComandoAjuda &comando);
 // Why the parser refused `argumentos` (the command's, without its name): an
 // unknown option, or an option given last without its value.
 QString ErroArgumentos(const QStringList &desconhecidas, const ComandoAjuda &comando, const QStringList &argumentos);
+
+// "Opção desconhecida: --x, -y.": the options the parser did not know, each
+// as it was typed among `argumentos`.
+QString ErroOpcoesDesconhecidas(const QStringList &desconhecidas, const QStringList &argumentos);

@@ -1,5 +1,6 @@
 #include "shell/LinhaDeComando.h"
 
+#include "app/AjudaComando.h"
 #include "shell/AjudaLinhaDeComando.h"
 
 #include <QCommandLineParser>
@@ -53,7 +54,7 @@ LinhaDeComando InterpretaLinhaDeComando(const QStringList &argumentos)
         const QStringList desconhecidas = p.unknownOptionNames();
         // --config is the only option with a value: a parse error without an unknown option is its missing folder.
         r.erro = desconhecidas.isEmpty() ? QStringLiteral("A opção --config precisa de uma pasta.")
-                                         : QStringLiteral("Opção desconhecida: %1.").arg(desconhecidas.join(QStringLiteral(", ")));
+                                         : ErroOpcoesDesconhecidas(desconhecidas, argumentos);
         return r;
     }
     if (p.isSet(ajuda)) {

@@ -228,8 +228,10 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("nomeado");
         QTest::newRow("comando") << QStringList{"--config", QDir::tempPath(), "gerar"} << QStringLiteral("gerar");
-        QTest::newRow("opção") << QStringList{"--opcao-que-nao-existe"} << QStringLiteral("opcao-que-nao-existe");
-        QTest::newRow("opção e comando") << QStringList{"--xyz", "check"} << QStringLiteral("xyz");
+        QTest::newRow("opção") << QStringList{"--opcao-que-nao-existe"}
+                               << QStringLiteral("Opção desconhecida: --opcao-que-nao-existe.");
+        QTest::newRow("opção curta") << QStringList{"-q"} << QStringLiteral("Opção desconhecida: -q.");
+        QTest::newRow("opção e comando") << QStringList{"--xyz", "check"} << QStringLiteral("Opção desconhecida: --xyz.");
     }
     // Refused in Portuguese with status 2, also from a terminal without a
     // display: no window system is asked for an option that is not Qt's.
