@@ -31,7 +31,7 @@ if [ ! -x "$INSTALACAO_WINDOWS/tcmpa-cli.exe" ]; then
   echo "Sem a compilação para Windows em $INSTALACAO_WINDOWS (scripts/windows/compila.sh): pulada." >&2
   exit 77
 fi
-if [ ! -x "$linux/tcmpa" ]; then
+if [ ! -x "$linux/tcmpa-cli" ]; then
   echo "Sem a compilação para Linux em $linux, com a qual comparar." >&2
   exit 1
 fi
@@ -69,6 +69,10 @@ mkdir -p "$demo/saida"
 for periodo in 901 401 402 403 999; do
   "$linux/tcmpa-cli" --config "$demo" generate --period "$periodo" --entity 0 --out "$demo/saida" >/dev/null 2>&1 || true
 done
+gerados=$(find "$demo/saida" -name '*.TXT' | wc -l)
+if [ "$gerados" -ne 5 ]; then
+  echo "FALHA a compilação para Linux gerou $gerados dos 5 arquivos do demo"; falhas=$((falhas + 1))
+fi
 for arquivo in "$demo"/saida/*.TXT; do
   nome=$(basename "$arquivo")
   saida="$trabalho/linux-$nome"; roda_linux check "$arquivo"
