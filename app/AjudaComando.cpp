@@ -39,6 +39,11 @@ QString comoDigitada(const QString &nome, const QStringList &argumentos)
 
 } // namespace
 
+QCommandLineOption OpcaoAjuda()
+{
+    return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra esta ajuda."));
+}
+
 QString TextoAjuda(const ComandoAjuda &comando)
 {
     QList<QPair<QString, QString>> opcoes;

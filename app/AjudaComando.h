@@ -15,6 +15,9 @@ struct ComandoAjuda {
     QList<QPair<QString, QString>> argumentos = {}; // name, description
 };
 
+// -h, --help of every command.
+QCommandLineOption OpcaoAjuda();
+
 // The text printed for "--help": usage, description, options (with their
 // values) and arguments, in aligned columns; no line break at the end.
 QString TextoAjuda(const ComandoAjuda &comando);

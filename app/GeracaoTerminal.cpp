@@ -167,7 +167,7 @@ struct OpcoesComando {
                            QStringLiteral("ARQUIVO")};
     QCommandLineOption logPdf{QStringLiteral("log-pdf"), QStringLiteral("Grava o relatório do log de erros em PDF."),
                               QStringLiteral("ARQUIVO")};
-    QCommandLineOption ajuda{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra esta ajuda.")};
+    QCommandLineOption ajuda = OpcaoAjuda();
 
     ComandoAjuda ajudaDoComando() const
     {

@@ -32,8 +32,7 @@ bool leArgumentos(const QStringList &argumentos, QString &periodo, int &entidade
     const OpcoesPeriodoEntidade periodoEntidade;
     const QCommandLineOption &optPeriodo = periodoEntidade.periodo;
     const QCommandLineOption &optEntidade = periodoEntidade.entidade;
-    const QCommandLineOption optAjuda({QStringLiteral("h"), QStringLiteral("help")},
-                                      QStringLiteral("Mostra esta ajuda."));
+    const QCommandLineOption optAjuda = OpcaoAjuda();
     const ComandoAjuda comando{QStringLiteral("tcmpa pending [opções]"),
                                QStringLiteral("Lista os parâmetros que faltam ao arquivo do período."),
                                {optPeriodo, optEntidade, optAjuda}};

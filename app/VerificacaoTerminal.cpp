@@ -76,8 +76,7 @@ int ExecutaVerificacaoTerminal(const QStringList &argumentos)
     QCommandLineParser parser;
     const QCommandLineOption optCsv(QStringLiteral("csv"), QStringLiteral("Grava também os achados em CSV."),
                                     QStringLiteral("ARQUIVO"));
-    const QCommandLineOption optAjuda({QStringLiteral("h"), QStringLiteral("help")},
-                                      QStringLiteral("Mostra esta ajuda."));
+    const QCommandLineOption optAjuda = OpcaoAjuda();
     const ComandoAjuda comando{QStringLiteral("tcmpa check [opções] ARQUIVO"),
                                QStringLiteral("Verifica um arquivo do período antes do envio ao e-Contas."),
                                {optCsv, optAjuda},
