@@ -1,4 +1,5 @@
 #include "config/ArquivoIni.h"
+#include "config/ArquivoEntrada.h"
 #include "config/Windows1252.h"
 
 #include <QDir>
@@ -27,10 +28,9 @@ QString ArquivoIni::normaliza(const QString &secao, const QString &chave)
 
 ArquivoIni ArquivoIni::carrega(const QString &caminho)
 {
-    QFile f(caminho);
-    if (caminho.isEmpty() || !f.open(QIODevice::ReadOnly))
+    if (caminho.isEmpty() || TipoDaEntrada(caminho) == TipoEntrada::Nenhuma)
         return ArquivoIni();
-    ArquivoIni ini = deTexto(f.readAll());
+    ArquivoIni ini = deTexto(ArquivoEntrada::leTudo(caminho, LimiteBytes, QStringLiteral("o arquivo de configuração")));
     ini.m_existe = true;
     return ini;
 }

@@ -12,8 +12,14 @@ class ArquivoIni {
 public:
     ArquivoIni() = default;
 
-    // Reads the file; a file that does not exist or cannot be read gives an
-    // empty configuration (every key absent).
+    // A configuration holds a few dozen lines: a file larger than this is
+    // not one.
+    static constexpr qint64 LimiteBytes = 1024 * 1024;
+
+    // Reads the file; no file of that name gives an empty configuration
+    // (every key absent). Raises ErroArquivo naming the file when there is
+    // one that is not a regular file (a pipe, a device, a folder), cannot be
+    // read, or is larger than LimiteBytes.
     static ArquivoIni carrega(const QString &caminho);
     // Parses text already in memory (bytes as they would be in the file).
     static ArquivoIni deTexto(const QByteArray &conteudo);

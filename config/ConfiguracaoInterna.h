@@ -22,7 +22,15 @@ ArquivoIni iniEmUso(const Ambiente &amb);
 // `Ambiente::bibliotecaCliente`, or the platform's default client library.
 QString bibliotecaPadrao(const Ambiente &amb);
 
-// True when the shared library can be loaded (it is unloaded again).
+// True when the DLL setting may be handed to the loader: a bare file name of
+// sane length, or a path of sane length that names a file.
+bool bibliotecaAceitavel(const QString &biblioteca);
+
+// True when the shared library is acceptable and can be loaded (it is
+// unloaded again).
 bool bibliotecaCarrega(const QString &biblioteca);
+
+// A setting as a message shows it: a very long one by its start and end.
+QString nomeNaMensagem(const QString &texto);
 
 } // namespace configuracao

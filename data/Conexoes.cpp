@@ -21,7 +21,7 @@ QString mensagemBiblioteca(const QString &biblioteca)
                "Um arquivo DLL necessário para o correto funcionamento do sistema não foi encontrado (%1) !!! "
                "\r\rSOLUÇÃO:\rFaça atualização do sistema utilizando o atualizador automático e marque a opção "
                "\"Biblioteca para Conexão Nova\" .\r\rO Sistema será finalizado.")
-        .arg(biblioteca);
+        .arg(configuracao::nomeNaMensagem(biblioteca));
 }
 
 // User names and passwords live in ZORB.INI (these are the defaults).
@@ -37,10 +37,20 @@ void finaliza(TDM &dm, const QString &texto)
 }
 
 // The client library: the DLL key of ZORB.INI, else the platform's default.
-QString bibliotecaCliente(const Ambiente &amb)
+// A value the loader must not be handed (a huge text, a folder, a pipe) is
+// refused here, before any connection reaches the loader with it.
+QString bibliotecaConfigurada(const Ambiente &amb)
 {
     const QString dll = LeConfiguracao(amb, QStringLiteral("DLL")).trimmed();
     return dll.isEmpty() ? configuracao::bibliotecaPadrao(amb) : dll;
+}
+
+QString bibliotecaCliente(const Ambiente &amb)
+{
+    const QString biblioteca = bibliotecaConfigurada(amb);
+    if (!configuracao::bibliotecaAceitavel(biblioteca))
+        throw ErroBanco(mensagemBiblioteca(biblioteca));
+    return biblioteca;
 }
 
 void credenciaisTce(const Ambiente &amb, ConexaoBanco &c)
@@ -56,7 +66,7 @@ void antesDeConectarContabil(TDM &dm, ConexaoBanco &c)
     if (c.conectada())
         return;
     const Ambiente &amb = dm.ambiente();
-    const QString biblioteca = bibliotecaCliente(amb);
+    const QString biblioteca = bibliotecaConfigurada(amb);
     if (!configuracao::bibliotecaCarrega(biblioteca))
         finaliza(dm, mensagemBiblioteca(biblioteca));
     // The year comes from the program folder's own file, never from the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ComandoBanco.h"
+#include "data/LeituraXml.h"
 
 #include <QDate>
 #include <QMetaType>
@@ -76,7 +77,9 @@ public:
     bool sequencial() const;
     bool isOpen() const;
     void createDataSet(const QList<Campo> &campos); // empty memory table, open
-    void loadFromFile(const QString &arquivoXml);   // XML data packet; raises Erro naming the file
+    // XML data packet (see LePacoteXml: its bound and its interruption);
+    // raises Erro naming the file.
+    void loadFromFile(const QString &arquivoXml, const LeituraXml &leitura = {});
 
     // --- fields
     int fieldCount() const;

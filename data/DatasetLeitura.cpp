@@ -326,9 +326,9 @@ void Dataset::createDataSet(const QList<Campo> &campos)
     d->avisa();
 }
 
-void Dataset::loadFromFile(const QString &arquivoXml)
+void Dataset::loadFromFile(const QString &arquivoXml, const LeituraXml &leitura)
 {
-    PacoteXml p = LePacoteXml(arquivoXml);
+    PacoteXml p = LePacoteXml(arquivoXml, leitura);
     createDataSet(p.campos);
     d->linhas.reserve(size_t(p.linhas.size()));
     for (auto &valores : p.linhas) {

@@ -1,5 +1,6 @@
 #include "data/PacoteXml.h"
 
+#include "config/ArquivoEntrada.h"
 #include "config/Erro.h"
 #include "data/Decimal.h"
 
@@ -12,6 +13,8 @@
 #include <QXmlStreamReader>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 #include <iterator>
 
 namespace {
@@ -196,40 +199,147 @@ void leLinha(const QXmlStreamAttributes &a, const QString &arquivo, const QVecto
     p.linhas.push_back(std::move(linha));
 }
 
-void lePacote(QXmlStreamReader &x, const QString &arquivo, PacoteXml &p)
-{
-    QVector<CampoXml> campos;
-    bool raiz = false, temCampos = false;
-    while (!x.atEnd()) {
-        const auto tk = x.readNext();
-        if (tk != QXmlStreamReader::StartElement)
-            continue;
-        const QStringView nome = x.name();
-        if (!raiz) {
-            if (nome != QLatin1String("DATAPACKET"))
-                invalido(arquivo, QStringLiteral("o elemento raiz não é DATAPACKET"));
-            raiz = true;
-            continue;
+// One reading of a packet, fed block by block: only the block being parsed
+// and the rows read so far are in memory, whatever the size of the file.
+class Analisador {
+public:
+    explicit Analisador(const QString &arquivo) : m_arquivo(arquivo) {}
+
+    QXmlStreamReader x;
+
+    // Parses what has been fed; true once the document has ended (or failed:
+    // conclui() tells), false when it needs more data.
+    bool consome()
+    {
+        while (!m_fim) {
+            const auto tk = x.readNext();
+            if (tk == QXmlStreamReader::Invalid)
+                return m_fim = x.error() != QXmlStreamReader::PrematureEndOfDocumentError;
+            if (tk == QXmlStreamReader::EndDocument)
+                m_fim = true;
+            else if (tk == QXmlStreamReader::EndElement) {
+                if (--m_profundidade < m_pula)
+                    m_pula = 0;
+            } else if (tk == QXmlStreamReader::StartElement) {
+                ++m_profundidade;
+                if (!m_pula)
+                    elemento();
+            }
         }
-        if (nome == QLatin1String("FIELD")) {
-            leCampo(x.attributes(), arquivo, campos, p);
-            temCampos = true;
-            x.skipCurrentElement();
+        return true;
+    }
+
+    PacoteXml conclui()
+    {
+        if (x.hasError())
+            invalido(m_arquivo, QStringLiteral("linha %1, coluna %2: %3")
+                                    .arg(x.lineNumber()).arg(x.columnNumber()).arg(x.errorString()));
+        if (!m_raiz)
+            invalido(m_arquivo, QStringLiteral("sem elemento DATAPACKET"));
+        if (!m_temCampos)
+            invalido(m_arquivo, QStringLiteral("sem definição de campos (METADATA/FIELDS)"));
+        return std::move(m_pacote);
+    }
+
+private:
+    // A FIELD or a ROW is read whole from its attributes; what lies inside
+    // it (a nested packet) is passed over.
+    void elemento()
+    {
+        const QStringView nome = x.name();
+        if (!m_raiz) {
+            if (nome != QLatin1String("DATAPACKET"))
+                invalido(m_arquivo, QStringLiteral("o elemento raiz não é DATAPACKET"));
+            m_raiz = true;
+        } else if (nome == QLatin1String("FIELD")) {
+            leCampo(x.attributes(), m_arquivo, m_campos, m_pacote);
+            m_temCampos = true;
+            m_pula = m_profundidade;
         } else if (nome == QLatin1String("ROW")) {
-            if (!temCampos)
-                invalido(arquivo, QStringLiteral("ROW antes da definição dos campos"));
-            const auto a = x.attributes();
-            x.skipCurrentElement();
-            leLinha(a, arquivo, campos, p);
+            if (!m_temCampos)
+                invalido(m_arquivo, QStringLiteral("ROW antes da definição dos campos"));
+            leLinha(x.attributes(), m_arquivo, m_campos, m_pacote);
+            m_pula = m_profundidade;
         }
     }
-    if (x.hasError())
-        invalido(arquivo, QStringLiteral("linha %1, coluna %2: %3")
-                              .arg(x.lineNumber()).arg(x.columnNumber()).arg(x.errorString()));
-    if (!raiz)
-        invalido(arquivo, QStringLiteral("sem elemento DATAPACKET"));
-    if (!temCampos)
-        invalido(arquivo, QStringLiteral("sem definição de campos (METADATA/FIELDS)"));
+
+    const QString &m_arquivo;
+    PacoteXml m_pacote;
+    QVector<CampoXml> m_campos;
+    bool m_raiz = false, m_temCampos = false, m_fim = false;
+    int m_profundidade = 0;
+    int m_pula = 0;   // depth of the element whose inside is passed over; 0 = none
+};
+
+// How the bytes reach the parser: as they are (an encoding it reads, named in
+// the declaration), as UTF-8 checked on the way (no declaration: UTF-8 when
+// every byte is), or as Windows-1252 turned into text here.
+enum class Modo { Bruto, Utf8Verificado, Windows1252 };
+
+Modo modoDe(const QByteArray &inicio, const QString &arquivo)
+{
+    const QByteArray cod = codificacaoDeclarada(inicio);
+    if (cod == "UTF-8" || cod == "UTF8" || cod.startsWith("UTF-16"))
+        return Modo::Bruto;
+    if (cod.isEmpty())
+        return Modo::Utf8Verificado;
+    if (cod == "WINDOWS-1252" || cod == "CP1252" || cod == "ISO-8859-1" || cod == "LATIN1" || cod == "ISO8859-1"
+        || cod == "ISO-8859-15")
+        return Modo::Windows1252;
+    invalido(arquivo, QStringLiteral("codificação %1 não suportada").arg(QString::fromLatin1(cod)));
+}
+
+// Blocks of the packet's bytes, from the first: empty at the end.
+using FonteBlocos = std::function<QByteArray(bool doInicio)>;
+
+// Parses the packet in `modo`; false when bytes that were to be UTF-8 are not
+// (the caller reads it again as Windows-1252).
+bool analisa(const FonteBlocos &fonte, Modo modo, const QString &arquivo, const std::function<void()> &interrompe,
+             PacoteXml &resultado)
+{
+    Analisador a(arquivo);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    std::vector<QChar> conferido;
+    bool terminou = false;
+    for (QByteArray b = fonte(true); !b.isEmpty(); b = fonte(false)) {
+        if (interrompe)
+            interrompe();
+        if (modo == Modo::Utf8Verificado) {
+            conferido.resize(size_t(utf8.requiredSpace(b.size())));
+            utf8.appendToBuffer(conferido.data(), b);
+            if (utf8.hasError())
+                return false;
+        }
+        if (terminou) {
+            if (a.x.hasError())
+                break;
+            // After the end of the document only blanks may follow.
+            if (!QByteArrayView(b).trimmed().isEmpty())
+                invalido(arquivo, QStringLiteral("há conteúdo depois do fim do documento"));
+            continue;
+        }
+        if (modo == Modo::Windows1252)
+            a.x.addData(DeWindows1252(b));
+        else
+            a.x.addData(b);
+        terminou = a.consome();
+    }
+    if (!terminou)
+        a.consome();
+    resultado = a.conclui();
+    return true;
+}
+
+PacoteXml lePacote(const FonteBlocos &fonte, const QString &arquivo, const std::function<void()> &interrompe)
+{
+    const QByteArray inicio = fonte(true);
+    Modo modo = modoDe(inicio.left(4096), arquivo);
+    PacoteXml p;
+    if (analisa(fonte, modo, arquivo, interrompe, p))
+        return p;
+    // Not UTF-8 after all: the Windows-1252 bytes the desktop programs write.
+    analisa(fonte, Modo::Windows1252, arquivo, interrompe, p);
+    return p;
 }
 
 } // namespace
@@ -247,38 +357,25 @@ QString DeWindows1252(QByteArrayView bytes)
 
 PacoteXml LePacoteXml(const QByteArray &conteudo, const QString &nomeArquivo)
 {
-    PacoteXml p;
-    const QByteArray cod = codificacaoDeclarada(conteudo);
-    if (cod == "UTF-8" || cod == "UTF8" || cod.startsWith("UTF-16")) {
-        QXmlStreamReader x(conteudo);
-        lePacote(x, nomeArquivo, p);
-        return p;
-    }
-    QString texto;
-    if (cod.isEmpty()) {
-        // No declaration: UTF-8 when the bytes are valid UTF-8, otherwise the
-        // Windows-1252 bytes that the desktop programs write.
-        auto dec = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        texto = dec(conteudo);
-        if (dec.hasError())
-            texto = DeWindows1252(conteudo);
-    } else if (cod == "WINDOWS-1252" || cod == "CP1252" || cod == "ISO-8859-1" || cod == "LATIN1"
-               || cod == "ISO8859-1" || cod == "ISO-8859-15") {
-        texto = DeWindows1252(conteudo);
-    } else {
-        invalido(nomeArquivo, QStringLiteral("codificação %1 não suportada").arg(QString::fromLatin1(cod)));
-    }
-    if (texto.startsWith(QChar(0xFEFF)))
-        texto.remove(0, 1);
-    QXmlStreamReader x(texto);
-    lePacote(x, nomeArquivo, p);
-    return p;
+    constexpr qsizetype Bloco = 1 << 20;
+    qsizetype posicao = 0;
+    const FonteBlocos fonte = [&](bool doInicio) {
+        if (doInicio)
+            posicao = 0;
+        const QByteArray b = conteudo.mid(posicao, Bloco);
+        posicao += b.size();
+        return b;
+    };
+    return lePacote(fonte, nomeArquivo, {});
 }
 
-PacoteXml LePacoteXml(const QString &arquivo)
+PacoteXml LePacoteXml(const QString &arquivo, const LeituraXml &leitura)
 {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw ErroArquivo(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
-    return LePacoteXml(f.readAll(), arquivo);
+    ArquivoEntrada f(arquivo, leitura.limiteBytes);
+    const FonteBlocos fonte = [&f](bool doInicio) {
+        if (doInicio)
+            f.recomeca();
+        return f.bloco(1 << 20);
+    };
+    return lePacote(fonte, arquivo, leitura.verificaInterrupcao);
 }

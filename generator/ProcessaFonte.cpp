@@ -374,7 +374,10 @@ void MotorRegistro100::Processa_Fonte()
 
     // The court's history codes are reloaded for every source.
     dm.CdsXML.close();
-    dm.CdsXML.loadFromFile(pastaTabdef(dm.ambiente()) + QStringLiteral("TCMPA_HISTO.XML"));
+    LeituraXml leitura;
+    leitura.limiteBytes = LeituraXml::LimiteHistoricos;
+    leitura.verificaInterrupcao = [s = &saida] { s->verificaCancelamento(); };
+    dm.CdsXML.loadFromFile(pastaTabdef(dm.ambiente()) + QStringLiteral("TCMPA_HISTO.XML"), leitura);
 
     if (!Cdstemp)
         Cdstemp = std::make_unique<TabelaTemp>();

@@ -108,6 +108,11 @@ ArquivoNativo ArquivoNativo::novoNaPasta(const QString &pasta, const QString &pr
 
 ArquivoNativo ArquivoNativo::leituraRegular(const QString &caminho, QString *motivo)
 {
+    const DWORD atributos = GetFileAttributesW(largo(caminho).c_str());
+    if (atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_DIRECTORY)) {
+        poeMotivo(motivo, QStringLiteral("é uma pasta."));
+        return {};
+    }
     HANDLE a = CreateFileW(largo(caminho).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (a == INVALID_HANDLE_VALUE) {
@@ -166,6 +171,24 @@ bool ArquivoNativo::leEm(qint64 posicao, char *destino, qint64 n)
         n -= lidos;
     }
     return true;
+}
+
+qint64 ArquivoNativo::tamanho()
+{
+    LARGE_INTEGER t{};
+    if (GetFileSizeEx(h(m_h), &t))
+        return qint64(t.QuadPart);
+    m_motivo = motivoSistema(GetLastError());
+    return -1;
+}
+
+bool ArquivoNativo::voltaAoInicio()
+{
+    LARGE_INTEGER zero{};
+    if (SetFilePointerEx(h(m_h), zero, nullptr, FILE_BEGIN))
+        return true;
+    m_motivo = motivoSistema(GetLastError());
+    return false;
 }
 
 bool ArquivoNativo::sincroniza()
@@ -262,8 +285,36 @@ QString motivoSistema(int e)
         return QStringLiteral("o disco da pasta só permite leitura.");
     case ELOOP:
         return QStringLiteral("o nome é um link simbólico, que o programa não segue.");
+    case ENOENT:
+        return QStringLiteral("a pasta ou o arquivo não existe (foi removido ou renomeado?).");
+    case ENOTDIR:
+        return QStringLiteral("uma parte do caminho não é uma pasta.");
+    case EISDIR:
+        return QStringLiteral("o nome é de uma pasta, não de um arquivo.");
+    case ENAMETOOLONG:
+        return QStringLiteral("o caminho é longo demais para o sistema.");
+    case EEXIST:
+        return QStringLiteral("já existe um arquivo com esse nome.");
+    case EIO:
+        return QStringLiteral("erro de leitura ou gravação no disco (o disco pode estar com defeito ou desconectado).");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("há arquivos abertos demais no sistema.");
+    case ENOMEM:
+        return QStringLiteral("não há memória livre.");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("o arquivo está em uso.");
+    case EXDEV:
+        return QStringLiteral("a origem e o destino estão em discos diferentes.");
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("o dispositivo não está disponível.");
+    case ESTALE:
+        return QStringLiteral("a pasta de rede deixou de estar disponível.");
     default:
-        return QString::fromLocal8Bit(std::strerror(e));
+        // A cause with no text of ours keeps the system's words as a detail.
+        return QStringLiteral("erro %1 do sistema (%2).").arg(e).arg(QString::fromLocal8Bit(std::strerror(e)));
     }
 }
 
@@ -271,6 +322,13 @@ void poeMotivo(QString *motivo, const QString &texto)
 {
     if (motivo)
         *motivo = texto;
+}
+
+QString naoRegular(mode_t modo)
+{
+    return S_ISDIR(modo)    ? QStringLiteral("é uma pasta.")
+           : S_ISFIFO(modo) ? QStringLiteral("é um pipe (fila nomeada), não um arquivo comum.")
+                            : QStringLiteral("não é um arquivo comum (dispositivo ou soquete).");
 }
 
 QByteArray nativo(const QString &caminho)
@@ -334,7 +392,14 @@ ArquivoNativo ArquivoNativo::novoNaPasta(const QString &pasta, const QString &pr
 
 ArquivoNativo ArquivoNativo::leituraRegular(const QString &caminho, QString *motivo)
 {
-    // Without blocking: opening a named pipe would wait for a writer.
+    // Looked at before it is opened: opening a device may act on it (a
+    // terminal, a tape). Then opened without blocking, since a named pipe
+    // put in its place meanwhile would wait for a writer, and looked at again.
+    struct stat antes {};
+    if (::stat(nativo(caminho).constData(), &antes) == 0 && !S_ISREG(antes.st_mode)) {
+        poeMotivo(motivo, naoRegular(antes.st_mode));
+        return {};
+    }
     const int fd = abre(caminho, O_RDONLY | O_NONBLOCK);
     if (fd < 0) {
         poeMotivo(motivo, errno == EACCES   ? QStringLiteral("sem permissão para ler o arquivo.")
@@ -345,9 +410,7 @@ ArquivoNativo ArquivoNativo::leituraRegular(const QString &caminho, QString *mot
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        poeMotivo(motivo, S_ISDIR(st.st_mode)    ? QStringLiteral("é uma pasta.")
-                          : S_ISFIFO(st.st_mode) ? QStringLiteral("é um pipe (fila nomeada), não um arquivo comum.")
-                                                 : QStringLiteral("não é um arquivo comum (dispositivo ou soquete)."));
+        poeMotivo(motivo, naoRegular(st.st_mode));
         return {};
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -396,6 +459,23 @@ bool ArquivoNativo::leEm(qint64 posicao, char *destino, qint64 n)
         n -= k;
     }
     return true;
+}
+
+qint64 ArquivoNativo::tamanho()
+{
+    struct stat st {};
+    if (::fstat(int(m_h), &st) == 0)
+        return qint64(st.st_size);
+    m_motivo = motivoSistema(errno);
+    return -1;
+}
+
+bool ArquivoNativo::voltaAoInicio()
+{
+    if (::lseek(int(m_h), 0, SEEK_SET) == 0)
+        return true;
+    m_motivo = motivoSistema(errno);
+    return false;
 }
 
 bool ArquivoNativo::sincroniza()
@@ -486,6 +566,15 @@ int RemoveAbandonados(const QString &pasta, const QString &prefixo)
 }
 
 #endif
+
+QString VariavelPastaTemporaria()
+{
+#ifdef _WIN32
+    return QStringLiteral("TEMP");
+#else
+    return QStringLiteral("TMPDIR");
+#endif
+}
 
 void EscritaAlemDoLimiteFalha()
 {

@@ -39,6 +39,8 @@ public:
     bool grava(const char *dados, qint64 n);                 // all of it, after the last bytes written
     qint64 le(char *destino, qint64 n);                       // the next bytes; 0 at the end, -1 on failure
     bool leEm(qint64 posicao, char *destino, qint64 n);       // exactly n bytes; safe from several threads
+    qint64 tamanho();                                         // bytes in the file now; -1 on failure
+    bool voltaAoInicio();                                     // the next le() reads from the first byte
     bool sincroniza();                                        // the data on the disk
     bool fecha();
     QString motivo() const { return m_motivo; }               // why the last call failed
@@ -69,6 +71,9 @@ bool SincronizaPasta(const QString &pasta, QString *motivo);
 // ArquivoNativo::novoNaPasta holds: left by a process that was killed.
 // Returns how many were removed.
 int RemoveAbandonados(const QString &pasta, const QString &prefixo);
+// The environment variable that names the temporary folder (QDir::tempPath):
+// TMPDIR, or TEMP on Windows.
+QString VariavelPastaTemporaria();
 // Past the process's file size limit (POSIX) a write then fails with EFBIG,
 // which the caller reports, instead of the process being killed in the middle
 // of it. Nothing to do on Windows, which has no such limit.

@@ -64,7 +64,9 @@ void ImportaHistoricos(TDM &dm, const QString &arquivoXml)
 {
     // Read and check the whole packet before touching the table.
     dm.CdsXML.close();
-    dm.CdsXML.loadFromFile(arquivoXml);
+    LeituraXml leitura;
+    leitura.limiteBytes = LeituraXml::LimiteHistoricos;
+    dm.CdsXML.loadFromFile(arquivoXml, leitura);
     QList<QPair<qlonglong, QString>> linhas;
     for (dm.CdsXML.first(); !dm.CdsXML.eof(); dm.CdsXML.next()) {
         const QString codigo = dm.CdsXML.asString(QStringLiteral("CODIGO")).trimmed();
