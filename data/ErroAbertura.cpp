@@ -11,12 +11,24 @@ namespace {
 // Longer than the longest path any system the program runs on accepts
 // (32,767 characters on Windows, 4,096 bytes on Linux): the engine refuses
 // such a location before it reaches the system, with a generic code.
-bool caminhoAlemDeQualquerLimite(const QString &banco) { return banco.size() > 32767; }
+bool caminhoAlemDeQualquerLimite(const QString &banco, const ErroBanco &) { return banco.size() > 32767; }
+
+// A read that found fewer bytes than the database's first page asks for,
+// with no error of the system behind it: an empty file, a few bytes, or a
+// file cut short. (A failing disk comes with the system's error number.)
+bool leituraCurta(const QString &, const ErroBanco &erro)
+{
+    for (qint64 c : erro.codigos())
+        if (c < 0)
+            return false;
+    return true;
+}
 
 struct Caso {
     std::initializer_list<qint64> codigos;   // any of them (an OS error number negated)
     const char *explicacao;
-    bool (*tambem)(const QString &banco) = nullptr;   // a further condition on the location, when set
+    // A further condition on the location or the whole error, when set.
+    bool (*tambem)(const QString &banco, const ErroBanco &erro) = nullptr;
 };
 
 // The location as a message shows it: a very long one by its start and end.
@@ -47,6 +59,11 @@ const Caso kCasos[] = {
      "O caminho do banco de dados %1 é longo demais para o sistema: mova o banco para uma pasta de nome "
      "mais curto e ajuste a chave Caminho_Base_Dados do ZORB.INI.",
      caminhoAlemDeQualquerLimite},
+    {{isc_io_error},
+     "O arquivo %1 não é um banco de dados do Firebird: está vazio, ou é curto demais para ser um banco "
+     "(um arquivo de outro tipo, ou um banco cortado ao meio numa cópia). Verifique as chaves "
+     "Caminho_Base_Dados e Ano do ZORB.INI, ou copie o banco de novo.",
+     leituraCurta},
     {{isc_bad_db_format, isc_wrong_ods},
      "O arquivo %1 não é um banco de dados do Firebird que este programa abra: verifique as chaves "
      "Caminho_Base_Dados e Ano do ZORB.INI."},
@@ -71,7 +88,7 @@ const Caso kCasos[] = {
 QString ExplicaErroAbertura(const QString &banco, const ErroBanco &erro)
 {
     for (const Caso &c : kCasos)
-        if (ClienteFirebird::temCodigo(erro, c.codigos) && (!c.tambem || c.tambem(banco)))
+        if (ClienteFirebird::temCodigo(erro, c.codigos) && (!c.tambem || c.tambem(banco, erro)))
             return QString::fromUtf8(c.explicacao).arg(localNaMensagem(banco)) + QStringLiteral("\r\rDetalhe: ")
                 + erro.mensagem();
     return erro.mensagem();
