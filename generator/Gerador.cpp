@@ -6,6 +6,7 @@
 #include "data/BaseDados.h"
 #include "data/ConexaoPerdida.h"
 #include "data/Exercicio.h"
+#include "data/GravacaoForcada.h"
 #include "data/TransacaoNativa.h"
 #include "data/TrataErroBanco.h"
 #include "generator/ArquivoSaida.h"
@@ -128,6 +129,7 @@ void ExecucaoGeracao::executa()
     VerificaTabelaSequencia(dm);
     PreparaTabelaPendentes(dm);
     reservaPeriodo();
+    avisaGravacaoForcada();
     struct Leitura {   // the part of the run a cancel may cut short
         ControleExecucao *c;
         explicit Leitura(ControleExecucao *c) : c(c) { if (c) c->defineSomenteLeitura(true); }
@@ -162,6 +164,23 @@ void ExecucaoGeracao::executa()
     // short write transaction of its own.
     dm.Conexao.commit();
     gravaSequencia();
+}
+
+// A database whose pages are not forced to the disk at commit is accepted,
+// with one warning in the run's log: the sequence this run stores could be
+// lost by a power cut even after the run has said it was stored.
+void ExecucaoGeracao::avisaGravacaoForcada()
+{
+    if (GravacaoForcada(dm.Conexao) != false)
+        return;
+    m_saida.Aviso(QStringLiteral("Banco de Dados"),
+                  QStringLiteral("O banco de dados %1 está com a gravação forçada (forced writes) desligada: o "
+                                 "Firebird confirma as gravações antes de elas chegarem ao disco, e uma queda de "
+                                 "energia pode perder a sequência gravada ao final desta geração, deixando o "
+                                 "arquivo e a sequência do período em desacordo.")
+                      .arg(dm.Conexao.banco),
+                  QStringLiteral("Peça ao responsável pelo servidor que ligue a gravação forçada do banco "
+                                 "(gfix -write sync)."));
 }
 
 // Takes the row of the period and entity in TCMPA_PARAM for the whole run, in

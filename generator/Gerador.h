@@ -67,6 +67,7 @@ private:
     // been shown).
     std::optional<DescricaoExecucao> verificaPreCondicoes(const OpcoesGeracao &opcoes);
     void reservaPeriodo();           // start of the run: the period's row of TCMPA_PARAM
+    void avisaGravacaoForcada();     // one warning in the log when commits do not reach the disk at once
     void gravaSequencia();
     ObservadorGeracao &m_obs;
     SaidaGeracao m_saida;

@@ -118,8 +118,12 @@ namespace {
 
 [[noreturn]] void falhaArquivo(const QString &acao, const QString &motivo)
 {
-    throw Erro(QStringLiteral("Não foi possível %1 o arquivo temporário das linhas do registro 100 (na pasta %2): %3")
-                   .arg(acao, QDir::toNativeSeparators(QDir::tempPath()), motivo));
+    // The folder comes from the environment: the message names the variable
+    // that moves it to a disk with room.
+    throw Erro(QStringLiteral("Não foi possível %1 o arquivo temporário das linhas do registro 100 na pasta temporária "
+                              "%2 (variável de ambiente %3): %4 Libere espaço nessa pasta ou indique em %3 outra "
+                              "pasta, com espaço livre.")
+                   .arg(acao, QDir::toNativeSeparators(QDir::tempPath()), VariavelPastaTemporaria(), motivo));
 }
 
 // Bytes of the temporary file read back through a window around the last

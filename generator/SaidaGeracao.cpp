@@ -120,6 +120,17 @@ void SaidaGeracao::Log(const QString &ARQU, const QString &DESCRICAO, const QStr
 {
     Error = 1;
     ErrorGeral = 1;
+    adiciona(ARQU, DESCRICAO, RESOLVER, REGISTRO, correcao);
+}
+
+void SaidaGeracao::Aviso(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER)
+{
+    adiciona(ARQU, DESCRICAO, RESOLVER, 0, Correcao{});
+}
+
+void SaidaGeracao::adiciona(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO,
+                            const Correcao &correcao)
+{
     m_obs.processaEventos();
     EntradaLog e;
     e.ARQUIVO = corta(ARQU, 50);

@@ -69,6 +69,8 @@ public:
     // The same, naming the parameter that fixes the problem.
     void Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO,
              const Correcao &correcao);
+    // A warning: logged like a problem, but the run still counts as clean.
+    void Aviso(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER);
     const QVector<EntradaLog> &CdsLog() const { return m_log; }
     void limpaLog() { m_log.clear(); }
 
@@ -108,6 +110,8 @@ public:
 
 private:
     void contaLinhas(int linhas);
+    void adiciona(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO,
+                  const Correcao &correcao);
     ObservadorGeracao &m_obs;
     std::unique_ptr<ArquivoSaida> m_arquivo;
     QVector<EntradaLog> m_log;
