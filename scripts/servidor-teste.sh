@@ -102,15 +102,38 @@ inicia() {
   echo "Servidor Firebird em 127.0.0.1:$porta (processo $pid)"
 }
 
+# The server "inicia" starts: this program, run as this user. "para" signals
+# a process only when it is that server (set apart so that the script's test
+# can point them at a process of its own).
+executavel_servidor=/usr/sbin/firebird
+usuario_servidor=firebird
+
+# Whether process $1 is the Firebird server this script starts: its program
+# is the server's and it runs as the server's user. A PID written in the
+# variables file may since have been given to any other process.
+eh_servidor() {
+  local pid="$1" exe uid
+  exe="$(readlink "/proc/$pid/exe" 2>/dev/null)" || return 1
+  uid="$(awk '/^Uid:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)" || return 1
+  [ "$exe" = "$executavel_servidor" ] && [ -n "$uid" ] && [ "$uid" = "$(id -u "$usuario_servidor" 2>/dev/null)" ]
+}
+
 para() {
   local amb="$1" pid
   [ -e "$amb" ] || return 0
   pid="$(sed -n 's/^export TCMPA_SERVIDOR_TESTE_PID=//p' "$amb")"
+  [ -z "$pid" ] || [[ "$pid" =~ ^[1-9][0-9]*$ ]] \
+    || falha "o arquivo $amb não indica um processo válido ($pid): nada foi parado"
+  if [ -z "$pid" ] || ! kill -0 "$pid" 2>/dev/null; then
+    rm -f "$amb"   # nothing of ours is running
+    return 0
+  fi
+  eh_servidor "$pid" \
+    || falha "o processo $pid indicado em $amb não é o servidor Firebird ($executavel_servidor, usuário $usuario_servidor) que este script inicia: nada foi parado; apague o arquivo se ele é de um servidor que já terminou"
   rm -f "$amb"
-  [ -n "$pid" ] || return 0
   if kill "$pid" 2>/dev/null; then
     for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-    kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null || true
+    kill -0 "$pid" 2>/dev/null && eh_servidor "$pid" && kill -9 "$pid" 2>/dev/null || true
     echo "Servidor Firebird parado"
   fi
 }

@@ -28,6 +28,11 @@ bool libera(const QString &caminho, mode_t extra, QString *erro)
     return false;
 }
 
+bool ehBanco(const QFileInfo &fi)
+{
+    return fi.isFile() && !fi.isSymLink() && fi.suffix().compare(QLatin1String("FDB"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 bool configurado() { return !host().isEmpty(); }
@@ -45,12 +50,19 @@ bool liberaParaServidor(const QString &pasta, QString *erro)
     } while (d.cdUp() && !d.isRoot());
     if (!libera(pasta, S_IRWXG | S_IRWXO, erro))
         return false;
+    // The folders and the databases only: nothing else is the server's
+    // business, and ZORB.INI holds the passwords.
     QDirIterator it(pasta, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString c = it.next();
         const mode_t rw = S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
-        if (!libera(c, it.fileInfo().isDir() ? rw | S_IXGRP | S_IXOTH : rw, erro))
+        const QFileInfo fi = it.fileInfo();
+        if (fi.isDir() && !fi.isSymLink()) {
+            if (!libera(c, rw | S_IXGRP | S_IXOTH, erro))
+                return false;
+        } else if (ehBanco(fi) && !libera(c, rw, erro)) {
             return false;
+        }
     }
     return true;
 }
@@ -76,8 +88,12 @@ bool escreveIniServidor(const QString &pastaConfig, const QString &raizZorb, int
     linha("Senha_Banco", env("TCMPA_SERVIDOR_TESTE_SENHA_BANCO"));
     linha("Usuario_TCE", env("TCMPA_SERVIDOR_TESTE_USUARIO_TCE"));
     linha("Senha_TCE", env("TCMPA_SERVIDOR_TESTE_SENHA_TCE"));
+    // It holds the passwords: readable by its owner only, from its creation
+    // on (the temporary file of QSaveFile is made with the owner's bits, and
+    // the mode is set before a byte is written).
     QSaveFile f(QDir(pastaConfig).filePath(QStringLiteral("ZORB.INI")));
-    if (!f.open(QIODevice::WriteOnly) || f.write(ini) != ini.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || f.write(ini) != ini.size() || !f.commit()) {
         *erro = QStringLiteral("não foi possível gravar ZORB.INI em %1: %2").arg(pastaConfig, f.errorString());
         return false;
     }

@@ -15,14 +15,17 @@ bool configurado();
 QString host();
 
 // Lets the server's own user (firebird) open the databases of an
-// installation folder: the folder, its parents up to the root and every
-// file under it become readable and writable by others.
+// installation folder: the folder and its parents up to the root become
+// reachable, the folders under it and the databases (*.FDB) readable and
+// writable by others. Other files (ZORB.INI and its passwords) keep their
+// modes.
 bool liberaParaServidor(const QString &pasta, QString *erro);
 
 // ZORB.INI of an installation whose databases lie under `raizZorb`
 // (".../ZORB_8/") and are opened through the server: Servidor, SO_Servidor
 // LINUX, the database folders, the year and the users and passwords from the
-// environment. Replaces any ZORB.INI in `pastaConfig`. `servidor`, when
+// environment. Replaces any ZORB.INI in `pastaConfig`; the new one is
+// readable by its owner only. `servidor`, when
 // given, names another way to the server (a relay: "127.0.0.1/porta").
 bool escreveIniServidor(const QString &pastaConfig, const QString &raizZorb, int ano, QString *erro,
                         const QString &servidor = {});
