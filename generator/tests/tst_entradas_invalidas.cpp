@@ -6,16 +6,25 @@
 
 #include "GeradorTeste.h"
 
+#include "data/LeituraXml.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
 enum class Preparo { Nenhum, IniLixoSemAno, IniLixoCompleto, SemBanco, BancoEmUso, XmlTruncado, Nulos, SaidaArquivo,
                       SemTce };
+
+// What stands under the name of a file the program reads.
+enum class Hostil { Pipe, Zero, Grande, Dll10MB, Dll500KB, DllPasta, Vazio, Curto, Cortado, Texto };
 
 const QByteArray kAnterior = "ARQUIVO DA GERACAO ANTERIOR\r\n";
 
@@ -73,6 +82,30 @@ class TstEntradasInvalidas : public QObject {
     int m_caso = 0;
 
     QString modelo() const { return m_dir.filePath(QStringLiteral("modelo")); }
+
+    // A fresh copy of the installation for each case, with its own ZORB.INI
+    // and, in its folder "saida", the file `arquivo` a previous run left.
+    // Empty (and the test failed) when it cannot be made.
+    QString novaCopia(const QString &arquivo)
+    {
+        const QString pasta = m_dir.filePath(QStringLiteral("caso%1").arg(++m_caso));
+        QByteArray relato;
+        if (rodaPrograma(QStringLiteral("cp"), {QStringLiteral("-a"), modelo(), pasta}, &relato) != 0) {
+            QTest::qFail(relato.constData(), __FILE__, __LINE__);
+            return {};
+        }
+        // The copy's own databases.
+        escreveBytes(pasta + QStringLiteral("/ZORB.INI"), iniDaCopia(pasta));
+        const QString saidaDir = pasta + QStringLiteral("/saida");
+        QDir().mkpath(saidaDir);
+        escreveBytes(QDir(saidaDir).filePath(arquivo), kAnterior);
+        return QTest::currentTestFailed() ? QString() : pasta;
+    }
+
+    static QByteArray iniDaCopia(const QString &pasta)
+    {
+        return "[ZORB]\r\nServidor=\r\nCaminho_Base_Dados=" + QFile::encodeName(pasta) + "/ZORB_8/\r\nAno=2015\r\n";
+    }
 
 private slots:
     void initTestCase()
@@ -154,28 +187,13 @@ private slots:
         QFETCH(int, saida);
         QFETCH(QStringList, textos);
 
-        // A fresh copy of the installation for each case.
-        const QString pasta = m_dir.filePath(QStringLiteral("caso%1").arg(++m_caso));
+        const QString pasta = novaCopia(arquivo);
+        QVERIFY(!pasta.isEmpty());
         QByteArray relato;
-        QVERIFY2(rodaPrograma(QStringLiteral("cp"), {QStringLiteral("-a"), modelo(), pasta}, &relato) == 0,
-                 relato.constData());
         const QString banco = pasta + QStringLiteral("/ZORB_8/ARQ2015/ZORB2015.FDB");
         const QString ini = pasta + QStringLiteral("/ZORB.INI");
-        {
-            // The copy's own databases.
-            QFile f(ini);
-            const QByteArray texto = "[ZORB]\r\nServidor=\r\nCaminho_Base_Dados=" + QFile::encodeName(pasta)
-                + "/ZORB_8/\r\nAno=2015\r\n";
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(texto) == texto.size());
-        }
         const QString saidaDir = pasta + QStringLiteral("/saida");
-        QVERIFY(QDir().mkpath(saidaDir));
-        // The file a previous run left.
         const QString destino = QDir(saidaDir).filePath(arquivo);
-        {
-            QFile f(destino);
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(kAnterior) == kAnterior.size());
-        }
         if (!sql.isEmpty()) {
             bool ok = false;
             const QString r = isql(banco, sql.toUtf8() + "\nCOMMIT;\n", &ok);
@@ -262,6 +280,130 @@ private slots:
         } else {
             QVERIFY(leBytes(destino).size() >= 2 * 1202);   // at least records 000 and 999
         }
+    }
+
+    void hostil_data()
+    {
+        QTest::addColumn<QString>("alvo");       // the file replaced, under the installation
+        QTest::addColumn<int>("forma");
+        QTest::addColumn<QStringList>("textos"); // each must be in the output
+        const QString ini = QStringLiteral("ZORB.INI");
+        const QString histo = QStringLiteral("ZORB_8/TABDEF/TCMPA_HISTO.XML");
+        const QString banco = QStringLiteral("ZORB_8/ARQ2015/ZORB2015.FDB");
+        const auto f = [](Hostil h) { return int(h); };
+        const QString pipe = QStringLiteral("não pode ser lido: é um pipe (fila nomeada), não um arquivo comum.");
+        const QString dispositivo = QStringLiteral("não pode ser lido: não é um arquivo comum (dispositivo ou soquete).");
+        const QString dll = QStringLiteral("Um arquivo DLL necessário para o correto funcionamento do sistema não foi "
+                                           "encontrado (");
+        const QString naoBanco = QStringLiteral("não é um banco de dados do Firebird: está vazio, ou é curto demais");
+        QTest::newRow("ZORB.INI pipe") << ini << f(Hostil::Pipe) << QStringList{"O arquivo de configuração ", pipe};
+        QTest::newRow("ZORB.INI /dev/zero") << ini << f(Hostil::Zero) << QStringList{"ZORB.INI " + dispositivo};
+        QTest::newRow("ZORB.INI com DLL de 10 MB")
+            << ini << f(Hostil::Dll10MB) << QStringList{"ZORB.INI não pode ser lido: tem 10.",
+                                                        "mais que os 1.048.576 bytes (1,0 MB) aceitos para ele"};
+        QTest::newRow("DLL de 500 KB") << ini << f(Hostil::Dll500KB) << QStringList{dll, " (…) ", "caracteres)"};
+        QTest::newRow("DLL é uma pasta") << ini << f(Hostil::DllPasta) << QStringList{dll + "/"};
+        QTest::newRow("TCMPA_HISTO.XML pipe") << histo << f(Hostil::Pipe) << QStringList{"TCMPA_HISTO.XML " + pipe};
+        QTest::newRow("TCMPA_HISTO.XML /dev/zero") << histo << f(Hostil::Zero)
+                                                   << QStringList{"TCMPA_HISTO.XML " + dispositivo};
+        QTest::newRow("TCMPA_HISTO.XML maior que o limite")
+            << histo << f(Hostil::Grande)
+            << QStringList{"TCMPA_HISTO.XML não pode ser lido: tem 134.217.729 bytes (128,0 MB), mais que os "
+                           "134.217.728 bytes (128,0 MB) aceitos para ele."};
+        QTest::newRow("banco vazio") << banco << f(Hostil::Vazio) << QStringList{naoBanco, "ZORB2015.FDB"};
+        QTest::newRow("banco de 3 bytes de texto") << banco << f(Hostil::Curto) << QStringList{naoBanco};
+        QTest::newRow("banco cortado em 100 KB") << banco << f(Hostil::Cortado) << QStringList{naoBanco};
+        QTest::newRow("banco de 8 KB de texto")
+            << banco << f(Hostil::Texto) << QStringList{"não é um banco de dados do Firebird que este programa abra"};
+    }
+
+    // Something else under the name of a file the program reads: refused at
+    // once with its own message, in bounded time and memory, and nothing
+    // lost (the previous period file byte for byte, no temporary file, the
+    // stored sequences as they were).
+    void hostil()
+    {
+        QFETCH(QString, alvo);
+        QFETCH(int, forma);
+        QFETCH(QStringList, textos);
+        const QString arquivo = QStringLiteral("1QUADRIMESTRE.TXT");
+        const QString pasta = novaCopia(arquivo);
+        QVERIFY(!pasta.isEmpty());
+        const QString banco = pasta + QStringLiteral("/ZORB_8/ARQ2015/ZORB2015.FDB");
+        const QString saidaDir = pasta + QStringLiteral("/saida");
+        const QByteArray consultaSequencias = "SELECT QUAD, UG, SEQUENCIA FROM TCMPA_PARAM ORDER BY QUAD, UG;\n";
+        const QString sequenciasAntes = isql(banco, consultaSequencias);
+        const QString caminho = pasta + QLatin1Char('/') + alvo;
+        const QByteArray original = leBytes(caminho);
+        QVERIFY(QFile::remove(caminho));
+        switch (Hostil(forma)) {
+        case Hostil::Pipe:
+            QCOMPARE(::mkfifo(QFile::encodeName(caminho).constData(), 0600), 0);
+            break;
+        case Hostil::Zero:
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), caminho));
+            break;
+        case Hostil::Grande: {
+            QFile f(caminho);   // one byte past the bound, holes only
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(LeituraXml::LimiteHistoricos + 1));
+            break;
+        }
+        case Hostil::Dll10MB:
+            escreveBytes(caminho, iniDaCopia(pasta) + "DLL=" + QByteArray(10 * 1024 * 1024, 'a') + "\r\n");
+            break;
+        case Hostil::Dll500KB:
+            escreveBytes(caminho, iniDaCopia(pasta) + "DLL=" + QByteArray(500 * 1024, 'a') + "\r\n");
+            break;
+        case Hostil::DllPasta:
+            escreveBytes(caminho, iniDaCopia(pasta) + "DLL=" + QFile::encodeName(saidaDir) + "\r\n");
+            break;
+        case Hostil::Vazio:
+            escreveBytes(caminho, {});
+            break;
+        case Hostil::Curto:
+            escreveBytes(caminho, "abc");
+            break;
+        case Hostil::Cortado:
+            escreveBytes(caminho, original.left(100 * 1024));
+            break;
+        case Hostil::Texto:
+            escreveBytes(caminho, QByteArray(8192, 'x'));
+            break;
+        }
+
+        // Peak memory through /usr/bin/time where it is installed.
+        const QString medidor = QStringLiteral("/usr/bin/time");
+        const bool mede = QFileInfo(medidor).isExecutable();
+        const QString memoria = pasta + QStringLiteral("/memoria");
+        const QStringList argumentos = {QStringLiteral("--config"), pasta, QStringLiteral("generate"),
+                                        QStringLiteral("--period"), QStringLiteral("401"), QStringLiteral("--entity"),
+                                        QStringLiteral("0"), QStringLiteral("--out"), saidaDir};
+        QElapsedTimer relogio;
+        relogio.start();
+        QByteArray relato;
+        const int codigo = mede ? rodaPrograma(medidor,
+                                               QStringList{QStringLiteral("-f"), QStringLiteral("%M"),
+                                                           QStringLiteral("-o"), memoria, m_tcmpa} + argumentos,
+                                               &relato, 30000)
+                                : rodaPrograma(m_tcmpa, argumentos, &relato, 30000);
+        const qint64 ms = relogio.elapsed();
+        const QString texto = QString::fromUtf8(relato);
+        QVERIFY2(codigo == 1, qPrintable(QString::number(codigo) + u'\n' + texto.left(2000)));
+        for (const QString &t : textos)
+            QVERIFY2(texto.contains(t), qPrintable(QStringLiteral("falta \"%1\" em:\n%2").arg(t, texto.left(2000))));
+        QVERIFY2(relato.size() < 8000, qPrintable(QString::number(relato.size())));   // a long value is shortened
+        QVERIFY2(ms < 10000, qPrintable(QString::number(ms)));
+        if (mede) {
+            // Its last line (a failed command's status comes before it).
+            const qint64 kb = leBytes(memoria).trimmed().split('\n').last().toLongLong();
+            QVERIFY2(kb > 0 && kb < 300 * 1024, qPrintable(QStringLiteral("%1 KB").arg(kb)));
+        }
+
+        QCOMPARE(QDir(saidaDir).entryList(QDir::Files | QDir::Hidden), QStringList{arquivo});
+        QCOMPARE(leBytes(QDir(saidaDir).filePath(arquivo)), kAnterior);
+        if (!alvo.endsWith(QLatin1String(".FDB")))
+            QCOMPARE(isql(banco, consultaSequencias), sequenciasAntes);
+        QVERIFY2(!texto.contains(QLatin1String("Indicador de Fim de Arquivo")), qPrintable(texto));
     }
 };
 
