@@ -45,7 +45,7 @@ const QString kPronto = QStringLiteral("pronto");
 
 // Raise this when the rows the fixture adds change, so that old caches are
 // not reused.
-const QByteArray kVersaoModelo = "bancoteste-2";
+const QByteArray kVersaoModelo = "bancoteste-3";
 
 QString pastaFonte() { return QStringLiteral(TCMPA_SOURCE_DIR); }
 
@@ -94,8 +94,9 @@ QString leTexto(const QString &caminho, QString *erro)
 }
 
 // Creates one database with its schema and extra statements. Writes are
-// asynchronous: these are throw-away test databases, and each DDL commit
-// would otherwise wait for the disk.
+// asynchronous while the schema loads (each DDL commit would otherwise wait
+// for the disk), then forced again, as in the users' databases: a run on a
+// database without them warns in its log.
 QString criaBanco(const QString &banco, const QString &esquema, const QString &extra)
 {
     QString erro = rodaFerramenta(ProgramaIsql(), {QStringLiteral("-q"), QStringLiteral("-bail")},
@@ -110,6 +111,9 @@ QString criaBanco(const QString &banco, const QString &esquema, const QString &e
                               {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
                                QStringLiteral("-user"), kUsuario, banco},
                               (esquema + QLatin1Char('\n') + extra + QStringLiteral("\nCOMMIT;\n")).toUtf8());
+    if (erro.isEmpty())
+        erro = rodaFerramenta(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("sync"),
+                                                       QStringLiteral("-user"), kUsuario, banco});
     return erro.isEmpty() ? QString() : QStringLiteral("erro ao criar %1:\n%2").arg(banco, erro);
 }
 
