@@ -116,6 +116,15 @@ constexpr qsizetype JanelaArquivo = 256 << 10;  // bytes read back at a time
 
 namespace {
 
+// The temporary folder; empty when the variable names a folder that is not
+// there (QDir::tempPath then gives nothing, and a file would land in the
+// current folder).
+QString pastaTemporariaDeclarada()
+{
+    const QString p = QDir::tempPath();
+    return p.isEmpty() ? qEnvironmentVariable(qPrintable(VariavelPastaTemporaria())) : p;
+}
+
 [[noreturn]] void falhaArquivo(const QString &acao, const QString &motivo)
 {
     // The folder comes from the environment: the message names the variable
@@ -123,7 +132,7 @@ namespace {
     throw Erro(QStringLiteral("Não foi possível %1 o arquivo temporário das linhas do registro 100 na pasta temporária "
                               "%2 (variável de ambiente %3): %4 Libere espaço nessa pasta ou indique em %3 outra "
                               "pasta, com espaço livre.")
-                   .arg(acao, QDir::toNativeSeparators(QDir::tempPath()), VariavelPastaTemporaria(), motivo));
+                   .arg(acao, QDir::toNativeSeparators(pastaTemporariaDeclarada()), VariavelPastaTemporaria(), motivo));
 }
 
 // Bytes of the temporary file read back through a window around the last
@@ -160,7 +169,10 @@ struct TabelaTemp::Arquivo {
     void abre()
     {
         QString motivo;
-        arquivo = ArquivoNativo::anonimo(QDir::tempPath(), &motivo);
+        const QString pasta = QDir::tempPath();
+        if (pasta.isEmpty())
+            falhaArquivo(QStringLiteral("criar"), QStringLiteral("a pasta ou o arquivo não existe (foi removido ou renomeado?)."));
+        arquivo = ArquivoNativo::anonimo(pasta, &motivo);
         if (!arquivo.valido())
             falhaArquivo(QStringLiteral("criar"), motivo);
     }

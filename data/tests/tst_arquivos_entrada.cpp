@@ -4,7 +4,8 @@
 // file past the size its reader accepts. Each reader refuses at once, with
 // a Portuguese message naming the file; a packet being read stops at the
 // first check after a cancel; the DLL setting the loader would be handed is
-// judged before it is. Also the test support's ZORB.INI with the test
+// judged before it is; the system's reasons in the output folder's messages
+// are Portuguese. Also the test support's ZORB.INI with the test
 // server's passwords: never readable by others.
 
 #include "config/ArquivoEntrada.h"
@@ -74,6 +75,12 @@ QByteArray pacote(int linhas)
     for (int i = 0; i < linhas; ++i)
         b += "<ROW CODIGO=\"" + QByteArray::number(100000 + i) + "\" DESCRICAO=\"PREVISÃO DA RECEITA ORÇAMENTÁRIA\"/>";
     return b + "</ROWDATA></DATAPACKET>";
+}
+
+void escreve(const QString &caminho)
+{
+    QFile f(caminho);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
 }
 
 mode_t modo(const QString &caminho)
@@ -229,6 +236,24 @@ private slots:
         if (!aceita)
             QVERIFY(!configuracao::bibliotecaCarrega(valor));
         QVERIFY(configuracao::nomeNaMensagem(valor).size() <= 260);
+    }
+
+    // The reasons the output folder's messages give, in Portuguese: a folder
+    // that went away, a name that is a folder, a second name already taken.
+    void motivosEmPortugues()
+    {
+        QString motivo;
+        const QString ausente = m_dir.filePath(QStringLiteral("pasta-removida"));
+        QVERIFY(!ArquivoNativo::novoNaPasta(ausente, QStringLiteral(".X.tcmpa-"), &motivo).valido());
+        QCOMPARE(motivo, QStringLiteral("a pasta ou o arquivo não existe (foi removido ou renomeado?)."));
+        const QString pasta = m_dir.filePath(QStringLiteral("motivos"));
+        QVERIFY(QDir().mkpath(pasta + QStringLiteral("/sub")));
+        const QString arquivo = pasta + QStringLiteral("/A.TXT");
+        escreve(arquivo);
+        QVERIFY(!SubstituiArquivo(arquivo, pasta + QStringLiteral("/sub"), &motivo));
+        QCOMPARE(motivo, QStringLiteral("o nome é de uma pasta, não de um arquivo."));
+        QVERIFY(!SegundoNome(arquivo, arquivo, &motivo));
+        QCOMPARE(motivo, QStringLiteral("já existe um arquivo com esse nome."));
     }
 
     // The test server's ZORB.INI holds its passwords: its owner's only, also

@@ -20,6 +20,7 @@ private slots:
     void tabelaGuardaOsCampos();
     void tabelaAlemDaMemoria_data();
     void tabelaAlemDaMemoria();
+    void pastaTemporariaAusente();
     void ordemDeGravacao_data();
     void ordemDeGravacao();
     void valorNegativo();
@@ -133,6 +134,37 @@ void TstRegistro100::tabelaGuardaOsCampos()
     QCOMPARE(t.coluna(0, u"c12"), complemento.left(300));
     t.monta(1, s, 4, 10);
     QCOMPARE(s, Linha100().monta(4, 10));
+}
+
+// A temporary folder that is not there (TMPDIR pointing at a removed or
+// mistyped folder): the message names the folder and the variable, and says
+// why in Portuguese.
+void TstRegistro100::pastaTemporariaAusente()
+{
+    const QByteArray antes = qgetenv("TMPDIR");
+    const bool havia = qEnvironmentVariableIsSet("TMPDIR");
+    const QString ausente = QDir::tempPath() + QStringLiteral("/tcmpa-pasta-que-nao-existe");
+    qputenv("TMPDIR", QFile::encodeName(ausente));
+    QString mensagem;
+    try {
+        TabelaTemp t(0);
+        const QString linha = Linha100().monta(0, 0);
+        for (int i = 0; i < 3000; ++i)   // more than a piece of the file
+            t.adiciona(linha, {});
+        t.ordenaPorEvento();
+        QString s;
+        t.monta(0, s, 1, 1);
+    } catch (const Erro &e) {
+        mensagem = e.mensagem();
+    }
+    if (havia)
+        qputenv("TMPDIR", antes);
+    else
+        qunsetenv("TMPDIR");
+    QVERIFY2(mensagem.contains(QDir::toNativeSeparators(ausente) + QStringLiteral(" (variável de ambiente TMPDIR)")),
+             qPrintable(mensagem));
+    QVERIFY2(mensagem.contains(QStringLiteral("a pasta ou o arquivo não existe")), qPrintable(mensagem));
+    QVERIFY2(!mensagem.contains(QStringLiteral("No such file")), qPrintable(mensagem));
 }
 
 // Past its memory limit the table keeps the lines in a temporary file: the
