@@ -282,6 +282,47 @@ private slots:
         }
     }
 
+    // A database with forced writes off is accepted: the run ends as it
+    // would with them on, with one warning more in its log.
+    void gravacaoForcadaDesligada()
+    {
+        const QString arquivo = QStringLiteral("1QUADRIMESTRE.TXT");
+        const QString pasta = novaCopia(arquivo);
+        QVERIFY(!pasta.isEmpty());
+        const QString banco = pasta + QStringLiteral("/ZORB_8/ARQ2015/ZORB2015.FDB");
+        const QString saidaDir = pasta + QStringLiteral("/saida");
+        const auto roda = [&](const char *escrita, QString *log) {
+            QByteArray relato;
+            const int g = rodaPrograma(QStringLiteral("gfix"), {QStringLiteral("-write"), QLatin1String(escrita),
+                                                               QStringLiteral("-user"), QStringLiteral("DBOZORB8"), banco},
+                                       &relato);
+            if (g != 0)
+                return -100 - g;
+            const QString csv = pasta + QStringLiteral("/log.csv");
+            const int codigo = rodaPrograma(m_tcmpa,
+                                            {QStringLiteral("--config"), pasta, QStringLiteral("generate"),
+                                             QStringLiteral("--period"), QStringLiteral("401"), QStringLiteral("--entity"),
+                                             QStringLiteral("0"), QStringLiteral("--out"), saidaDir,
+                                             QStringLiteral("--log"), csv},
+                                            &relato);
+            *log = QString::fromUtf8(leBytes(csv));
+            return codigo;
+        };
+        QString comForcada, semForcada;
+        const int codigoCom = roda("sync", &comForcada);
+        const QByteArray arquivoCom = leBytes(QDir(saidaDir).filePath(arquivo));
+        const int codigoSem = roda("async", &semForcada);
+        QVERIFY2(codigoCom == 0 || codigoCom == 3, qPrintable(QString::number(codigoCom)));
+        QCOMPARE(codigoSem, codigoCom);
+        const QString aviso = QStringLiteral("está com a gravação forçada (forced writes) desligada");
+        QCOMPARE(comForcada.count(aviso), 0);
+        QCOMPARE(semForcada.count(aviso), 1);
+        QVERIFY2(semForcada.contains(QStringLiteral("uma queda de energia pode perder a sequência gravada")),
+                 qPrintable(semForcada));
+        // The period file is the same either way.
+        QCOMPARE(leBytes(QDir(saidaDir).filePath(arquivo)), arquivoCom);
+    }
+
     void hostil_data()
     {
         QTest::addColumn<QString>("alvo");       // the file replaced, under the installation
