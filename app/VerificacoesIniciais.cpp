@@ -25,7 +25,7 @@ QString textoFalha(QuemAbre quem)
 // A folder without ZORB.INI (a --config naming the wrong folder), or a
 // ZORB.INI without the database folder, reads as the default database
 // location; the user is told what is really missing.
-QString razaoFalha(const Ambiente &amb, const QString &razao)
+QString razaoNoIni(const Ambiente &amb, const QString &razao)
 {
     const QString pasta = LocalizaIni(amb, QStringLiteral("ZORB.INI"), false);
     if (QFileInfo::exists(LocalizaArquivoSemCaixa(pasta, QStringLiteral("ZORB.INI")))) {
@@ -41,6 +41,15 @@ QString razaoFalha(const Ambiente &amb, const QString &razao)
     return QStringLiteral("Arquivo ZORB.INI não encontrado na pasta %1.\r"
                           "Informe com --config a pasta da instalação que tem o ZORB.INI.")
         .arg(QDir::toNativeSeparators(pasta));
+}
+
+QString razaoFalha(const Ambiente &amb, const QString &razao)
+{
+    try {
+        return razaoNoIni(amb, razao);
+    } catch (const Erro &) {
+        return razao;   // ZORB.INI itself cannot be read: the reason says so
+    }
 }
 
 } // namespace
