@@ -334,7 +334,8 @@ void Dataset::loadFromFile(const QString &arquivoXml, const LeituraXml &leitura)
     for (auto &valores : p.linhas) {
         auto l = std::make_unique<Linha>();
         l->v = std::move(valores);
-        l->v.resize(d->campos.size());
+        if (l->v.size() != d->campos.size())
+            l->v.resize(d->campos.size());
         d->linhas.push_back(std::move(l));
     }
     d->refazVisao();

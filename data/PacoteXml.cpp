@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -190,11 +191,17 @@ void leLinha(const QXmlStreamAttributes &a, const QString &arquivo, const QVecto
     const int estado = a.value(QLatin1String("RowState")).toInt();
     if (estado & 3)
         return;
+    // One pass over the row's attributes (the first of a name counts).
     QVector<QVariant> linha(campos.size());
-    for (int i = 0; i < campos.size(); ++i) {
-        if (!a.hasAttribute(campos[i].nome))
-            continue;
-        linha[i] = converte(campos[i], a.value(campos[i].nome).toString(), arquivo);
+    QVarLengthArray<bool, 32> lido(campos.size(), false);
+    for (const QXmlStreamAttribute &atributo : a) {
+        const QStringView nome = atributo.qualifiedName();
+        for (int i = 0; i < campos.size(); ++i) {
+            if (lido[i] || campos[i].nome != nome)
+                continue;
+            lido[i] = true;
+            linha[i] = converte(campos[i], atributo.value().toString(), arquivo);
+        }
     }
     p.linhas.push_back(std::move(linha));
 }
