@@ -1,6 +1,7 @@
 #include "data/TransacaoBanco.h"
 
 #include "data/ClienteFirebird.h"
+#include "data/ComandoBanco.h"
 #include "data/ConexaoBanco.h"
 
 using ClienteFirebird::Estado;
@@ -27,6 +28,15 @@ TransacaoBanco::TransacaoBanco(ConexaoBanco &conexao, ParametrosTransacao::Isola
 TransacaoBanco::~TransacaoBanco()
 {
     rollback();
+}
+
+int TransacaoBanco::executa(const QString &sql, const QVariantList &parametros)
+{
+    if (!m_tr)
+        throw ErroBanco(QStringLiteral("Transação já encerrada."));
+    ComandoBanco c(m_cx, sql, parametros, this);
+    c.executa();
+    return int(c.afetadas());
 }
 
 void TransacaoBanco::commit()

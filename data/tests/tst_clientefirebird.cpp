@@ -12,7 +12,6 @@
 #include "data/ConexaoPerdida.h"
 #include "data/Dataset.h"
 #include "data/TransacaoBanco.h"
-#include "data/TransacaoNativa.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -180,7 +179,7 @@ private slots:
         cx->iniciaTransacao();
         QCOMPARE(cx->executa(QStringLiteral("UPDATE TST_VALORES SET V2 = 2 WHERE ID = 1")), 1);
         auto outra = conecta(banco->bancoContabil(), QStringLiteral("tst_cliente_outra"));
-        TransacaoNativa espera(*outra, 1);
+        TransacaoBanco espera(*outra, ParametrosTransacao::tpbEsperaLimitada(1));
         try {
             espera.executa(QStringLiteral("UPDATE TST_VALORES SET V2 = 3 WHERE ID = 1"));
             QFAIL("a linha presa por outra transação não deu conflito");
@@ -413,7 +412,7 @@ private slots:
         QVERIFY(!t.aberta());
 
         auto outra = conecta(banco->bancoContabil(), QStringLiteral("tst_cliente_depois"));
-        TransacaoNativa depois(*outra, 1);
+        TransacaoBanco depois(*outra, ParametrosTransacao::tpbEsperaLimitada(1));
         depois.executa(QStringLiteral("UPDATE TST_VALORES SET V2 = 3 WHERE ID = 1"));
         depois.commit();
         QCOMPARE(banco->valor(QStringLiteral("SELECT V2 FROM TST_VALORES WHERE ID = 1")).toString(),

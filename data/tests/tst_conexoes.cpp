@@ -6,7 +6,8 @@
 #include "data/BaseDados.h"
 #include "data/ConexaoBanco.h"
 #include "data/Conexoes.h"
-#include "data/TransacaoNativa.h"
+#include "data/ClienteFirebird.h"
+#include "data/TransacaoBanco.h"
 #include "data/TrataErroBanco.h"
 
 #include <QDir>
@@ -381,7 +382,7 @@ void TstConexoes::deadlockFinaliza()
     }
     a.iniciaTransacao();
     QCOMPARE(a.executa(QStringLiteral("UPDATE TST_CARGOS SET NOME = 'Prefeita' WHERE CODIGO = 1")), 1);
-    TransacaoNativa espera(b, 1);
+    TransacaoBanco espera(b, ParametrosTransacao::tpbEsperaLimitada(1));
     std::optional<ErroBanco> erro;
     try {
         espera.executa(QStringLiteral("UPDATE TST_CARGOS SET NOME = 'Prefeito(a)' WHERE CODIGO = 1"));

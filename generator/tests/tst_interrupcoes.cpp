@@ -35,6 +35,7 @@ private slots:
     void linkNoLugarDoArquivo();
     void linkNaGeracao();
     void temporariosAbandonados();
+    void temporarioDeOutroPeriodo();
 
 private:
     // `tcmpa generate` of `periodo` for entity 1; TCMPA_INTERROMPE_EM =
@@ -103,6 +104,10 @@ void TstInterrupcoes::interrompidaNoFim_data()
         QTest::addRow("antes de renomear%s", qPrintable(sufixo)) << "antes-de-renomear" << anterior << desfeita << false;
         QTest::addRow("entre renomear e gravar%s", qPrintable(sufixo))
             << "entre-renomear-e-gravar" << anterior << concluida << true;
+        // The commit went through and the process died before it dropped
+        // the record: the record says the sequence is stored.
+        QTest::addRow("entre gravar e descartar%s", qPrintable(sufixo))
+            << "entre-gravar-e-descartar" << anterior << QStringLiteral("a geração está concluída") << true;
         QTest::addRow("depois de gravar%s", qPrintable(sufixo)) << "depois-de-gravar" << anterior << QString() << true;
     }
 }
@@ -266,6 +271,25 @@ void TstInterrupcoes::temporariosAbandonados()
     QVERIFY(anonimo.leEm(0, lido, 6));
     QCOMPARE(QByteArray(lido, 6), QByteArray("LINHAS"));
     QVERIFY(arquivosDa(temporarios.path()).isEmpty());
+}
+
+// A run of one period killed while it writes its lines leaves its temporary
+// file (accounting data) in the output folder; the next run into that
+// folder, of another period, removes it.
+void TstInterrupcoes::temporarioDeOutroPeriodo()
+{
+    EXIGE_PROGRAMA_TCMPA(programa);
+    const QString balanco = QStringLiteral("BALANCOGERAL.TXT");
+    QByteArray relato;
+    QCOMPARE(gera(QStringLiteral("999"), QStringLiteral("durante-a-gravacao"), &relato), -1);
+    const QStringList deixados = arquivosDa(saida->path());
+    QCOMPARE(deixados.size(), 1);
+    QVERIFY2(deixados[0].startsWith(ArquivoSaida::prefixoTemporario(balanco)), qPrintable(deixados[0]));
+    QCOMPARE(pendentes(), 0);
+
+    const int status = gera(QStringLiteral("401"), QString(), &relato);
+    QVERIFY2(status == 0 || status == 3, relato.constData());
+    QCOMPARE(arquivosDa(saida->path()), QStringList{Q1});
 }
 
 QTEST_GUILESS_MAIN(TstInterrupcoes)
