@@ -197,7 +197,8 @@ void ExecucaoGeracao::reservaPeriodo()
         QStringLiteral("O período %1 da entidade %2 já está sendo gerado em outra estação ou janela.\r"
                        "Aguarde o término daquela geração e tente novamente.")
             .arg(codigo, QString::number(descricao().entidade()));
-    auto reserva = std::make_unique<TransacaoBanco>(dm.Conexao, ParametrosTransacao::tpbEsperaLimitada(EsperaReservaSegundos));
+    auto reserva =
+        std::make_unique<TransacaoBanco>(dm.Conexao, ParametrosTransacao::tpbEsperaLimitada(EsperaReservaSegundos));
     try {
         reserva->executa(QStringLiteral("UPDATE OR INSERT INTO TCMPA_PARAM (QUAD, UG) VALUES (?, ?) MATCHING (QUAD, UG)"),
                          {codigo, descricao().entidade()});

@@ -4,9 +4,9 @@
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
+#include "data/ClienteFirebird.h"
 #include "data/ConexaoBanco.h"
 #include "data/Conexoes.h"
-#include "data/ClienteFirebird.h"
 #include "data/TransacaoBanco.h"
 #include "data/TrataErroBanco.h"
 

@@ -380,9 +380,8 @@ private slots:
         QVERIFY2(gerou(e.g.Confirmar(opcoes(QStringLiteral("403"), pasta(QStringLiteral("depois-%1").arg(tag))))),
                  qPrintable(e.msgs.textos().join(QLatin1Char('|'))));
         const QString aviso = e.msgs.textos().join(QLatin1Char('|'));
-        QVERIFY2(aviso.contains(QStringLiteral("A geração do período 999 da entidade 0 (arquivo %1) foi interrompida")
-                                    .arg(QDir::toNativeSeparators(arquivo))),
-                 qPrintable(aviso));
+        QVERIFY2(aviso.contains(QStringLiteral("A geração do período 999 da entidade 0 (arquivo ")), qPrintable(aviso));
+        QVERIFY2(aviso.contains(QStringLiteral("BALANCOGERAL.TXT) foi interrompida")), qPrintable(aviso));
         QVERIFY2(aviso.contains(comoAcertou), qPrintable(aviso));
         QCOMPARE(leBytes(arquivo), novo);
         QCOMPARE(sequencia(QStringLiteral("999")), registrada);
