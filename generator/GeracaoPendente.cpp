@@ -162,6 +162,13 @@ QString concluiGravada(const GeracaoPendente &g, Situacao s)
         .arg(g.sequencia);
 }
 
+// A table made by an earlier version of the program has no mark.
+void atualizaTabela(TDM &dm)
+{
+    if (!colunaExiste(dm))
+        preparaComando(dm, CriaColuna, colunaExiste);
+}
+
 } // namespace
 
 void PreparaTabelaPendentes(TDM &dm)
@@ -170,8 +177,8 @@ void PreparaTabelaPendentes(TDM &dm)
         dm.Conexao.abre();
     if (!tabelaExiste(dm))
         preparaComando(dm, CriaTabela, tabelaExiste);
-    else if (!colunaExiste(dm))   // made by an earlier version of the program
-        preparaComando(dm, CriaColuna, colunaExiste);
+    else
+        atualizaTabela(dm);
 }
 
 void RegistraPendente(TDM &dm, TransacaoBanco &transacao, const GeracaoPendente &g)
@@ -205,6 +212,7 @@ QStringList RetomaPendentes(TDM &dm)
         dm.Conexao.abre();
     if (!tabelaExiste(dm))
         return {};
+    atualizaTabela(dm);
     QStringList avisos;
     for (const GeracaoPendente &g : lePendentes(dm)) {
         // A running end of that period holds its row of TCMPA_PARAM from its

@@ -36,6 +36,7 @@ private slots:
     void linkNaGeracao();
     void temporariosAbandonados();
     void temporarioDeOutroPeriodo();
+    void tabelaDeVersaoAnterior();
 
 private:
     // `tcmpa generate` of `periodo` for entity 1; TCMPA_INTERROMPE_EM =
@@ -290,6 +291,31 @@ void TstInterrupcoes::temporarioDeOutroPeriodo()
     const int status = gera(QStringLiteral("401"), QString(), &relato);
     QVERIFY2(status == 0 || status == 3, relato.constData());
     QCOMPARE(arquivosDa(saida->path()), QStringList{Q1});
+}
+
+// The record table as an earlier version made it (no mark), holding an end
+// interrupted before the rename: the next run brings the table up to date
+// and settles the end.
+void TstInterrupcoes::tabelaDeVersaoAnterior()
+{
+    EXIGE_PROGRAMA_TCMPA(programa);
+    const QString arquivo = QDir(saida->path()).filePath(Q1);
+    escreveBytes(arquivo, Anterior);
+    banco->executa(QStringLiteral(
+        "CREATE TABLE TCMPA_GERACAO_PENDENTE (QUAD VARCHAR(3) NOT NULL, UG VARCHAR(10) NOT NULL, SEQUENCIA INTEGER NOT "
+        "NULL, ARQUIVO VARCHAR(4000) CHARACTER SET UTF8 NOT NULL, SOMA VARCHAR(8) NOT NULL, TAMANHO BIGINT NOT NULL, "
+        "CONSTRAINT PK_TCMPA_GERACAO_PENDENTE PRIMARY KEY (QUAD, UG));\n"
+        "COMMIT;\n"
+        "INSERT INTO TCMPA_PARAM (QUAD, UG, SEQUENCIA) VALUES ('401', '1', 77);\n"
+        "INSERT INTO TCMPA_GERACAO_PENDENTE VALUES ('401', '1', 90, '%1', '0badc0de', 10);\n")
+                       .arg(QString(arquivo).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    QByteArray relato;
+    const int status = gera(QStringLiteral("402"), QString(), &relato);
+    QVERIFY2(status == 0 || status == 3, relato.constData());
+    QVERIFY2(QString::fromUtf8(relato).contains(QStringLiteral("A geração foi desfeita")), relato.constData());
+    QCOMPARE(pendentes(), 0);
+    QCOMPARE(leBytes(arquivo), Anterior);
+    QCOMPARE(sequencia401().toInt(), 77);
 }
 
 QTEST_GUILESS_MAIN(TstInterrupcoes)
