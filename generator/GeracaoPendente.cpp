@@ -74,10 +74,11 @@ void preparaComando(TDM &dm, const QString &sql, bool (*pronto)(TDM &))
     } catch (const ErroBanco &e) {
         if (pronto(dm))
             return;
-        throw ErroBanco(QStringLiteral("Não foi possível criar a tabela %1 no banco de dados. Ela guarda o fim de "
-                                       "cada geração, para que uma geração interrompida (queda de energia, "
-                                       "programa encerrado, conexão perdida) seja concluída ou desfeita na "
-                                       "próxima; o usuário do programa precisa poder criá-la.\r\rDetalhe: %2")
+        throw ErroBanco(QStringLiteral("Não foi possível criar ou atualizar a tabela %1 no banco de dados. Ela "
+                                       "guarda o fim de cada geração, para que uma geração interrompida (queda de "
+                                       "energia, programa encerrado, conexão perdida) seja concluída ou desfeita "
+                                       "na próxima; o usuário do programa precisa poder criá-la e alterá-la."
+                                       "\r\rDetalhe: %2")
                             .arg(Tabela, e.mensagem()));
     }
 }
