@@ -20,15 +20,19 @@ private:
 // A database refused a statement or a connection could not be opened.
 // `codigos` are the engine's error codes (its status vector), when the
 // failure came from the engine; the program decides by them, never by text.
+// `objeto` is the name the engine gives to what was violated: a key, foreign
+// key or check constraint, or a user exception raised by a trigger.
 class ErroBanco : public Erro {
 public:
-    explicit ErroBanco(QString mensagem, QVector<qint64> codigos = {})
-        : Erro(std::move(mensagem)), m_codigos(std::move(codigos)) {}
+    explicit ErroBanco(QString mensagem, QVector<qint64> codigos = {}, QString objeto = {})
+        : Erro(std::move(mensagem)), m_codigos(std::move(codigos)), m_objeto(std::move(objeto)) {}
     const QVector<qint64> &codigos() const noexcept { return m_codigos; }
     bool tem(qint64 codigo) const noexcept { return m_codigos.contains(codigo); }
+    const QString &objeto() const noexcept { return m_objeto; }
 
 private:
     QVector<qint64> m_codigos;
+    QString m_objeto;
 };
 
 // A text could not be read as a date, a number or a whole number.

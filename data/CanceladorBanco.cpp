@@ -34,11 +34,9 @@ bool CanceladorBanco::cancela()
     QMutexLocker trava(&m_mutex);
     if (m_anexos.isEmpty())
         return false;
-    ClienteFirebird::Estado st(m_mestre);
     for (Firebird::IAttachment *a : m_anexos) {
         // A status "nothing to cancel" only means the statement ended meanwhile.
-        a->cancelOperation(st.s(), fb_cancel_raise);
-        st.limpa();
+        ClienteFirebird::tenta(m_mestre, [&](Firebird::ThrowStatusWrapper *s) { a->cancelOperation(s, fb_cancel_raise); });
     }
     return true;
 }
@@ -48,9 +46,8 @@ void CanceladorBanco::corta()
     QMutexLocker trava(&m_mutex);
     if (m_anexos.isEmpty())
         return;
-    ClienteFirebird::Estado st(m_mestre);
     for (Firebird::IAttachment *a : m_anexos) {
-        a->cancelOperation(st.s(), fb_cancel_abort);
-        st.limpa();
+        // Nothing to cut: the connection ended meanwhile.
+        ClienteFirebird::tenta(m_mestre, [&](Firebird::ThrowStatusWrapper *s) { a->cancelOperation(s, fb_cancel_abort); });
     }
 }

@@ -22,21 +22,43 @@ QString textoDe(Firebird::IMaster *m, Firebird::IStatus *s)
     return r.isEmpty() ? QStringLiteral("erro desconhecido do Firebird.") : r;
 }
 
+// A name in a status vector's string argument; the engine quotes it in
+// newer versions ("PK_X"), not in Firebird 3.
+QString nomeDe(const char *texto)
+{
+    QString n = QString::fromUtf8(texto).trimmed();
+    if (n.size() >= 2 && n.startsWith(QLatin1Char('"')) && n.endsWith(QLatin1Char('"')))
+        n = n.mid(1, n.size() - 2);
+    return n;
+}
+
 // The error codes of a status vector ({isc_arg_gds, code, ...arguments...,
 // isc_arg_end}); the operating system's error number, negated, after them.
-QVector<qint64> codigosDe(const intptr_t *v)
+// `objeto` gets the first name the vector gives to a violated constraint
+// (the first argument of a key, foreign key or check violation) or to a
+// user exception (the text argument right after its number).
+QVector<qint64> codigosDe(const intptr_t *v, QString *objeto)
 {
     QVector<qint64> r;
+    bool nomeia = false;   // the next text argument names the object
     while (v && *v != isc_arg_end) {
         const intptr_t tipo = *v++;
         if (tipo == isc_arg_cstring) {
             v += 2;   // length, then the text
             continue;
         }
-        if (tipo == isc_arg_gds)
-            r.push_back(qint64(*v));
-        else if (tipo == isc_arg_unix || tipo == isc_arg_win32)
+        if (tipo == isc_arg_gds) {
+            const qint64 codigo = qint64(*v);
+            r.push_back(codigo);
+            if (objeto->isEmpty())
+                nomeia = codigo == isc_unique_key_violation || codigo == isc_foreign_key
+                    || codigo == isc_check_constraint || (codigo == isc_random && r.contains(isc_except));
+        } else if (tipo == isc_arg_string && nomeia) {
+            *objeto = nomeDe(reinterpret_cast<const char *>(*v));
+            nomeia = false;
+        } else if (tipo == isc_arg_unix || tipo == isc_arg_win32) {
             r.push_back(-qint64(*v));
+        }
         ++v;
     }
     return r;
@@ -83,34 +105,27 @@ bool temCodigo(const ErroBanco &e, std::initializer_list<qint64> codigos)
     return false;
 }
 
-Estado::Estado(Firebird::IMaster *m) : m_mestre(m), m_status(m->getStatus()), m_w(m_status) {}
+Estado::Estado(Firebird::IMaster *m) : m_status(m->getStatus()), m_w(m_status) {}
 
 Estado::~Estado() { m_status->dispose(); }
 
-void Estado::verifica()
+ErroBanco erroBruto(Firebird::IMaster *m, const Firebird::FbException &e)
 {
-    if (falhou())
-        lanca();
+    Firebird::IStatus *status = e.getStatus();
+    QString objeto;
+    const QVector<qint64> codigos = codigosDe(status->getErrors(), &objeto);
+    return ErroBanco(textoDe(m, status), codigos, objeto);
 }
 
-ErroBanco Estado::erroBruto()
+void lanca(Firebird::IMaster *m, const Firebird::FbException &e)
 {
-    const QVector<qint64> codigos = codigosDe(m_w.getErrors());
-    const QString texto = textoDe(m_mestre, &m_w);
-    m_w.init();
-    return ErroBanco(texto, codigos);
-}
-
-void Estado::lanca()
-{
-    const ErroBanco base = erroBruto();
-    const QVector<qint64> &codigos = base.codigos();
+    const ErroBanco base = erroBruto(m, e);
     const QString texto = ExplicaErroComando(base);
     if (temCodigo(base, {isc_lock_conflict, isc_lock_timeout, isc_deadlock, isc_update_conflict}))
-        throw ErroBloqueio(texto, codigos);
+        throw ErroBloqueio(texto, base.codigos(), base.objeto());
     if (temCodigo(base, {isc_unique_key_violation, isc_no_dup}))
-        throw ErroChaveDuplicada(texto, codigos);
-    throw ErroBanco(texto, codigos);
+        throw ErroChaveDuplicada(texto, base.codigos(), base.objeto());
+    throw ErroBanco(texto, base.codigos(), base.objeto());
 }
 
 } // namespace ClienteFirebird

@@ -23,7 +23,9 @@ QString bibliotecaPadrao();
 // operating system's error number given negated (-ENOENT).
 bool temCodigo(const ErroBanco &e, std::initializer_list<qint64> codigos);
 
-// A status of one call sequence; verifica() raises what the engine reported.
+// The status of the client's calls, in Firebird's own idiom: every call
+// made through s() raises Firebird::FbException the moment it fails, so a
+// failure never waits behind (and is never cleared by) the calls after it.
 class Estado {
 public:
     explicit Estado(Firebird::IMaster *m);
@@ -31,25 +33,50 @@ public:
     Estado(const Estado &) = delete;
     Estado &operator=(const Estado &) = delete;
 
-    Firebird::CheckStatusWrapper *s() { return &m_w; }
-    bool falhou() const { return (m_w.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
-    // Raises the engine's error (ErroBloqueio, ErroChaveDuplicada or
-    // ErroBanco, each with the engine's codes and text) when the last call
-    // failed. A failure of the machine the engine runs on (no room for
-    // temporary files, a database flagged read-only) is said in Portuguese
-    // first, the engine's text after it (ExplicaErroComando).
-    void verifica();
-    [[noreturn]] void lanca();
-    // The engine's error of the last call as it came (codes and text), and
-    // the status cleared: for a caller that explains it its own way.
-    ErroBanco erroBruto();
-    void limpa() { m_w.init(); }
+    Firebird::ThrowStatusWrapper *s() { return &m_w; }
 
 private:
-    Firebird::IMaster *m_mestre;
     Firebird::IStatus *m_status;
-    Firebird::CheckStatusWrapper m_w;
+    Firebird::ThrowStatusWrapper m_w;
 };
+
+// The engine's failure as the program's error: ErroBloqueio,
+// ErroChaveDuplicada or ErroBanco, each with the engine's codes, the name
+// of the constraint or exception it reports and its text. A failure of the
+// machine the engine runs on (no room for temporary files, a database
+// flagged read-only) is said in Portuguese first, the engine's text after
+// it (ExplicaErroComando).
+[[noreturn]] void lanca(Firebird::IMaster *m, const Firebird::FbException &e);
+// The engine's error as it came (codes, name and text): for a caller that
+// explains it its own way.
+ErroBanco erroBruto(Firebird::IMaster *m, const Firebird::FbException &e);
+
+// Runs `chamadas`, a sequence of the client's calls made through the status
+// wrapper it is given; the first call that fails ends it, raised as the
+// program's error (lanca). Returns what `chamadas` returns.
+template <typename F> decltype(auto) chama(Firebird::IMaster *m, F &&chamadas)
+{
+    Estado st(m);
+    try {
+        return chamadas(st.s());
+    } catch (const Firebird::FbException &e) {
+        lanca(m, e);
+    }
+}
+
+// Runs a call whose failure the caller has an answer for (closing what a
+// lost connection already ended: the object is then only released): false
+// when it failed.
+template <typename F> bool tenta(Firebird::IMaster *m, F &&chamada)
+{
+    Estado st(m);
+    try {
+        chamada(st.s());
+        return true;
+    } catch (const Firebird::FbException &) {
+        return false;
+    }
+}
 
 } // namespace ClienteFirebird
 

@@ -11,7 +11,9 @@
 #include <QTime>
 #include <cstring>
 
-using ClienteFirebird::Estado;
+using Firebird::ThrowStatusWrapper;
+using ClienteFirebird::chama;
+using ClienteFirebird::tenta;
 
 namespace {
 
@@ -41,6 +43,16 @@ template <typename T> T le(const unsigned char *p)
 }
 
 template <typename T> void grava(unsigned char *p, T v) { std::memcpy(p, &v, sizeof v); }
+
+// Releases a client object when the scope ends, whatever ends it.
+template <typename T> struct Solta {
+    T *p = nullptr;
+    ~Solta()
+    {
+        if (p)
+            p->release();
+    }
+};
 
 // Text of a CHAR column arrives padded to its byte length: cut to the
 // declared characters, dropping nothing but blanks. The blanks at the end
@@ -76,28 +88,21 @@ ComandoBanco::ComandoBanco(ConexaoBanco &conexao, const QString &sql, const QVar
         m_propria = std::make_unique<TransacaoBanco>(m_cx, ParametrosTransacao::tpbDoComando());
         m_tr = m_propria.get();
     }
-    {
-        Estado st(m_cx.mestre());
+    try {
         const QByteArray texto = sql.toUtf8();
-        m_st = m_cx.anexo()->prepare(st.s(), m_tr->fb(), unsigned(texto.size()), texto.constData(), SQL_DIALECT_V6,
-                                     Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-        if (st.falhou()) {
-            m_st = nullptr;
-            try {
-                st.lanca();
-            } catch (...) {
-                terminaPropria(false);
-                throw;
-            }
-        }
+        m_st = chama(m_cx.mestre(), [&](ThrowStatusWrapper *s) {
+            return m_cx.anexo()->prepare(s, m_tr->fb(), unsigned(texto.size()), texto.constData(), SQL_DIALECT_V6,
+                                         Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        });
+    } catch (...) {
+        terminaPropria(false);
+        throw;
     }
     // From here on the statement lives until encerra(), by the connection's
     // hand when it closes first.
     m_cx.registra(this);
     try {
-        Estado st(m_cx.mestre());
-        const unsigned tipo = m_st->getType(st.s());
-        st.verifica();
+        const unsigned tipo = chama(m_cx.mestre(), [&](ThrowStatusWrapper *s) { return m_st->getType(s); });
         m_consulta = tipo == isc_info_sql_stmt_select || tipo == isc_info_sql_stmt_select_for_upd;
         preparaEntrada(parametros);
         preparaSaida();
@@ -121,25 +126,23 @@ void ComandoBanco::preparaEntrada(const QVariantList &parametros)
         m_metaEntrada = nullptr;
     }
     m_entrada.clear();
-    Estado st(m_cx.mestre());
-    Firebird::IMessageMetadata *original = m_st->getInputMetadata(st.s());
-    st.verifica();
-    const unsigned n = original->getCount(st.s());
-    if (n != unsigned(parametros.size())) {
-        original->release();
+    chama(m_cx.mestre(), [&](ThrowStatusWrapper *s) { montaEntrada(s, parametros); });
+}
+
+void ComandoBanco::montaEntrada(ThrowStatusWrapper *s, const QVariantList &parametros)
+{
+    Solta<Firebird::IMessageMetadata> original{m_st->getInputMetadata(s)};
+    const unsigned n = original.p->getCount(s);
+    if (n != unsigned(parametros.size()))
         throw ErroBanco(QStringLiteral("O comando espera %1 valores e recebeu %2: %3")
                             .arg(n).arg(parametros.size()).arg(m_sql));
-    }
-    if (n == 0) {
-        original->release();
+    if (n == 0)
         return;
-    }
     QVector<unsigned> tiposOriginais(qsizetype(n), 0u);
     for (unsigned i = 0; i < n; ++i)
-        tiposOriginais[int(i)] = original->getType(st.s(), i) & ~1u;
-    Firebird::IMetadataBuilder *b = original->getBuilder(st.s());
-    original->release();
-    st.verifica();
+        tiposOriginais[int(i)] = original.p->getType(s, i) & ~1u;
+    Solta<Firebird::IMetadataBuilder> construtor{original.p->getBuilder(s)};
+    Firebird::IMetadataBuilder *b = construtor.p;
     QVector<QByteArray> textos;
     textos.resize(qsizetype(n));
     for (unsigned i = 0; i < n; ++i) {
@@ -147,10 +150,10 @@ void ComandoBanco::preparaEntrada(const QVariantList &parametros)
         if (!v.isValid() || v.isNull())
             continue;   // the statement's own type, flagged null
         auto tipo = [&](unsigned t, unsigned bytes) {
-            b->setType(st.s(), i, t + 1);
-            b->setSubType(st.s(), i, 0);
-            b->setScale(st.s(), i, 0);
-            b->setLength(st.s(), i, bytes);
+            b->setType(s, i, t + 1);
+            b->setSubType(s, i, 0);
+            b->setScale(s, i, 0);
+            b->setLength(s, i, bytes);
         };
         switch (v.metaType().id()) {
         case QMetaType::Bool:
@@ -182,29 +185,27 @@ void ComandoBanco::preparaEntrada(const QVariantList &parametros)
         case QMetaType::QByteArray:
             textos[int(i)] = v.toByteArray();
             tipo(SQL_VARYING, unsigned(qMax<qsizetype>(1, textos[int(i)].size())));
-            b->setCharSet(st.s(), i, CsOctets);
+            b->setCharSet(s, i, CsOctets);
             break;
         default:
             textos[int(i)] = v.toString().toUtf8();
             tipo(SQL_VARYING, unsigned(qMax<qsizetype>(1, textos[int(i)].size())));
-            b->setCharSet(st.s(), i, CsUtf8);
+            b->setCharSet(s, i, CsUtf8);
             break;
         }
     }
-    m_metaEntrada = b->getMetadata(st.s());
-    b->release();
-    st.verifica();
+    m_metaEntrada = b->getMetadata(s);
 
-    m_entrada = QByteArray(int(m_metaEntrada->getMessageLength(st.s())), '\0');
+    m_entrada = QByteArray(int(m_metaEntrada->getMessageLength(s)), '\0');
     auto *buf = reinterpret_cast<unsigned char *>(m_entrada.data());
     for (unsigned i = 0; i < n; ++i) {
         const QVariant &v = parametros.at(int(i));
         const bool nulo = !v.isValid() || v.isNull();
-        grava<short>(buf + m_metaEntrada->getNullOffset(st.s(), i), nulo ? -1 : 0);
+        grava<short>(buf + m_metaEntrada->getNullOffset(s, i), nulo ? -1 : 0);
         if (nulo)
             continue;
-        unsigned char *p = buf + m_metaEntrada->getOffset(st.s(), i);
-        switch (m_metaEntrada->getType(st.s(), i) & ~1u) {
+        unsigned char *p = buf + m_metaEntrada->getOffset(s, i);
+        switch (m_metaEntrada->getType(s, i) & ~1u) {
         case SQL_BOOLEAN:
             *p = v.toBool() ? 1 : 0;
             break;
@@ -236,37 +237,34 @@ void ComandoBanco::preparaEntrada(const QVariantList &parametros)
             break;
         }
     }
-    st.verifica();
 }
 
 // The output message as the engine lays it out, and how each column reads.
 void ComandoBanco::preparaSaida()
 {
-    Estado st(m_cx.mestre());
-    m_metaSaida = m_st->getOutputMetadata(st.s());
-    st.verifica();
-    const unsigned n = m_metaSaida->getCount(st.s());
-    for (unsigned i = 0; i < n; ++i) {
-        ColunaBanco c;
-        c.nome = QString::fromUtf8(m_metaSaida->getAlias(st.s(), i));
-        if (c.nome.isEmpty())
-            c.nome = QString::fromUtf8(m_metaSaida->getField(st.s(), i));
-        c.tipo = m_metaSaida->getType(st.s(), i) & ~1u;
-        c.subtipo = m_metaSaida->getSubType(st.s(), i);
-        c.anulavel = m_metaSaida->isNullable(st.s(), i);
-        c.bytes = m_metaSaida->getLength(st.s(), i);
-        c.charset = m_metaSaida->getCharSet(st.s(), i);
-        const int escala = m_metaSaida->getScale(st.s(), i);
-        c.escala = escala < 0 ? -escala : 0;
-        if (c.tipo == SQL_TEXT || c.tipo == SQL_VARYING)
-            c.caracteres = int(c.bytes) / bytesPorCaractere(c.charset);
-        c.deslocamento = m_metaSaida->getOffset(st.s(), i);
-        c.deslocamentoNulo = m_metaSaida->getNullOffset(st.s(), i);
-        m_colunas.push_back(c);
-    }
-    st.verifica();
-    m_saida = QByteArray(int(m_metaSaida->getMessageLength(st.s())), '\0');
-    st.verifica();
+    chama(m_cx.mestre(), [&](ThrowStatusWrapper *s) {
+        m_metaSaida = m_st->getOutputMetadata(s);
+        const unsigned n = m_metaSaida->getCount(s);
+        for (unsigned i = 0; i < n; ++i) {
+            ColunaBanco c;
+            c.nome = QString::fromUtf8(m_metaSaida->getAlias(s, i));
+            if (c.nome.isEmpty())
+                c.nome = QString::fromUtf8(m_metaSaida->getField(s, i));
+            c.tipo = m_metaSaida->getType(s, i) & ~1u;
+            c.subtipo = m_metaSaida->getSubType(s, i);
+            c.anulavel = m_metaSaida->isNullable(s, i);
+            c.bytes = m_metaSaida->getLength(s, i);
+            c.charset = m_metaSaida->getCharSet(s, i);
+            const int escala = m_metaSaida->getScale(s, i);
+            c.escala = escala < 0 ? -escala : 0;
+            if (c.tipo == SQL_TEXT || c.tipo == SQL_VARYING)
+                c.caracteres = int(c.bytes) / bytesPorCaractere(c.charset);
+            c.deslocamento = m_metaSaida->getOffset(s, i);
+            c.deslocamentoNulo = m_metaSaida->getNullOffset(s, i);
+            m_colunas.push_back(c);
+        }
+        m_saida = QByteArray(int(m_metaSaida->getMessageLength(s)), '\0');
+    });
     m_anterior = QByteArray(m_saida.size(), '\0');
 }
 
@@ -292,28 +290,21 @@ void ComandoBanco::executa()
             m_tr = m_propria.get();
         }
     }
-    Estado st(m_cx.mestre());
     auto *entrada = m_entrada.isEmpty() ? nullptr : m_entrada.data();
     auto *saida = m_colunas.isEmpty() ? nullptr : m_metaSaida;
-    if (m_consulta) {
-        m_rs = m_st->openCursor(st.s(), m_tr->fb(), m_metaEntrada, entrada, m_metaSaida, 0);
-        if (st.falhou())
-            m_rs = nullptr;
-    } else {
-        m_st->execute(st.s(), m_tr->fb(), m_metaEntrada, entrada, saida, saida ? m_saida.data() : nullptr);
-        if (!st.falhou()) {
-            m_afetadas = qint64(m_st->getAffectedRecords(st.s()));
-            st.limpa();
+    try {
+        chama(m_cx.mestre(), [&](ThrowStatusWrapper *s) {
+            if (m_consulta) {
+                m_rs = m_st->openCursor(s, m_tr->fb(), m_metaEntrada, entrada, m_metaSaida, 0);
+                return;
+            }
+            m_st->execute(s, m_tr->fb(), m_metaEntrada, entrada, saida, saida ? m_saida.data() : nullptr);
+            m_afetadas = qint64(m_st->getAffectedRecords(s));
             m_linhaUnica = saida != nullptr;
-        }
-    }
-    if (st.falhou()) {
-        try {
-            st.lanca();
-        } catch (...) {
-            terminaPropria(false);
-            throw;
-        }
+        });
+    } catch (...) {
+        terminaPropria(false);
+        throw;
     }
     if (!m_consulta)
         terminaPropria(true);
@@ -329,23 +320,19 @@ bool ComandoBanco::proxima()
         std::memset(m_saida.data(), 0, size_t(m_saida.size()));
         return false;
     }
-    Estado st(m_cx.mestre());
     // The row read last stays beside the new one, for repete().
     m_saida.swap(m_anterior);
     m_temAnterior = m_temAtual;
     m_temAtual = false;
-    const int r = m_rs->fetchNext(st.s(), m_saida.data());
+    // A failure (cancelled, connection lost) raises: never the end of a
+    // shorter result.
+    const int r = chama(m_cx.mestre(), [&](ThrowStatusWrapper *s) { return m_rs->fetchNext(s, m_saida.data()); });
     if (r == Firebird::IStatus::RESULT_OK) {
         m_temAtual = true;
         return true;
     }
     m_temAnterior = false;
-    if (st.falhou())
-        st.lanca();   // cancelled, connection lost: never the end of a shorter result
-    m_rs->close(st.s());
-    if (st.falhou())
-        m_rs->release();
-    m_rs = nullptr;
+    fechaCursor();
     std::memset(m_saida.data(), 0, size_t(m_saida.size()));
     terminaPropria(true);
     return false;
@@ -463,28 +450,27 @@ QByteArray ComandoBanco::leBlob(const unsigned char *id) const
 {
     if (!m_tr || !m_tr->aberta())
         throw ErroBanco(QStringLiteral("Texto longo lido fora da sua transação: %1").arg(m_sql));
-    Estado st(m_cx.mestre());
     ISC_QUAD q;
     std::memcpy(&q, id, sizeof q);
-    Firebird::IBlob *blob = m_cx.anexo()->openBlob(st.s(), m_tr->fb(), &q, 0, nullptr);
-    st.verifica();
-    QByteArray r;
-    char pedaco[32768];
-    for (;;) {
-        unsigned lidos = 0;
-        const int res = blob->getSegment(st.s(), sizeof pedaco, pedaco, &lidos);
-        if (res != Firebird::IStatus::RESULT_OK && res != Firebird::IStatus::RESULT_SEGMENT)
-            break;
-        r.append(pedaco, qsizetype(lidos));
-    }
-    if (st.falhou()) {
-        blob->release();
-        st.lanca();
-    }
-    blob->close(st.s());
-    if (st.falhou())
-        blob->release();
-    return r;
+    return chama(m_cx.mestre(), [&](ThrowStatusWrapper *s) {
+        Firebird::IBlob *blob = m_cx.anexo()->openBlob(s, m_tr->fb(), &q, 0, nullptr);
+        QByteArray r;
+        try {
+            char pedaco[32768];
+            for (;;) {
+                unsigned lidos = 0;
+                const int res = blob->getSegment(s, sizeof pedaco, pedaco, &lidos);
+                if (res != Firebird::IStatus::RESULT_OK && res != Firebird::IStatus::RESULT_SEGMENT)
+                    break;
+                r.append(pedaco, qsizetype(lidos));
+            }
+            blob->close(s);   // released by the close
+        } catch (...) {
+            blob->release();
+            throw;
+        }
+        return r;
+    });
 }
 
 void ComandoBanco::terminaPropria(bool confirma)
@@ -503,11 +489,10 @@ void ComandoBanco::fechaCursor()
 {
     if (!m_rs)
         return;
-    Estado st(m_cx.mestre());
-    m_rs->close(st.s());
-    if (st.falhou())
-        m_rs->release();
-    m_rs = nullptr;
+    Firebird::IResultSet *rs = std::exchange(m_rs, nullptr);
+    // A cursor a lost connection already ended is only released.
+    if (!tenta(m_cx.mestre(), [&](ThrowStatusWrapper *s) { rs->close(s); }))
+        rs->release();
 }
 
 void ComandoBanco::encerra()
@@ -515,14 +500,9 @@ void ComandoBanco::encerra()
     if (!m_st)
         return;   // ended already (perhaps with its connection, which may be gone)
     fechaCursor();
-    Estado st(m_cx.mestre());
-    if (m_st) {
-        m_st->free(st.s());
-        if (st.falhou())
-            m_st->release();
-        st.limpa();
-        m_st = nullptr;
-    }
+    Firebird::IStatement *st = std::exchange(m_st, nullptr);
+    if (!tenta(m_cx.mestre(), [&](ThrowStatusWrapper *s) { st->free(s); }))
+        st->release();
     for (Firebird::IMessageMetadata **m : {&m_metaEntrada, &m_metaSaida})
         if (*m) {
             (*m)->release();

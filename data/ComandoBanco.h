@@ -14,6 +14,7 @@ namespace Firebird {
 class IMessageMetadata;
 class IResultSet;
 class IStatement;
+class ThrowStatusWrapper;
 } // namespace Firebird
 
 // One column of a statement's result, as the engine describes it.
@@ -85,6 +86,7 @@ public:
 
 private:
     void preparaEntrada(const QVariantList &parametros);
+    void montaEntrada(Firebird::ThrowStatusWrapper *s, const QVariantList &parametros);
     void preparaSaida();
     void terminaPropria(bool confirma);
     void fechaCursor();

@@ -24,19 +24,21 @@ ConexaoBanco::~ConexaoBanco()
 // the database keeps its own, WIN1252).
 QByteArray ConexaoBanco::parametrosConexao() const
 {
-    Estado st(m_mestre);
-    Firebird::IXpbBuilder *dpb = m_mestre->getUtilInterface()->getXpbBuilder(st.s(), Firebird::IXpbBuilder::DPB,
-                                                                              nullptr, 0);
-    st.verifica();
-    dpb->insertString(st.s(), isc_dpb_user_name, usuario.toUtf8().constData());
-    dpb->insertString(st.s(), isc_dpb_password, senha.toUtf8().constData());
-    dpb->insertString(st.s(), isc_dpb_lc_ctype, "UTF8");
-    dpb->insertString(st.s(), isc_dpb_sql_role_name, "RoleName");
-    dpb->insertInt(st.s(), isc_dpb_sql_dialect, SQL_DIALECT_V6);
-    const QByteArray r(reinterpret_cast<const char *>(dpb->getBuffer(st.s())), int(dpb->getBufferLength(st.s())));
-    dpb->dispose();
-    st.verifica();
-    return r;
+    return ClienteFirebird::chama(m_mestre, [&](Firebird::ThrowStatusWrapper *s) {
+        Firebird::IXpbBuilder *dpb =
+            m_mestre->getUtilInterface()->getXpbBuilder(s, Firebird::IXpbBuilder::DPB, nullptr, 0);
+        struct Descarta {
+            Firebird::IXpbBuilder *b;
+            ~Descarta() { b->dispose(); }
+        } descarta{dpb};
+        dpb->insertString(s, isc_dpb_user_name, usuario.toUtf8().constData());
+        dpb->insertString(s, isc_dpb_password, senha.toUtf8().constData());
+        dpb->insertString(s, isc_dpb_lc_ctype, "UTF8");
+        dpb->insertString(s, isc_dpb_sql_role_name, "RoleName");
+        dpb->insertInt(s, isc_dpb_sql_dialect, SQL_DIALECT_V6);
+        const unsigned char *buffer = dpb->getBuffer(s);
+        return QByteArray(reinterpret_cast<const char *>(buffer), int(dpb->getBufferLength(s)));
+    });
 }
 
 void ConexaoBanco::abre()
@@ -61,14 +63,16 @@ void ConexaoBanco::anexa()
     const QByteArray dpb = parametrosConexao();
     Estado st(m_mestre);
     Firebird::IProvider *provedor = m_mestre->getDispatcher();
-    m_anexo = provedor->attachDatabase(st.s(), banco.toUtf8().constData(), unsigned(dpb.size()),
-                                       reinterpret_cast<const unsigned char *>(dpb.constData()));
-    provedor->release();
-    if (st.falhou()) {
+    try {
+        m_anexo = provedor->attachDatabase(st.s(), banco.toUtf8().constData(), unsigned(dpb.size()),
+                                           reinterpret_cast<const unsigned char *>(dpb.constData()));
+    } catch (const Firebird::FbException &f) {
+        provedor->release();
         m_anexo = nullptr;
-        const ErroBanco e = st.erroBruto();
-        throw ErroBanco(ExplicaErroAbertura(banco, e), e.codigos());
+        const ErroBanco e = ClienteFirebird::erroBruto(m_mestre, f);
+        throw ErroBanco(ExplicaErroAbertura(banco, e), e.codigos(), e.objeto());
     }
+    provedor->release();
     m_reabrindo = false;
     if (transacaoAoAbrir)
         iniciaTransacao(*transacaoAoAbrir);
@@ -94,11 +98,9 @@ void ConexaoBanco::fecha()
     }
     for (TransacaoBanco *t : transacoes)
         t->encerraPorFechamento();
-    Estado st(m_mestre);
     Firebird::IAttachment *a = m_anexo;
     m_anexo = nullptr;
-    a->detach(st.s());
-    if (st.falhou())
+    if (!ClienteFirebird::tenta(m_mestre, [&](Firebird::ThrowStatusWrapper *s) { a->detach(s); }))
         a->release();   // the server dropped it already
 }
 
@@ -120,8 +122,10 @@ void ConexaoBanco::fechaLadoALado(const QList<ConexaoBanco *> &conexoes, int pra
     const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(prazoMs);
     for (Fechamento &f : fechando) {
         if (f.feito.wait_until(limite) != std::future_status::ready) {
-            Estado st(f.mestre);
-            f.anexo->cancelOperation(st.s(), fb_cancel_abort);
+            // Nothing to cut: the close ended meanwhile.
+            ClienteFirebird::tenta(f.mestre, [&](Firebird::ThrowStatusWrapper *s) {
+                f.anexo->cancelOperation(s, fb_cancel_abort);
+            });
         }
         f.feito.wait();
         f.anexo->release();

@@ -1,21 +1,17 @@
 #include "data/TransacaoBanco.h"
 
 #include "data/ClienteFirebird.h"
+#include "data/ComandoBanco.h"
 #include "data/ConexaoBanco.h"
-
-using ClienteFirebird::Estado;
 
 TransacaoBanco::TransacaoBanco(ConexaoBanco &conexao, const QByteArray &tpb) : m_cx(conexao)
 {
     if (!m_cx.conectada())
         throw ErroBanco(QStringLiteral("A conexão %1 não está aberta.").arg(m_cx.nome()));
-    Estado st(m_cx.mestre());
-    m_tr = m_cx.anexo()->startTransaction(st.s(), unsigned(tpb.size()),
-                                          reinterpret_cast<const unsigned char *>(tpb.constData()));
-    if (st.falhou()) {
-        m_tr = nullptr;
-        st.lanca();
-    }
+    m_tr = ClienteFirebird::chama(m_cx.mestre(), [&](Firebird::ThrowStatusWrapper *s) {
+        return m_cx.anexo()->startTransaction(s, unsigned(tpb.size()),
+                                              reinterpret_cast<const unsigned char *>(tpb.constData()));
+    });
     m_cx.registra(this);
 }
 
@@ -29,24 +25,28 @@ TransacaoBanco::~TransacaoBanco()
     rollback();
 }
 
+int TransacaoBanco::executa(const QString &sql, const QVariantList &parametros)
+{
+    if (!m_tr)
+        throw ErroBanco(QStringLiteral("Transação já encerrada."));
+    ComandoBanco c(m_cx, sql, parametros, this);
+    c.executa();
+    return int(c.afetadas());
+}
+
 void TransacaoBanco::commit()
 {
     if (!m_tr)
         throw ErroBanco(QStringLiteral("Transação já encerrada."));
-    Estado st(m_cx.mestre());
-    m_tr->commit(st.s());
-    if (!st.falhou()) {
-        m_tr = nullptr;   // released by the commit
-        m_cx.desregistra(this);
-        return;
-    }
-    // A refused commit leaves the transaction, and its locks, in hand.
     try {
-        st.lanca();
+        ClienteFirebird::chama(m_cx.mestre(), [&](Firebird::ThrowStatusWrapper *s) { m_tr->commit(s); });
     } catch (...) {
+        // A refused commit leaves the transaction, and its locks, in hand.
         rollback();
         throw;
     }
+    m_tr = nullptr;   // released by the commit
+    m_cx.desregistra(this);
 }
 
 void TransacaoBanco::rollback()
@@ -56,8 +56,6 @@ void TransacaoBanco::rollback()
     Firebird::ITransaction *tr = m_tr;
     m_tr = nullptr;
     m_cx.desregistra(this);
-    Estado st(m_cx.mestre());
-    tr->rollback(st.s());
-    if (st.falhou())
+    if (!ClienteFirebird::tenta(m_cx.mestre(), [&](Firebird::ThrowStatusWrapper *s) { tr->rollback(s); }))
         tr->release();   // a lost connection: the server has ended it with the attachment
 }

@@ -25,12 +25,14 @@ QString maiusculasAscii(const QString &s)
     return r;
 }
 
-// The message from where `marca` starts up to and including the next double
-// quote (to the end when no quote follows). `maiusculas` has the same
-// positions as `mensagem`.
-QString trecho(const QString &mensagem, const QString &maiusculas, const QString &marca)
+// The message from where the name `nome` starts up to and including the
+// next double quote (to the end when no quote follows); the name itself
+// when the message does not hold it.
+QString trecho(const QString &mensagem, const QString &nome)
 {
-    const qsizetype inicio = maiusculas.indexOf(marca);
+    const qsizetype inicio = mensagem.indexOf(nome, 0, Qt::CaseInsensitive);
+    if (inicio < 0)
+        return nome;
     const qsizetype aspas = mensagem.indexOf(QLatin1Char('"'), inicio);
     return aspas < 0 ? mensagem.mid(inicio) : mensagem.mid(inicio, aspas - inicio + 1);
 }
@@ -84,15 +86,19 @@ bool TrataErroBanco(const Ambiente &amb, ServicoMensagens &msg, const ErroBanco 
         msg.mostra(texto, QStringLiteral("Atenção"), Icone::Aviso);
         throw FimDaAplicacao(texto);
     }
-    if (M.contains(QLatin1String("VALOR_MENOR_ANULADO")))
+    // What was violated, by the name the engine gives it: the database names
+    // its keys FK_ and PK_, and its check (or trigger exception)
+    // VALOR_MENOR_ANULADO.
+    const QString objeto = maiusculasAscii(erro.objeto());
+    if (objeto == QLatin1String("VALOR_MENOR_ANULADO"))
         mostra(QStringLiteral("Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo "
                               "devido já existir uma anulação! \rA Operação será cancelada.\r\r Checagem:")
-               + QLatin1Char('\n') + trecho(mensagem, M, QStringLiteral("VALOR_MENOR_ANULADO")));
-    if (M.contains(QLatin1String("FK_")))
+               + QLatin1Char('\n') + trecho(mensagem, erro.objeto()));
+    if (temCodigo(erro, {isc_foreign_key}) || objeto.startsWith(QLatin1String("FK_")))
         mostra(QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando "
                               "alterar ou excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:")
-               + QLatin1Char('\n') + trecho(mensagem, M, QStringLiteral("FK_")));
-    if (temCodigo(erro, {isc_unique_key_violation, isc_no_dup}) || M.contains(QLatin1String("PK_")))
+               + QLatin1Char('\n') + trecho(mensagem, erro.objeto()));
+    if (temCodigo(erro, {isc_unique_key_violation, isc_no_dup}) || objeto.startsWith(QLatin1String("PK_")))
         mostra(QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será "
                               "cancelada.\r") + M);
     if (temCodigo(erro, {isc_not_valid}))

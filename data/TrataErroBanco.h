@@ -9,10 +9,11 @@ class ServicoMensagens;
 
 // Shows the user the message(s) for a database error; always true. The kind
 // of failure is told by the engine's codes the error carries (deadlock,
-// duplicate key, a column that must have a value, an unknown column) and by
-// the names in its text that the database itself gives (constraints named
-// FK_/PK_, the check VALOR_MENOR_ANULADO, the lock message of the
-// maintenance tools), never by the engine's English wording. A deadlock ends
+// foreign or duplicate key, a column that must have a value, an unknown
+// column), by the name of the violated constraint or exception the engine
+// reports beside them (constraints named FK_/PK_, VALOR_MENOR_ANULADO) and by
+// the lock message of the maintenance tools in its text, never by the
+// engine's English wording. A deadlock ends
 // the application (raises FimDaAplicacao once shown); a database locked for
 // maintenance is named with who locked it, read on a connection of its own.
 bool TrataErroBanco(const Ambiente &amb, ServicoMensagens &msg, const ErroBanco &erro);

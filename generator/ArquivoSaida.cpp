@@ -63,6 +63,11 @@ QString ArquivoSaida::prefixoTemporario(const QString &destino)
     return QLatin1Char('.') + QFileInfo(destino).fileName() + QStringLiteral(".tcmpa-");
 }
 
+QString ArquivoSaida::padraoTemporarios()
+{
+    return prefixoTemporario(QStringLiteral("*")) + QLatin1Char('*');
+}
+
 void ArquivoSaida::exigeArquivoComum(const QString &destino)
 {
     switch (TipoDaEntrada(destino)) {
@@ -92,8 +97,8 @@ void ArquivoSaida::abre()
     if (!info.dir().exists())
         throw ErroArquivo(QStringLiteral("Pasta do arquivo não encontrada: ") + nativo(info.absolutePath()));
     exigeArquivoComum(m_destino);
-    // Temporary files of this destination that a killed run left behind.
-    RemoveAbandonados(info.absolutePath(), prefixoTemporario(m_destino));
+    // Temporary files that a killed run left behind, of any period.
+    RemoveAbandonados(info.absolutePath(), padraoTemporarios());
     QString motivo;
     m_arquivo = ArquivoNativo::novoNaPasta(info.absolutePath(), prefixoTemporario(m_destino), &motivo);
     if (!m_arquivo.valido())

@@ -16,7 +16,8 @@
 // are regular files in the destination folder, never reached through a link:
 // a link under the court's file name is refused (ErroArquivo) before
 // anything is written. A temporary file left by a killed run is recognised by
-// its name and removed by the next abre() of the same destination.
+// its name and removed by the next abre() in the same folder, whatever the
+// destination it was written for (it holds another period's accounting data).
 //
 // A file that must move together with a database commit is put in place in
 // steps: prepara() forces the new file to the disk and keeps the previous
@@ -45,6 +46,10 @@ public:
     void instala();                           // in place (prepares first if needed); raises ErroArquivo
     void confirma();                          // drops the previous file
     bool restaura();                          // the previous file back; false when it could not be
+    // The commit's outcome is unknown: the installed file and the previous
+    // file's second name stay as they are, for the recorded end to be
+    // settled later (generator/GeracaoPendente).
+    void deixaParaAcerto() { m_instalado = false; }
 
     // Checksum (CRC-32, 8 hex digits) and size of the bytes written so far.
     QString soma() const;
@@ -54,6 +59,9 @@ public:
     // The names of a destination's companions in its folder.
     static QString nomeAnterior(const QString &destino);
     static QString prefixoTemporario(const QString &destino);
+    // The names of the temporary files of every destination (a wildcard
+    // pattern for RemoveAbandonados).
+    static QString padraoTemporarios();
     // Checksum and size of a file on disk, as soma() and tamanho() give them;
     // false when it cannot be read.
     static bool somaDoArquivo(const QString &caminho, QString *soma, qint64 *tamanho);

@@ -211,6 +211,7 @@ void ExecucaoGeracao::executaEmThread()
             w.m_descricao = m_descricao;
             w.m_saida.DefineHoje(m_saida.hojeDefinido());
             w.m_saida.aoAbrirBloco = m_saida.aoAbrirBloco;
+            w.aoPassarEtapa = aoPassarEtapa;
             w.m_saida.vinculaControle(controle);
             w.m_emExecucao = true;
             w.m_controle = controle;

@@ -4,10 +4,11 @@
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
+#include "data/ClienteFirebird.h"
 #include "data/ConexaoPerdida.h"
 #include "data/Exercicio.h"
 #include "data/GravacaoForcada.h"
-#include "data/TransacaoNativa.h"
+#include "data/TransacaoBanco.h"
 #include "data/TrataErroBanco.h"
 #include "generator/ArquivoSaida.h"
 #include "generator/ControleExecucao.h"
@@ -32,6 +33,11 @@ const QString TextoNadaAlterado = QStringLiteral(
 const QString TextoSequenciaNaoGravada = QStringLiteral(
     "ATENÇÃO: o arquivo novo ficou no lugar do anterior, que não pôde ser restaurado, mas a sequência do "
     "período NÃO foi gravada. Gere o período novamente antes de enviar o arquivo.");
+const QString TextoResultadoIncerto = QStringLiteral(
+    "ATENÇÃO: a conexão caiu enquanto o banco de dados gravava a sequência do período, e não é possível saber "
+    "se ela foi gravada. O arquivo novo ficou no lugar do anterior e o fim desta geração ficou registrado no "
+    "banco de dados: a próxima geração (de qualquer período) verifica o banco de dados e o arquivo, conclui ou "
+    "desfaz esta e informa o que foi feito. Não envie o arquivo antes disso.");
 const QString TextoConexaoPerdida = QStringLiteral(
     "A conexão com o banco de dados foi perdida durante a geração (servidor reiniciado, conexão encerrada ou "
     "rede interrompida). Verifique o servidor e gere o arquivo novamente; não é preciso fechar o programa.");
@@ -46,16 +52,25 @@ class ErroSequenciaNaoGravada : public Erro {
     using Erro::Erro;
 };
 
+// The connection was lost while the sequence's commit waited for its answer:
+// the database may have stored it or not. The recorded end is left for the
+// next run to settle.
+class ErroResultadoIncerto : public Erro {
+    using Erro::Erro;
+};
+
+} // namespace
+
 // The steps of the end of a run at which a test may have the process killed
 // (TCMPA_INTERROMPE_EM names one), to prove that the next run settles it.
-void pontoDeInterrupcao(const char *etapa)
+void ExecucaoGeracao::passaPor(const char *etapa)
 {
+    if (aoPassarEtapa)
+        aoPassarEtapa(etapa);
     static const QByteArray pedida = qgetenv("TCMPA_INTERROMPE_EM");
     if (!pedida.isEmpty() && pedida == etapa)
         EncerraAbruptamente();
 }
-
-} // namespace
 
 ExecucaoGeracao::ExecucaoGeracao(TDM &d, ObservadorGeracao &o) : dm(d), m_obs(o), m_saida(o) {}
 
@@ -153,6 +168,7 @@ void ExecucaoGeracao::executa()
 
     m_saida.AbreArquivo(d.arquivo());
     Registro_000(d, dm, m_saida);
+    passaPor("durante-a-gravacao");
     Registro_010(d, dm, m_saida);
     Registro_020(d, dm, m_saida);
     Registro_100(d, dm, m_saida, dm.CdsRet);
@@ -200,7 +216,8 @@ void ExecucaoGeracao::reservaPeriodo()
         QStringLiteral("O período %1 da entidade %2 já está sendo gerado em outra estação ou janela.\r"
                        "Aguarde o término daquela geração e tente novamente.")
             .arg(codigo, QString::number(descricao().entidade()));
-    auto reserva = std::make_unique<TransacaoNativa>(dm.Conexao, EsperaReservaSegundos);
+    auto reserva =
+        std::make_unique<TransacaoBanco>(dm.Conexao, ParametrosTransacao::tpbEsperaLimitada(EsperaReservaSegundos));
     try {
         reserva->executa(QStringLiteral("UPDATE OR INSERT INTO TCMPA_PARAM (QUAD, UG) VALUES (?, ?) MATCHING (QUAD, UG)"),
                          {codigo, descricao().entidade()});
@@ -217,9 +234,12 @@ void ExecucaoGeracao::reservaPeriodo()
 // aside; what is about to happen is recorded in the database
 // (generator/GeracaoPendente), so that a process killed from here on is
 // settled by the next run; the file takes the court's name, the folder is
-// forced to the disk, and one commit stores the sequence and drops the record.
-// When the rename or the commit fails, the transaction is rolled back and the
-// previous file put back, so both stay as they were.
+// forced to the disk, and one commit stores the sequence and marks the
+// record, which goes right after. When the rename fails or the commit is
+// refused, the transaction is rolled back and the previous file put back, so
+// both stay as they were. When the commit's answer never comes (the
+// connection lost), the database may have stored the sequence or not: the
+// new file stays and so does the record, for the next run to settle.
 void ExecucaoGeracao::gravaSequencia()
 {
     if (!m_reserva)
@@ -237,22 +257,36 @@ void ExecucaoGeracao::gravaSequencia()
         DescartaPendente(dm, codigo, entidade);   // a failure, not an interruption, for the next run
         throw;
     }
-    pontoDeInterrupcao("antes-de-renomear");
-    try {
-        arquivo.instala();
-        pontoDeInterrupcao("entre-renomear-e-gravar");
-        m_reserva->commit();
-    } catch (const Erro &e) {
+    passaPor("antes-de-renomear");
+    auto desfaz = [&](const Erro &e) {
         m_reserva->rollback();
         const bool restaurado = arquivo.restaura();
         m_saida.DescartaArquivo();
         if (!restaurado)
             throw ErroSequenciaNaoGravada(e.mensagem());
         DescartaPendente(dm, codigo, entidade);
+    };
+    try {
+        arquivo.instala();
+        passaPor("entre-renomear-e-gravar");
+        m_reserva->commit();
+    } catch (const ErroBanco &e) {
+        if (ConexaoPerdida(e)) {
+            m_reserva.reset();
+            arquivo.deixaParaAcerto();
+            m_saida.DescartaArquivo();
+            throw ErroResultadoIncerto(e.mensagem());
+        }
+        desfaz(e);
+        throw;
+    } catch (const Erro &e) {
+        desfaz(e);
         throw;
     }
-    pontoDeInterrupcao("depois-de-gravar");
     m_reserva.reset();
+    passaPor("entre-gravar-e-descartar");
+    DescartaPendente(dm, codigo, entidade);
+    passaPor("depois-de-gravar");
     arquivo.confirma();
     m_saida.DescartaArquivo();
 }
@@ -306,6 +340,10 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
         falhou = true;
         falha = e.mensagem();
         situacao = TextoSequenciaNaoGravada;
+    } catch (const ErroResultadoIncerto &e) {
+        falhou = true;
+        falha = TextoConexaoPerdida + QStringLiteral("\r\rDetalhe: ") + e.mensagem();
+        situacao = TextoResultadoIncerto;
     } catch (const Erro &e) {
         falhou = true;
         falha = e.mensagem();

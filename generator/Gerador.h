@@ -5,11 +5,12 @@
 
 #include <QString>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class TDM;
-class TransacaoNativa;
+class TransacaoBanco;
 struct ControleExecucao;  // cancel request shared with the run's worker thread
 
 // What the user chose in the generator window (or on the command line), as
@@ -56,7 +57,13 @@ public:
 
     TDM &dm;
 
+    // Called at each step of the end of a run, on the run's thread, with the
+    // step's name ("entre-renomear-e-gravar": the file is in place and the
+    // sequence's commit is next): a test's way to act at a given moment.
+    std::function<void(const char *etapa)> aoPassarEtapa;
+
 private:
+    void passaPor(const char *etapa);
     void executa();                  // the steps of the run, on the worker thread
     // Runs executa() on a worker thread with a data module (connections) of
     // its own, forwarding what it reports to this thread's observer; waits in
@@ -72,7 +79,7 @@ private:
     ObservadorGeracao &m_obs;
     SaidaGeracao m_saida;
     std::optional<DescricaoExecucao> m_descricao;
-    std::unique_ptr<TransacaoNativa> m_reserva;   // held from reservaPeriodo() to the end of the run
+    std::unique_ptr<TransacaoBanco> m_reserva;   // held from reservaPeriodo() to the end of the run
     bool m_emExecucao = false;
     std::shared_ptr<ControleExecucao> m_controle;   // the run on its worker thread
 };

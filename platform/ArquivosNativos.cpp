@@ -249,10 +249,10 @@ bool SincronizaPasta(const QString &, QString *)
     return true;
 }
 
-int RemoveAbandonados(const QString &pasta, const QString &prefixo)
+int RemoveAbandonados(const QString &pasta, const QString &padrao)
 {
     int removidos = 0;
-    const QStringList nomes = QDir(pasta).entryList({prefixo + QLatin1Char('*')},
+    const QStringList nomes = QDir(pasta).entryList({padrao},
                                                     QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &n : nomes) {
         // No sharing: refused while the run that writes it holds it open.
@@ -544,10 +544,10 @@ bool SincronizaPasta(const QString &pasta, QString *motivo)
     return ok;
 }
 
-int RemoveAbandonados(const QString &pasta, const QString &prefixo)
+int RemoveAbandonados(const QString &pasta, const QString &padrao)
 {
     int removidos = 0;
-    const QStringList nomes = QDir(pasta).entryList({prefixo + QLatin1Char('*')},
+    const QStringList nomes = QDir(pasta).entryList({padrao},
                                                     QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &n : nomes) {
         const QString caminho = QDir(pasta).filePath(n);

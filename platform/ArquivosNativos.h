@@ -67,10 +67,10 @@ bool SegundoNome(const QString &existente, const QString &novo, QString *motivo)
 bool RemoveEntrada(const QString &caminho);
 // Forces a folder's entries (a rename, a new name) to the disk.
 bool SincronizaPasta(const QString &pasta, QString *motivo);
-// Removes the files of `pasta` whose names start with `prefixo` that no open
-// ArquivoNativo::novoNaPasta holds: left by a process that was killed.
-// Returns how many were removed.
-int RemoveAbandonados(const QString &pasta, const QString &prefixo);
+// Removes the files of `pasta` whose names match the wildcard pattern
+// `padrao` ("*" any text) that no open ArquivoNativo::novoNaPasta holds:
+// left by a process that was killed. Returns how many were removed.
+int RemoveAbandonados(const QString &pasta, const QString &padrao);
 // The environment variable that names the temporary folder (QDir::tempPath):
 // TMPDIR, or TEMP on Windows.
 QString VariavelPastaTemporaria();

@@ -12,7 +12,6 @@
 #include "data/ConexaoPerdida.h"
 #include "data/Dataset.h"
 #include "data/TransacaoBanco.h"
-#include "data/TransacaoNativa.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -67,20 +66,18 @@ template <typename F> std::optional<ErroBanco> erroDe(F f)
 void marcaSomenteLeitura(const QString &arquivo)
 {
     Firebird::IMaster *m = ClienteFirebird::mestre();
-    ClienteFirebird::Estado st(m);
-    Firebird::IXpbBuilder *dpb = m->getUtilInterface()->getXpbBuilder(st.s(), Firebird::IXpbBuilder::DPB, nullptr, 0);
-    st.verifica();
-    dpb->insertString(st.s(), isc_dpb_user_name, "SYSDBA");
-    dpb->insertInt(st.s(), isc_dpb_set_db_readonly, 1);
-    const QByteArray local = arquivo.toUtf8();
-    Firebird::IProvider *provedor = m->getDispatcher();
-    Firebird::IAttachment *a =
-        provedor->attachDatabase(st.s(), local.constData(), dpb->getBufferLength(st.s()), dpb->getBuffer(st.s()));
-    provedor->release();
-    dpb->dispose();
-    st.verifica();
-    a->detach(st.s());
-    st.verifica();
+    ClienteFirebird::chama(m, [&](Firebird::ThrowStatusWrapper *s) {
+        Firebird::IXpbBuilder *dpb = m->getUtilInterface()->getXpbBuilder(s, Firebird::IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(s, isc_dpb_user_name, "SYSDBA");
+        dpb->insertInt(s, isc_dpb_set_db_readonly, 1);
+        const QByteArray local = arquivo.toUtf8();
+        Firebird::IProvider *provedor = m->getDispatcher();
+        Firebird::IAttachment *a =
+            provedor->attachDatabase(s, local.constData(), dpb->getBufferLength(s), dpb->getBuffer(s));
+        provedor->release();
+        dpb->dispose();
+        a->detach(s);
+    });
 }
 
 // A sort far beyond the engine's memory for temporary data (64 MB by
@@ -166,6 +163,36 @@ private slots:
 
     // Each error the program tells apart carries the engine's code, and the
     // connection's messages are in Portuguese with the engine's text after them.
+    // A failure early in a sequence of the client's calls, followed by calls
+    // that succeed: each call clears the status of the one before, so a
+    // status read once at the end says nothing (the fault this guards
+    // against); through the data layer's idiom the failing call raises.
+    void falhaNoMeioDaSequencia()
+    {
+        Firebird::IMaster *m = ClienteFirebird::mestre();
+        auto sequencia = [m](auto *s) {
+            Firebird::IMetadataBuilder *b = m->getMetadataBuilder(s, 1);
+            b->setType(s, 5, SQL_LONG + 1);   // there is no item 5
+            b->setType(s, 0, SQL_LONG + 1);
+            b->setLength(s, 0, 4);
+            Firebird::IMessageMetadata *meta = b->getMetadata(s);
+            b->release();
+            const unsigned n = meta->getCount(s);
+            meta->release();
+            return n;
+        };
+        {
+            Firebird::IStatus *status = m->getStatus();
+            Firebird::CheckStatusWrapper conferido(status);
+            QCOMPARE(sequencia(&conferido), 1u);
+            QVERIFY(!(conferido.getState() & Firebird::IStatus::STATE_ERRORS));   // the failure is gone
+            status->dispose();
+        }
+        const auto e = erroDe([&] { ClienteFirebird::chama(m, sequencia); });
+        QVERIFY(e);
+        QVERIFY2(e->mensagem().contains(QLatin1String("setType")), qPrintable(e->mensagem()));
+    }
+
     void tabelaInexistente()
     {
         const auto e = erroDe([&] { cx->consulta(QStringLiteral("SELECT * FROM TABELA_QUE_NAO_EXISTE")); });
@@ -180,7 +207,7 @@ private slots:
         cx->iniciaTransacao();
         QCOMPARE(cx->executa(QStringLiteral("UPDATE TST_VALORES SET V2 = 2 WHERE ID = 1")), 1);
         auto outra = conecta(banco->bancoContabil(), QStringLiteral("tst_cliente_outra"));
-        TransacaoNativa espera(*outra, 1);
+        TransacaoBanco espera(*outra, ParametrosTransacao::tpbEsperaLimitada(1));
         try {
             espera.executa(QStringLiteral("UPDATE TST_VALORES SET V2 = 3 WHERE ID = 1"));
             QFAIL("a linha presa por outra transação não deu conflito");
@@ -413,7 +440,7 @@ private slots:
         QVERIFY(!t.aberta());
 
         auto outra = conecta(banco->bancoContabil(), QStringLiteral("tst_cliente_depois"));
-        TransacaoNativa depois(*outra, 1);
+        TransacaoBanco depois(*outra, ParametrosTransacao::tpbEsperaLimitada(1));
         depois.executa(QStringLiteral("UPDATE TST_VALORES SET V2 = 3 WHERE ID = 1"));
         depois.commit();
         QCOMPARE(banco->valor(QStringLiteral("SELECT V2 FROM TST_VALORES WHERE ID = 1")).toString(),

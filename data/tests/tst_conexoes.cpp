@@ -4,9 +4,10 @@
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
+#include "data/ClienteFirebird.h"
 #include "data/ConexaoBanco.h"
 #include "data/Conexoes.h"
-#include "data/TransacaoNativa.h"
+#include "data/TransacaoBanco.h"
 #include "data/TrataErroBanco.h"
 
 #include <QDir>
@@ -106,6 +107,16 @@ void TstConexoes::initTestCase()
         "CREATE UNIQUE INDEX IX_TST_NOME ON TST_CARGOS (NOME);\n"
         "CREATE TABLE TST_RELACOES (ID INTEGER NOT NULL PRIMARY KEY, CODIGO INTEGER,"
         " CONSTRAINT FK_TST_RELACOES FOREIGN KEY (CODIGO) REFERENCES TST_CARGOS (CODIGO));\n"
+        "CREATE TABLE TST_VINCULOS (ID INTEGER NOT NULL PRIMARY KEY, CODIGO INTEGER,"
+        " CONSTRAINT VINCULO_CARGO FOREIGN KEY (CODIGO) REFERENCES TST_CARGOS (CODIGO));\n"
+        "CREATE TABLE TST_SALDOS (ID INTEGER, VALOR NUMERIC(15,2), ANULADO NUMERIC(15,2),"
+        " CONSTRAINT VALOR_MENOR_ANULADO CHECK (VALOR >= ANULADO));\n"
+        "CREATE TABLE TST_ANULACOES (ID INTEGER, VALOR NUMERIC(15,2), ANULADO NUMERIC(15,2));\n"
+        "CREATE EXCEPTION VALOR_MENOR_ANULADO 'Valor menor que o anulado';\n"
+        "SET TERM ^;\n"
+        "CREATE TRIGGER TST_ANULACOES_CONFERE FOR TST_ANULACOES BEFORE INSERT AS BEGIN"
+        " IF (NEW.VALOR < NEW.ANULADO) THEN EXCEPTION VALOR_MENOR_ANULADO; END^\n"
+        "SET TERM ;^\n"
         "COMMIT;\n"
         "INSERT INTO TST_CARGOS VALUES (1, 'Prefeito', 'PM');\n"
         "INSERT INTO CADCLI VALUES ('2015', 'N', 'José Araújo', 'Fechamento do mês');"));
@@ -261,62 +272,74 @@ void TstConexoes::trataErroBanco_data()
 {
     QTest::addColumn<QString>("mensagem");
     QTest::addColumn<QList<qint64>>("codigos");
+    QTest::addColumn<QString>("objeto");   // the violated constraint or exception the status names
     QTest::addColumn<QStringList>("esperadas");
 
     const QString fk = QStringLiteral("violation of FOREIGN KEY constraint \"fk_relcargo_cargos\" on table \"TCMPA_RELCARGO\"");
-    QTest::newRow("chave estrangeira") << fk << QList<qint64>{} << QStringList{
-        QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está tentando alterar ou "
-                       "excluir...\rA Operação será cancelada.\r\r Erro de chave estrangeira:\nfk_relcargo_cargos\"")};
+    const QString estrangeira = QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que você está "
+                                               "tentando alterar ou excluir...\rA Operação será cancelada.\r\r Erro de "
+                                               "chave estrangeira:\n");
+    QTest::newRow("chave estrangeira") << fk << QList<qint64>{isc_foreign_key} << QStringLiteral("fk_relcargo_cargos")
+                                       << QStringList{estrangeira + QStringLiteral("fk_relcargo_cargos\"")};
+    QTest::newRow("chave estrangeira de outro nome")
+        << QStringLiteral("violation of FOREIGN KEY constraint \"INTEG_12\" on table \"T\"")
+        << QList<qint64>{isc_foreign_key} << QStringLiteral("INTEG_12")
+        << QStringList{estrangeira + QStringLiteral("INTEG_12\"")};
+    const QString checagem = QStringLiteral("Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar "
+                                            "negativo devido já existir uma anulação! \rA Operação será cancelada.\r\r "
+                                            "Checagem:\n");
     const QString anulado = QStringLiteral("exception 3\nVALOR_MENOR_ANULADO\n\"Valor menor\" At trigger 'TG_X'");
-    QTest::newRow("valor menor anulado") << anulado << QList<qint64>{} << QStringList{
-        QStringLiteral("Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar negativo devido já "
-                       "existir uma anulação! \rA Operação será cancelada.\r\r Checagem:\nVALOR_MENOR_ANULADO\n\"")};
-    QTest::newRow("sem aspas depois da marca") << QStringLiteral("erro valor_menor_anulado no gatilho") << QList<qint64>{}
-        << QStringList{QStringLiteral("Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá ficar "
-                                      "negativo devido já existir uma anulação! \rA Operação será cancelada.\r\r "
-                                      "Checagem:\nvalor_menor_anulado no gatilho")};
+    QTest::newRow("valor menor anulado") << anulado << QList<qint64>{isc_except, isc_random}
+                                         << QStringLiteral("VALOR_MENOR_ANULADO")
+                                         << QStringList{checagem + QStringLiteral("VALOR_MENOR_ANULADO\n\"")};
+    QTest::newRow("sem aspas depois da marca") << QStringLiteral("erro valor_menor_anulado no gatilho")
+                                               << QList<qint64>{isc_check_constraint}
+                                               << QStringLiteral("VALOR_MENOR_ANULADO")
+                                               << QStringList{checagem + QStringLiteral("valor_menor_anulado no gatilho")};
     const QString pk = QStringLiteral("violation of PRIMARY or UNIQUE KEY constraint \"pk_cargos\" on table \"TCMPA_CARGOS\"");
     const QString duplicada =
         QStringLiteral("Atenção!!! \r\rViolação de Chave Primária! Registro já Existe...\r\rA Operação será cancelada.\r");
-    QTest::newRow("chave primaria pelo nome") << pk << QList<qint64>{} << QStringList{
+    QTest::newRow("chave primaria pelo nome") << pk << QList<qint64>{} << QStringLiteral("pk_cargos") << QStringList{
         duplicada + QStringLiteral("VIOLATION OF PRIMARY OR UNIQUE KEY CONSTRAINT \"PK_CARGOS\" ON TABLE \"TCMPA_CARGOS\"")};
     QTest::newRow("indice unico") << QStringLiteral("duplicate value in unique index \"IX_1\"")
-                                  << QList<qint64>{isc_no_dup} << QStringList{
+                                  << QList<qint64>{isc_no_dup} << QString() << QStringList{
         duplicada + QStringLiteral("DUPLICATE VALUE IN UNIQUE INDEX \"IX_1\"")};
     QTest::newRow("chave unica") << QStringLiteral("chave \"UQ_1\"") << QList<qint64>{isc_unique_key_violation}
-                                 << QStringList{duplicada + QStringLiteral("CHAVE \"UQ_1\"")};
+                                 << QStringLiteral("UQ_1") << QStringList{duplicada + QStringLiteral("CHAVE \"UQ_1\"")};
     const QString obrigatorio =
         QStringLiteral("Atenção!!! \r\rCampo de Preencimento Obrigatório!!!\r\rFavor Informar um Valor");
     QTest::newRow("campo obrigatorio") << QStringLiteral("validation error for column \"T\".\"NOME\"")
-                                       << QList<qint64>{isc_not_valid} << QStringList{obrigatorio};
+                                       << QList<qint64>{isc_not_valid} << QString() << QStringList{obrigatorio};
     QTest::newRow("coluna desconhecida") << QStringLiteral("Dynamic SQL Error\nColumn unknown\nCodAudesp ação")
-                                         << QList<qint64>{isc_dsql_error, isc_dsql_field_err} << QStringList{
+                                         << QList<qint64>{isc_dsql_error, isc_dsql_field_err} << QString() << QStringList{
         QStringLiteral("Atenção!!! \r\rCampo não encontrado na Tabela do Banco de Dados...\rEfetuar Atualização do "
                        "TABDEF...\r\rPode ser Necessário Atualizar o Banco do Exercicio Anterior\r\rErro Campo Não "
                        "Encontrado:DYNAMIC SQL ERROR\nCOLUMN UNKNOWN\nCODAUDESP AçãO")};
     QTest::newRow("duas marcas") << QStringLiteral("Field 'FK_X\"' vazio") << QList<qint64>{isc_not_valid}
-                                 << QStringList{QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do "
-                                                               "Registro que você está tentando alterar ou excluir...\rA "
-                                                               "Operação será cancelada.\r\r Erro de chave estrangeira:\nFK_X\""),
-                                                obrigatorio};
-    // The engine's English wording alone tells nothing: only its codes do.
+                                 << QStringLiteral("FK_X")
+                                 << QStringList{estrangeira + QStringLiteral("FK_X\""), obrigatorio};
+    // The engine's English wording alone tells nothing, nor a name that only
+    // its text holds: only its codes and the names its status gives do.
     for (const char *texto : {"Field 'NOME' must have a value", "Column unknown", "duplicate value in unique index",
-                              "deadlock"})
+                              "deadlock", "violation of FOREIGN KEY constraint \"FK_A\"",
+                              "violation of PRIMARY or UNIQUE KEY constraint \"PK_A\"",
+                              "exception 3 VALOR_MENOR_ANULADO"})
         QTest::newRow(qPrintable(QStringLiteral("texto sem código: ") + QLatin1String(texto)))
-            << QString::fromLatin1(texto) << QList<qint64>{}
+            << QString::fromLatin1(texto) << QList<qint64>{} << QString()
             << QStringList{QStringLiteral("Ocorreram Problemas...\r") + QLatin1String(texto)};
-    QTest::newRow("nenhuma marca") << QStringLiteral("connection lost") << QList<qint64>{isc_network_error} << QStringList{
-        QStringLiteral("Ocorreram Problemas...\rconnection lost")};
+    QTest::newRow("nenhuma marca") << QStringLiteral("connection lost") << QList<qint64>{isc_network_error} << QString()
+                                   << QStringList{QStringLiteral("Ocorreram Problemas...\rconnection lost")};
 }
 
 void TstConexoes::trataErroBanco()
 {
     QFETCH(QString, mensagem);
     QFETCH(QList<qint64>, codigos);
+    QFETCH(QString, objeto);
     QFETCH(QStringList, esperadas);
 
     MensagensRoteiro msg;
-    QVERIFY(TrataErroBanco(m_amb, msg, ErroBanco(mensagem, codigos)));
+    QVERIFY(TrataErroBanco(m_amb, msg, ErroBanco(mensagem, codigos, objeto)));
     QCOMPARE(msg.textos(), esperadas);
     for (const Mensagem &m : msg.mostradas) {
         QCOMPARE(m.titulo, QStringLiteral("Erro"));
@@ -342,10 +365,18 @@ void TstConexoes::errosDoBanco_data()
     QTest::newRow("coluna desconhecida") << QStringLiteral("UPDATE TST_CARGOS SET SALARIO = 1")
                                          << QStringLiteral("Atenção!!! \r\rCampo não encontrado na Tabela do Banco de "
                                                            "Dados...\rEfetuar Atualização do TABDEF...");
+    const QString estrangeira = QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que "
+                                               "você está tentando alterar ou excluir...\rA Operação será "
+                                               "cancelada.\r\r Erro de chave estrangeira:\n");
     QTest::newRow("chave estrangeira") << QStringLiteral("INSERT INTO TST_RELACOES VALUES (1, 99)")
-                                       << QStringLiteral("Atenção!!! \r\rExistem Registros que dependem do Registro que "
-                                                         "você está tentando alterar ou excluir...\rA Operação será "
-                                                         "cancelada.\r\r Erro de chave estrangeira:\nFK_TST_RELACOES\"");
+                                       << estrangeira + QStringLiteral("FK_TST_RELACOES\"");
+    QTest::newRow("chave estrangeira de outro nome") << QStringLiteral("INSERT INTO TST_VINCULOS VALUES (1, 99)")
+                                                     << estrangeira + QStringLiteral("VINCULO_CARGO\"");
+    const QString checagem = QStringLiteral("Atenção!!! \r\rErro de checagem! Com essa alteração o valor poderá "
+                                            "ficar negativo devido já existir uma anulação! \rA Operação será "
+                                            "cancelada.\r\r Checagem:\nVALOR_MENOR_ANULADO");
+    QTest::newRow("checagem") << QStringLiteral("INSERT INTO TST_SALDOS VALUES (1, 5, 10)") << checagem;
+    QTest::newRow("excecao do gatilho") << QStringLiteral("INSERT INTO TST_ANULACOES VALUES (1, 5, 10)") << checagem;
 }
 
 void TstConexoes::errosDoBanco()
@@ -381,7 +412,7 @@ void TstConexoes::deadlockFinaliza()
     }
     a.iniciaTransacao();
     QCOMPARE(a.executa(QStringLiteral("UPDATE TST_CARGOS SET NOME = 'Prefeita' WHERE CODIGO = 1")), 1);
-    TransacaoNativa espera(b, 1);
+    TransacaoBanco espera(b, ParametrosTransacao::tpbEsperaLimitada(1));
     std::optional<ErroBanco> erro;
     try {
         espera.executa(QStringLiteral("UPDATE TST_CARGOS SET NOME = 'Prefeito(a)' WHERE CODIGO = 1"));

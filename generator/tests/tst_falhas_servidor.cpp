@@ -306,6 +306,92 @@ private slots:
         QVERIFY(arquivosDa(saida).isEmpty());
     }
 
+    // The connection drops while the run's final commit waits for its answer:
+    // the server got the commit and kept it (its answer swallowed), or never
+    // got it. The program cannot know which: it says so, keeps the new file
+    // and the recorded end, and the next run (of another period) settles the
+    // pair from the database and the file and says how; the stored sequence
+    // is then the one the file was made with.
+    void respostaDoCommitPerdida_data()
+    {
+        QTest::addColumn<bool>("entregaPedido");
+        QTest::addColumn<QString>("comoAcertou");
+        QTest::newRow("servidor gravou, resposta perdida")
+            << true << QStringLiteral("Ela tinha sido: a geração está concluída, o arquivo é o novo");
+        QTest::newRow("pedido perdido, servidor desfez")
+            << false << QStringLiteral("A geração foi concluída agora: o arquivo é o novo");
+    }
+    void respostaDoCommitPerdida()
+    {
+        QFETCH(bool, entregaPedido);
+        QFETCH(QString, comoAcertou);
+        RetransmissorMudo r(servidorteste::host());
+        if (!r.ok())
+            QSKIP(qPrintable(r.erro()));
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).left(8);
+        const QString config = pasta(QStringLiteral("corte-config-%1").arg(entregaPedido));
+        QString erro;
+        QVERIFY2(servidorteste::escreveIniServidor(config, demo() + QStringLiteral("/ZORB_8/"), 2015, &erro,
+                                                   r.servidor()),
+                 qPrintable(erro));
+        const QString saida = pasta(QStringLiteral("corte-%1").arg(entregaPedido));
+        const QString arquivo = QDir(saida).filePath(QStringLiteral("BALANCOGERAL.TXT"));
+        escreveBytes(arquivo, "000 ARQUIVO ANTERIOR\r\n");
+        noServidor(banco(), Usuario::Programa,
+                   QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 77 WHERE QUAD = '999' AND UG = '0'"), &erro);
+
+        ExecucaoServidor e(config);
+        bool cortou = false;
+        e.g.aoPassarEtapa = [&](const char *etapa) {
+            if (qstrcmp(etapa, "entre-renomear-e-gravar") != 0)
+                return;
+            cortou = true;
+            r.cortaNoProximoPedido(entregaPedido, 1500);
+        };
+        QElapsedTimer relogio;
+        relogio.start();
+        QCOMPARE(e.g.Confirmar(opcoes(QStringLiteral("999"), saida)), ExecucaoGeracao::Resultado::Falhou);
+        qInfo("geração com o commit sem resposta terminou em %lld ms", relogio.elapsed());
+        QVERIFY2(cortou, qPrintable(e.msgs.textos().join(QLatin1Char('|'))));
+        QVERIFY(relogio.elapsed() < 60000);
+        const QString texto = e.msgs.textos().join(QLatin1Char('|'));
+        QVERIFY2(texto.contains(QStringLiteral("não é possível saber se ela foi gravada")), qPrintable(texto));
+        QVERIFY2(texto.contains(QStringLiteral("a próxima geração (de qualquer período) verifica o banco de dados e "
+                                               "o arquivo")),
+                 qPrintable(texto));
+        QVERIFY2(!texto.contains(QStringLiteral("Nada foi alterado")), qPrintable(texto));
+
+        // The new file stays, the recorded end too, marked as the server left it.
+        const QByteArray novo = leBytes(arquivo);
+        QVERIFY(novo.startsWith("000") && novo != "000 ARQUIVO ANTERIOR\r\n");
+        const QVariant registrada = noServidor(
+            banco(), Usuario::Programa,
+            QStringLiteral("SELECT SEQUENCIA FROM TCMPA_GERACAO_PENDENTE WHERE QUAD = '999' AND UG = '0'"), &erro);
+        QVERIFY2(!registrada.isNull(), qPrintable(erro));
+        const QVariant marca = noServidor(
+            banco(), Usuario::Programa,
+            QStringLiteral("SELECT COALESCE(GRAVADA, 'N') FROM TCMPA_GERACAO_PENDENTE WHERE QUAD = '999' AND UG = '0'"),
+            &erro);
+        QCOMPARE(marca.toString(), entregaPedido ? QStringLiteral("S") : QStringLiteral("N"));
+
+        // The next run, of another period, in the same window.
+        e.g.aoPassarEtapa = nullptr;
+        e.msgs.mostradas.clear();
+        QVERIFY2(gerou(e.g.Confirmar(opcoes(QStringLiteral("403"), pasta(QStringLiteral("depois-%1").arg(tag))))),
+                 qPrintable(e.msgs.textos().join(QLatin1Char('|'))));
+        const QString aviso = e.msgs.textos().join(QLatin1Char('|'));
+        QVERIFY2(aviso.contains(QStringLiteral("A geração do período 999 da entidade 0 (arquivo ")), qPrintable(aviso));
+        QVERIFY2(aviso.contains(QStringLiteral("BALANCOGERAL.TXT) foi interrompida")), qPrintable(aviso));
+        QVERIFY2(aviso.contains(comoAcertou), qPrintable(aviso));
+        QCOMPARE(leBytes(arquivo), novo);
+        QCOMPARE(sequencia(QStringLiteral("999")), registrada);
+        QCOMPARE(arquivosDa(saida), QStringList{QStringLiteral("BALANCOGERAL.TXT")});
+        QVERIFY(noServidor(banco(), Usuario::Programa,
+                           QStringLiteral("SELECT COUNT(*) FROM TCMPA_GERACAO_PENDENTE"), &erro)
+                    .toInt()
+                == 0);
+    }
+
     // A file size limit below the period file's size makes its writes fail,
     // as a full disk does (the database engine is the server, another
     // process, so the limit only touches the program's own writes).

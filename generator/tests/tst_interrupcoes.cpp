@@ -35,6 +35,8 @@ private slots:
     void linkNoLugarDoArquivo();
     void linkNaGeracao();
     void temporariosAbandonados();
+    void temporarioDeOutroPeriodo();
+    void tabelaDeVersaoAnterior();
 
 private:
     // `tcmpa generate` of `periodo` for entity 1; TCMPA_INTERROMPE_EM =
@@ -103,6 +105,10 @@ void TstInterrupcoes::interrompidaNoFim_data()
         QTest::addRow("antes de renomear%s", qPrintable(sufixo)) << "antes-de-renomear" << anterior << desfeita << false;
         QTest::addRow("entre renomear e gravar%s", qPrintable(sufixo))
             << "entre-renomear-e-gravar" << anterior << concluida << true;
+        // The commit went through and the process died before it dropped
+        // the record: the record says the sequence is stored.
+        QTest::addRow("entre gravar e descartar%s", qPrintable(sufixo))
+            << "entre-gravar-e-descartar" << anterior << QStringLiteral("a geração está concluída") << true;
         QTest::addRow("depois de gravar%s", qPrintable(sufixo)) << "depois-de-gravar" << anterior << QString() << true;
     }
 }
@@ -266,6 +272,50 @@ void TstInterrupcoes::temporariosAbandonados()
     QVERIFY(anonimo.leEm(0, lido, 6));
     QCOMPARE(QByteArray(lido, 6), QByteArray("LINHAS"));
     QVERIFY(arquivosDa(temporarios.path()).isEmpty());
+}
+
+// A run of one period killed while it writes its lines leaves its temporary
+// file (accounting data) in the output folder; the next run into that
+// folder, of another period, removes it.
+void TstInterrupcoes::temporarioDeOutroPeriodo()
+{
+    EXIGE_PROGRAMA_TCMPA(programa);
+    const QString balanco = QStringLiteral("BALANCOGERAL.TXT");
+    QByteArray relato;
+    QCOMPARE(gera(QStringLiteral("999"), QStringLiteral("durante-a-gravacao"), &relato), -1);
+    const QStringList deixados = arquivosDa(saida->path());
+    QCOMPARE(deixados.size(), 1);
+    QVERIFY2(deixados[0].startsWith(ArquivoSaida::prefixoTemporario(balanco)), qPrintable(deixados[0]));
+    QCOMPARE(pendentes(), 0);
+
+    const int status = gera(QStringLiteral("401"), QString(), &relato);
+    QVERIFY2(status == 0 || status == 3, relato.constData());
+    QCOMPARE(arquivosDa(saida->path()), QStringList{Q1});
+}
+
+// The record table as an earlier version made it (no mark), holding an end
+// interrupted before the rename: the next run brings the table up to date
+// and settles the end.
+void TstInterrupcoes::tabelaDeVersaoAnterior()
+{
+    EXIGE_PROGRAMA_TCMPA(programa);
+    const QString arquivo = QDir(saida->path()).filePath(Q1);
+    escreveBytes(arquivo, Anterior);
+    banco->executa(QStringLiteral(
+        "CREATE TABLE TCMPA_GERACAO_PENDENTE (QUAD VARCHAR(3) NOT NULL, UG VARCHAR(10) NOT NULL, SEQUENCIA INTEGER NOT "
+        "NULL, ARQUIVO VARCHAR(4000) CHARACTER SET UTF8 NOT NULL, SOMA VARCHAR(8) NOT NULL, TAMANHO BIGINT NOT NULL, "
+        "CONSTRAINT PK_TCMPA_GERACAO_PENDENTE PRIMARY KEY (QUAD, UG));\n"
+        "COMMIT;\n"
+        "INSERT INTO TCMPA_PARAM (QUAD, UG, SEQUENCIA) VALUES ('401', '1', 77);\n"
+        "INSERT INTO TCMPA_GERACAO_PENDENTE VALUES ('401', '1', 90, '%1', '0badc0de', 10);\n")
+                       .arg(QString(arquivo).replace(QLatin1Char('\''), QStringLiteral("''"))));
+    QByteArray relato;
+    const int status = gera(QStringLiteral("402"), QString(), &relato);
+    QVERIFY2(status == 0 || status == 3, relato.constData());
+    QVERIFY2(QString::fromUtf8(relato).contains(QStringLiteral("A geração foi desfeita")), relato.constData());
+    QCOMPARE(pendentes(), 0);
+    QCOMPARE(leBytes(arquivo), Anterior);
+    QCOMPARE(sequencia401().toInt(), 77);
 }
 
 QTEST_GUILESS_MAIN(TstInterrupcoes)

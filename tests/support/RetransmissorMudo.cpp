@@ -12,7 +12,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -83,7 +85,17 @@ void RetransmissorMudo::roda()
     };
     std::vector<Par> pares;
     char buffer[65536];
+    std::optional<std::chrono::steady_clock::time_point> fechaEm;   // the cut's request went by
     while (!m_fim) {
+        if (fechaEm && std::chrono::steady_clock::now() >= *fechaEm) {
+            for (const Par &p : pares) {
+                ::close(p.cliente);
+                ::close(p.servidor);
+            }
+            pares.clear();
+            fechaEm.reset();
+            m_corte = false;
+        }
         std::vector<pollfd> fds{{m_escuta, POLLIN, 0}};
         for (const Par &p : pares) {
             fds.push_back({p.cliente, POLLIN, 0});
@@ -111,9 +123,15 @@ void RetransmissorMudo::roda()
                 const int de = lado == 0 ? pares[i].cliente : pares[i].servidor;
                 const int para = lado == 0 ? pares[i].servidor : pares[i].cliente;
                 const ssize_t n = ::read(de, buffer, sizeof buffer);
+                bool engole = m_mudo;
+                if (n > 0 && m_corte) {
+                    engole = lado == 1 || !m_entregaPedido;
+                    if (lado == 0 && !fechaEm)
+                        fechaEm = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_msAteFechar);
+                }
                 if (n <= 0)
                     fechado = true;
-                else if (!m_mudo)
+                else if (!engole)
                     for (ssize_t feito = 0; feito < n;) {
                         const ssize_t w = ::write(para, buffer + feito, size_t(n - feito));
                         if (w <= 0)

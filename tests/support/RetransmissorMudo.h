@@ -22,6 +22,18 @@ public:
     // "127.0.0.1/porta": the server part of a location through the relay.
     QString servidor() const;
     void calaSe() { m_mudo = true; }
+    // The next request the client sends (on any connection) is its last: it
+    // reaches the server when `entregaPedido` (else it is swallowed), the
+    // server's answer never reaches the client, and `msAteFechar` after the
+    // request every connection is closed on both sides, as a network that
+    // drops in the middle of a call does. Later connections are relayed as
+    // before.
+    void cortaNoProximoPedido(bool entregaPedido, int msAteFechar)
+    {
+        m_entregaPedido = entregaPedido;
+        m_msAteFechar = msAteFechar;
+        m_corte = true;
+    }
 
 private:
     void roda();
@@ -32,6 +44,9 @@ private:
     quint16 m_portaDestino = 3050;
     QString m_erro;
     std::atomic<bool> m_mudo{false};
+    std::atomic<bool> m_corte{false};
+    std::atomic<bool> m_entregaPedido{false};
+    std::atomic<int> m_msAteFechar{0};
     std::atomic<bool> m_fim{false};
     std::thread m_thread;
 };
