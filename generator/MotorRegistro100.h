@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generator/ComandoFonte.h"
+#include "generator/Reconciliacao.h"
 #include "generator/Registro100.h"
 
 #include <QString>
@@ -32,8 +33,8 @@ public:
     void executa();
 
     // --- sources (LoaInicial.cpp, FontesReceita.cpp, FontesExecucao.cpp)
-    // A source's title (its block in the log) and statement.
-    using ListaFontes = QVector<QPair<QString, ComandoSql>>;
+    // Each source's title (its block in the log), pieces and statement.
+    using ListaFontes = QVector<FonteRegistro100>;
     void LOA_Inicial();
     // The sources of each part of the period, in the order they run.
     ListaFontes LOA_Atual() const;
@@ -65,6 +66,15 @@ public:
     bool Valida_Grupo_Fonte(const QString &g);
     bool Valida_Codigo_Fonte(const QString &c);
 
+    // The sources run so far, and what their rows put into lines: what the
+    // reconciliation with the journal compares (generator/Reconciliacao).
+    const ListaFontes &fontesExecutadas() const { return m_executadas; }
+    const TotaisLinhas &totaisLinhas() const { return m_totais; }
+    // The event field (8) a line of the source would get for a journal leg
+    // of event `even` and group `greven`, `eventoFonte` being the source's
+    // own EVENTO column: the rule of the row processor.
+    QString eventoDaLinha(const QString &eventoFonte, const QString &even, const QString &greven);
+
     // What the engine holds (tests look at it).
     TabelaTemp *pendentes() { return Cdstemp.get(); }
     ListaEventos *eventosBalanco() { return cdsev.get(); }
@@ -84,4 +94,6 @@ private:
     std::unique_ptr<TabelaTemp> Cdstemp;
     std::unique_ptr<ListaEventos> cdsev;
     EstadoRegistro100 m_estado;
+    ListaFontes m_executadas;
+    TotaisLinhas m_totais;
 };

@@ -430,6 +430,16 @@ void MotorRegistro100::Processa_Fonte()
         r.assinantesECategoria();                 // 14-15
 
         Cdstemp->adiciona(m.linha(), m.valores());   // 16. the pending line
+        m_totais.soma(r.titulo, r.v[EMPRESA], m.campo(8), r.v[OPERACAO], r.tem(VALOR) ? QStringView(r.v[VALOR]) : u"0");
         saida.avancaP2();
     }
+}
+
+QString MotorRegistro100::eventoDaLinha(const QString &eventoFonte, const QString &even, const QString &greven)
+{
+    QString valor = eventoFonte;
+    if (ModoBalanco())
+        valor = eventos() == 0 ? QStringLiteral("9000") : Retorna_Grupo(even, greven, QStringLiteral("E"));
+    const CampoLayout100 &c = Layout100::campo(8);
+    return FormataCampo(QChar::fromLatin1(c.formato), valor, c.tamanho);
 }
