@@ -237,6 +237,7 @@ struct LinhaFonte {
 
     void eventoEConta(ListaEventos &eventosBalanco);
     void ladoEHistorico();
+    void historicoDoTcm();
     void fonteDeRecurso();
     void assinantesECategoria();
 };
@@ -296,10 +297,29 @@ void LinhaFonte::ladoEHistorico()
             saida.Log(QStringLiteral("Despesa Realizada"), QStringLiteral("Código do Histórico não pode ser vazio!!!"),
                       QString(), saida.Sequencia,
                       {RegraPendencia::HistoricoEmpenho, ChaveEmpenhoDaLinha(v[TIPO_DOCUMENTO], v[NUMERO_DOCUMENTO])});
+        else
+            historicoDoTcm();
         m.poe(11, v[HISTORICO]);
     } else {
         m.poe(11, {});
     }
+}
+
+// A commitment's history code that the court's table does not hold: one
+// row per commitment, naming it.
+void LinhaFonte::historicoDoTcm()
+{
+    EstadoRegistro100 &e = motor.estado();
+    const QString codigo = v[HISTORICO].trimmed();
+    if (e.historicosTcm.contains(codigo))
+        return;
+    const QString empenho = ChaveEmpenhoDaLinha(v[TIPO_DOCUMENTO], v[NUMERO_DOCUMENTO]);
+    if (empenho.isEmpty() || e.historicosDesconhecidos.contains(empenho))
+        return;
+    e.historicosDesconhecidos.insert(empenho);
+    saida.Log(QStringLiteral("Despesa Realizada"), TextoHistoricoDesconhecido(empenho, codigo),
+              QStringLiteral("Escolha um código da tabela do TCM em Classificações do Empenho (F2)."),
+              saida.Sequencia, {RegraPendencia::HistoricoEmpenho, empenho});
 }
 
 // 10. source of funds and allocation.
@@ -375,6 +395,9 @@ void MotorRegistro100::Processa_Fonte()
     // The court's history codes are reloaded for every source.
     dm.CdsXML.close();
     dm.CdsXML.loadFromFile(pastaTabdef(dm.ambiente()) + QStringLiteral("TCMPA_HISTO.XML"));
+    e.historicosTcm.clear();
+    for (dm.CdsXML.first(); !dm.CdsXML.eof(); dm.CdsXML.next())
+        e.historicosTcm.insert(dm.CdsXML.asString(QStringLiteral("CODIGO")).trimmed());
 
     if (!Cdstemp)
         Cdstemp = std::make_unique<TabelaTemp>();

@@ -4,6 +4,7 @@
 // legs left out by the sources' own rules) logs nothing.
 #include "GeradorTeste.h"
 
+#include "generator/Pendencias.h"
 #include "generator/Reconciliacao.h"
 
 #include <QtTest>
@@ -63,6 +64,7 @@ private slots:
     void somaExata();
     void lancamentos_data();
     void lancamentos();
+    void historicoForaDaTabela();
 };
 
 void TstReconciliacao::somaExata_data()
@@ -151,6 +153,34 @@ void TstReconciliacao::lancamentos()
     QVERIFY2(totais.contains(total), qPrintable(totais.join(QLatin1Char('\n'))));
     QVERIFY2(totais.constLast().startsWith(QStringLiteral("Excluídos por regra das fontes: 2 lançamentos")),
              qPrintable(totais.constLast()));
+}
+
+// A history code stored on a commitment (by another program, or typed before
+// the forms checked it) that the court's table does not hold: the run logs it
+// once for the commitment, however many lines carry it, and the pending list
+// (what "tcmpa pending" prints) names it.
+void TstReconciliacao::historicoForaDaTabela()
+{
+    GeradorTeste t(2015, Base + QStringLiteral("UPDATE DESPES SET HISTO = 99999 WHERE PKEMP = 1;\n"));
+    QVERIFY2(t.ok(), qPrintable(t.erro()));
+    QCOMPARE(t.g.Confirmar(t.opcoes(QStringLiteral("401"), QStringLiteral("0000"))),
+             ExecucaoGeracao::Resultado::ComErros);
+    const QString texto = QStringLiteral("Empenho nº 1: o código do histórico 99999 não está na tabela de históricos "
+                                         "do TCM (TCMPA_HISTO.XML).");
+    QList<EntradaLog> linhas;
+    for (const EntradaLog &e : t.g.CdsLog())
+        if (e.DESCRICAO == texto)
+            linhas << e;
+    QCOMPARE(linhas.size(), 1);
+    QCOMPARE(linhas[0].correcao, (Correcao{RegraPendencia::HistoricoEmpenho, QStringLiteral("1")}));
+    QVERIFY(!linhas[0].RESOLVER.isEmpty());
+
+    const QVector<Pendencia> lista = ListaPendencias(t.dm, ContextoPendencias::de(t.dm, QStringLiteral("401"), 0));
+    QStringList textos;
+    for (const Pendencia &p : lista)
+        textos << TextoPendencia(p);
+    QVERIFY2(textos.contains(QStringLiteral("[Classificações do Empenho] ") + texto + QStringLiteral(" (entidade 0001)")),
+             qPrintable(textos.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TstReconciliacao)
