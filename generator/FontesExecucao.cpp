@@ -324,19 +324,29 @@ ComandoFonte FonteEncerramento(const QString &conjuntoDescricao)
     return c;
 }
 
-void MotorRegistro100::Executa_Fontes(const ListaFontes &fontes)
+void MotorRegistro100::Executa_Fontes(const ListaFontes &fontes, const ComandoSql &depois)
 {
     CursoresAntecipados *adiante = dm.antecipados;
     if (adiante) {
         QVector<CursoresAntecipados::Consulta> lote;
         for (const FonteRegistro100 &f : fontes)
             lote.append({f.sql.texto, f.sql.valores});
+        if (!depois.texto.isEmpty())
+            lote.append({depois.texto, depois.valores});
         adiante->agenda(lote);
     }
     for (const FonteRegistro100 &f : fontes) {
         Executa_Fonte(f.titulo, f.sql, adiante);
         m_executadas.append(f);
     }
+    if (adiante && !depois.texto.isEmpty())
+        m_somaAdiante = adiante;
+}
+
+std::unique_ptr<ComandoBanco> MotorRegistro100::tomaSomaDoDiario()
+{
+    CursoresAntecipados *adiante = std::exchange(m_somaAdiante, nullptr);
+    return adiante ? adiante->proximo() : nullptr;
 }
 
 void MotorRegistro100::Executa_Fonte(const QString &title, const ComandoSql &sql, CursoresAntecipados *adiante)

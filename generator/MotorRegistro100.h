@@ -9,6 +9,7 @@
 #include <optional>
 
 class TDM;
+class ComandoBanco;
 class CursoresAntecipados;
 class Dataset;
 class DescricaoExecucao;
@@ -45,7 +46,9 @@ public:
     void Executa_Fonte(const QString &title, const ComandoSql &sql, CursoresAntecipados *adiante = nullptr);
     // Sources in turn; each runs ahead while the one before is read, when the
     // run has connections for it (TDM::antecipados).
-    void Executa_Fontes(const ListaFontes &fontes);
+    // `depois`: a statement read after the sources (the journal's sums of
+    // the reconciliation), run ahead with them; tomaSomaDoDiario() hands it.
+    void Executa_Fontes(const ListaFontes &fontes, const ComandoSql &depois = {});
     // Turns every row of the source in CdsGeral into a pending line.
     void Processa_Fonte();
 
@@ -70,6 +73,9 @@ public:
     // reconciliation with the journal compares (generator/Reconciliacao).
     const ListaFontes &fontesExecutadas() const { return m_executadas; }
     const TotaisLinhas &totaisLinhas() const { return m_totais; }
+    // The journal's sums run ahead with the sources, executed (waits for
+    // them); none when the run read without connections ahead.
+    std::unique_ptr<ComandoBanco> tomaSomaDoDiario();
     // The event field (8) a line of the source would get for a journal leg
     // of event `even` and group `greven`, `eventoFonte` being the source's
     // own EVENTO column: the rule of the row processor.
@@ -96,4 +102,5 @@ private:
     EstadoRegistro100 m_estado;
     ListaFontes m_executadas;
     TotaisLinhas m_totais;
+    CursoresAntecipados *m_somaAdiante = nullptr;   // the sums are the next query there
 };

@@ -14,6 +14,7 @@
 
 #include "config/Erro.h"
 #include "data/BaseDados.h"
+#include "data/ComandoBanco.h"
 #include "data/Decimal.h"
 #include "generator/DescricaoExecucao.h"
 #include "generator/MotorRegistro100.h"
@@ -186,6 +187,14 @@ ComandoSql filtroDoPeriodo(const DescricaoExecucao &d)
     return f;
 }
 
+// The statement that sums the period's journal for the sources, and the
+// journal columns it groups by before the event and the sources' flags.
+struct PlanoSoma {
+    ComandoSql sql;
+    QStringList colunasDiario;
+};
+PlanoSoma planoSoma(const QVector<Fonte> &fontes, const DescricaoExecucao &d);
+
 // 0 a leg with an amount, 1 one whose amount is null, 2 one of zero on both
 // sides (no leg for any source's amount test).
 const QString ClasseValor = QStringLiteral(
@@ -260,34 +269,25 @@ private:
 
     void somaDiario()
     {
-        QStringList colunasDiario{QStringLiteral("UG")};
-        for (const Fonte &f : m_fontes)
-            for (const JuncaoInterna &j : f.internas)
-                if (!colunasDiario.contains(j.colunaDiario))
-                    colunasDiario << j.colunaDiario;
-        QStringList selecao;
-        for (const QString &c : colunasDiario)
-            selecao << QStringLiteral("A.") + c;
-        selecao << QStringLiteral("A.EVENTO");
-        for (const Fonte &f : m_fontes)
-            selecao << QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(f.condicao);
-        selecao << QStringLiteral("CASE WHEN A.DATAE IS NULL THEN 1 ELSE 0 END") << ClasseValor;
-        const int chaves = int(selecao.size());
-        selecao << QStringLiteral("COUNT(*)") << QStringLiteral("SUM(CASE WHEN A.DEBIT <> 0 THEN A.DEBIT END)")
-                << QStringLiteral("SUM(CASE WHEN A.CREDI <> 0 THEN A.CREDI END)")
-                << QStringLiteral("SUM(CASE WHEN A.DEBIT <> 0 THEN 1 ELSE 0 END)")
-                << QStringLiteral("SUM(CASE WHEN A.CREDI <> 0 THEN 1 ELSE 0 END)");
-        const ComandoSql filtro = filtroDoPeriodo(m_d);
-        const QString sql = QStringLiteral("SELECT ") + selecao.join(QStringLiteral(", "))
-            + QStringLiteral(" FROM CONDIA_TCE A WHERE ") + filtro.texto + QLatin1Char(' ') + AgrupaPosicoes(chaves);
-
-        Dataset ds(QStringLiteral("CdsConciliacao"));
+        const PlanoSoma plano = planoSoma(m_fontes, m_d);
+        const QStringList &colunasDiario = plano.colunasDiario;
+        // Read ahead with the sources, when the run had the connections.
+        std::unique_ptr<ComandoBanco> adiante = motor.tomaSomaDoDiario();
+        struct LeituraSequencial {
+            Dataset ds{QStringLiteral("CdsConciliacao")};
+            LeituraSequencial() { ds.setSequencial(true); }
+            ~LeituraSequencial() { ds.close(); }
+        } leitura;
+        Dataset &ds = leitura.ds;
         ds.setConexao(&dm.Conexao);
-        dm.consulta(ds, sql, filtro.valores);
+        if (adiante)
+            ds.abreComCursor(std::move(adiante), plano.sql.texto);
+        else
+            dm.consulta(ds, plano.sql.texto, plano.sql.valores);
         const int nDiario = int(colunasDiario.size());
-        const int iEvento = nDiario, iFlags = nDiario + 1, iSemData = iFlags + int(m_fontes.size());
-        const int iClasse = iSemData + 1, iN = iClasse + 1;
-        for (ds.first(); !ds.eof(); ds.next()) {
+        const int iEvento = 1, iSemData = nDiario, iClasse = nDiario + 1, iFlags = nDiario + 2;
+        const int iN = iFlags + int(m_fontes.size());
+        for (; !ds.eof(); ds.next()) {
             saida.verificaCancelamento();
             QHash<QString, QString> diario;
             for (int c = 0; c < nDiario; ++c)
@@ -583,10 +583,94 @@ private:
     qlonglong m_diferencas = 0;
 };
 
+PlanoSoma planoSoma(const QVector<Fonte> &fontes, const DescricaoExecucao &d)
+{
+    // The legs are grouped by the journal columns the sources' conditions
+    // and inner joins read, so each flag is one value per group and the sort
+    // stays narrow; the flags are computed from the grouped columns.
+    PlanoSoma p;
+    p.colunasDiario << QStringLiteral("UG") << QStringLiteral("EVENTO");
+    for (const Fonte &f : fontes)
+        for (const JuncaoInterna &j : f.internas)
+            if (!p.colunasDiario.contains(j.colunaDiario))
+                p.colunasDiario << j.colunaDiario;
+    static const QRegularExpression reColuna(QStringLiteral("(?<![\\w.])A\\.(\\w+)"));
+    for (const Fonte &f : fontes)
+        for (auto it = reColuna.globalMatch(f.condicao); it.hasNext();) {
+            const QString c = it.next().captured(1).toUpper();
+            if (!p.colunasDiario.contains(c))
+                p.colunasDiario << c;
+        }
+    QStringList selecao;
+    for (const QString &c : std::as_const(p.colunasDiario))
+        selecao << QStringLiteral("A.") + c;
+    selecao << QStringLiteral("CASE WHEN A.DATAE IS NULL THEN 1 ELSE 0 END") << ClasseValor;
+    const int chaves = int(selecao.size());
+    for (const Fonte &f : fontes)
+        selecao << QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(f.condicao);
+    // Natural order: the whole year or a quadrimester of the journal is read
+    // faster from its pages than through the date index.
+    selecao << QStringLiteral("COUNT(*)") << QStringLiteral("SUM(A.DEBIT)") << QStringLiteral("SUM(A.CREDI)")
+            << QStringLiteral("SUM(CASE WHEN A.DEBIT <> 0 THEN 1 ELSE 0 END)")
+            << QStringLiteral("SUM(CASE WHEN A.CREDI <> 0 THEN 1 ELSE 0 END)");
+    ComandoSql filtro{QStringLiteral("((A.DATAE + 0 >= ? AND A.DATAE + 0 <= ?) OR A.DATAE + 0 IS NULL)"),
+                      {d.inicio(), d.fim()}};
+    if (!d.todasEntidades()) {
+        filtro.texto += QStringLiteral(" AND A.UG = ?");
+        filtro.valores << d.entidade();
+    }
+    p.sql.texto = QStringLiteral("SELECT ") + selecao.join(QStringLiteral(", "))
+        + QStringLiteral(" FROM CONDIA_TCE A WHERE ") + filtro.texto + QLatin1Char(' ') + AgrupaPosicoes(chaves);
+    p.sql.valores = filtro.valores;
+    return p;
+}
+
+} // namespace
+
+ComandoSql SomaDoDiario(const QVector<FonteRegistro100> &fontes, const DescricaoExecucao &d)
+{
+    if (!d.temDatas() || fontes.isEmpty())
+        return {};
+    QVector<Fonte> lidas;
+    for (const FonteRegistro100 &f : fontes)
+        lidas.append(leFonte(f));
+    return planoSoma(lidas, d).sql;
+}
+
+namespace {
+
+// The millionths of "[-]digits[.digits]" (what the database hands back),
+// without building a canonical text; false for any other form.
+bool somaCanonico(QStringView t, __int128 &destino)
+{
+    const bool negativo = t.startsWith(QLatin1Char('-'));
+    if (negativo)
+        t = t.mid(1);
+    __int128 n = 0;
+    qsizetype i = 0, digitos = 0;
+    for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i, ++digitos)
+        n = n * 10 + (t[i].unicode() - '0');
+    int casas = 0;
+    if (i < t.size() && t[i] == QLatin1Char('.'))
+        for (++i; i < t.size() && t[i].unicode() >= '0' && t[i].unicode() <= '9'; ++i)
+            if (casas < 6) {
+                n = n * 10 + (t[i].unicode() - '0');
+                ++casas;
+            }
+    if (i != t.size() || digitos == 0 || digitos > 30)
+        return false;
+    for (; casas < 6; ++casas)
+        n *= 10;
+    destino += negativo ? -n : n;
+    return true;
+}
+
 } // namespace
 
 bool SomaValores::soma(QStringView valor)
 {
+    if (valor.isEmpty() || somaCanonico(valor, m_milionesimos))
+        return true;
     if (valor.trimmed().isEmpty())
         return true;
     QString canonico;

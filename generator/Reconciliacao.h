@@ -80,6 +80,11 @@ private:
     SomaValores *m_ultimaSoma = nullptr;
 };
 
+// The statement that sums the period's journal for `fontes`, which the
+// engine may run ahead with the sources (MotorRegistro100::tomaSomaDoDiario);
+// empty for a run without dates.
+ComandoSql SomaDoDiario(const QVector<FonteRegistro100> &fontes, const DescricaoExecucao &d);
+
 // Compares the journal legs of the run's period and entity that the sources
 // of `motor` (as it ran them) select with what their lines carry, in the
 // run's snapshot. Logs, under "Conciliação do Diário", one row per leg
