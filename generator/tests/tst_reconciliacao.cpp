@@ -4,8 +4,11 @@
 // legs left out by the sources' own rules) logs nothing.
 #include "GeradorTeste.h"
 
+#include "generator/DescricaoExecucao.h"
+#include "generator/MotorRegistro100.h"
 #include "generator/Pendencias.h"
 #include "generator/Reconciliacao.h"
+#include "generator/SaidaGeracao.h"
 
 #include <QtTest>
 #include <memory>
@@ -64,6 +67,7 @@ private slots:
     void somaExata();
     void lancamentos_data();
     void lancamentos();
+    void semConexoesAdiante();
     void historicoForaDaTabela();
 };
 
@@ -153,6 +157,36 @@ void TstReconciliacao::lancamentos()
     QVERIFY2(totais.contains(total), qPrintable(totais.join(QLatin1Char('\n'))));
     QVERIFY2(totais.constLast().startsWith(QStringLiteral("Excluídos por regra das fontes: 2 lançamentos")),
              qPrintable(totais.constLast()));
+}
+
+// The engine and the reconciliation on a data module without connections
+// ahead (a user who may not read the monitoring tables): the journal's sums
+// run on the run's own connection, with the same rows.
+void TstReconciliacao::semConexoesAdiante()
+{
+    GeradorTeste t(2015, Base + perna(11, 1, QStringLiteral("'2015-03-02'"), QStringLiteral("229"), 1,
+                                      QStringLiteral("NULL"), QStringLiteral("NULL")));
+    QVERIFY2(t.ok(), qPrintable(t.erro()));
+    QVERIFY(!t.dm.antecipados);
+    const ComandoSql assinantes = SqlAssinantesPeriodo(QStringLiteral("401"));
+    t.dm.consulta(t.dm.CdsRet, assinantes.texto, assinantes.valores);
+    const DescricaoExecucao d(u"401", 0, 2015, t.saida.path());
+    SaidaGeracao &s = t.g.saida();
+    gravaArquivo(s, t.saida.filePath(QStringLiteral("R.TXT")), [&] {
+        MotorRegistro100 motor(d, t.dm, s, t.dm.CdsRet);
+        motor.executa();
+        QVERIFY(!motor.tomaSomaDoDiario());
+        ReconciliaDiario(d, t.dm, s, motor);
+    });
+    QStringList linhas;
+    for (const EntradaLog &e : s.CdsLog())
+        if (e.ARQUIVO == Titulo)
+            linhas << e.DESCRICAO;
+    QVERIFY2(linhas.value(0).startsWith(QStringLiteral("Lançamento SEQUENCIA 11 (entidade 1, evento 3001, débito, "
+                                                         "valor nulo")),
+             qPrintable(linhas.join(QLatin1Char('\n'))));
+    QVERIFY(linhas.contains(QStringLiteral(
+        "Evento 3001: diário D 100,00 / C 100,00; arquivo D 100,00 / C 100,00; listados 1 (D 0,00 / C 0,00).")));
 }
 
 // A history code stored on a commitment (by another program, or typed before
