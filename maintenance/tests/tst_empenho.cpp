@@ -410,6 +410,24 @@ private slots:
         QCOMPARE(t.despes().changeCount(), 0);
     }
 
+    // A history that DESHIS lists (written there by another program) but the
+    // court's table lacks is refused when picked with F2 too.
+    void f2RecusaHistoricoForaDaTabela()
+    {
+        Tela t;
+        EXIGE(t);
+        t.banco.executa(QStringLiteral("INSERT INTO DESHIS (HISTO, PRODU) VALUES (12345, 'FORA DA TABELA');\n"));
+        t.escolhe(3);
+        t.altera();
+        quandoModal([](QDialog *d) { escolheNaPesquisa(d, QStringLiteral("HISTO"), QStringLiteral("12345")); });
+        t.tecla(Qt::Key_F2);
+        QCOMPARE(t.msg.textos(), QStringList{QStringLiteral("O código do histórico 12345 não está na tabela de "
+                                                            "históricos do TCM (TCMPA_HISTO.XML).\rEscolha um "
+                                                            "código da tabela com F2.")});
+        QVERIFY(t.comValor(QStringLiteral("HISTO"), QStringLiteral("12345")).isEmpty());
+        QCOMPARE(t.despes().changeCount(), 0);
+    }
+
     // Every pending change goes in one transaction: a row that cannot be
     // written leaves all of them unwritten and pending; "Cancelar" drops them.
     void confirmaNumaTransacao_data()
