@@ -32,6 +32,9 @@ public:
     // The whole record: the LOA's own lines, or the sources followed by the
     // pending lines.
     void executa();
+    // The sources alone, into pending lines, nothing written (a check of a
+    // file against the journal).
+    void leFontes();
 
     // --- sources (LoaInicial.cpp, FontesReceita.cpp, FontesExecucao.cpp)
     // Each source's title (its block in the log), pieces and statement.

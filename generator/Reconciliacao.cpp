@@ -229,8 +229,8 @@ int indiceLado(QChar lado) { return lado == QLatin1Char('D') ? 0 : 1; }
 
 class Conciliacao {
 public:
-    Conciliacao(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida, MotorRegistro100 &motor)
-        : m_d(d), dm(dm), saida(saida), motor(motor)
+    Conciliacao(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida, MotorRegistro100 &motor, bool sempreTotais)
+        : m_d(d), dm(dm), saida(saida), motor(motor), m_sempreTotais(sempreTotais)
     {
         for (const FonteRegistro100 &f : motor.fontesExecutadas())
             m_fontes.append(leFonte(f));
@@ -246,7 +246,7 @@ public:
             if (m_listar.contains(i) || (fichasSemFonte && m_fontes[i].temFicha))
                 listaLancamentos(i);
         comparaComLinhas();
-        if (m_listados > 0 || m_diferencas > 0)
+        if (m_listados > 0 || m_diferencas > 0 || m_sempreTotais)
             registraTotais();
     }
 
@@ -502,8 +502,8 @@ private:
             if (i < 0)
                 continue;
             const QChar lado = chave.lado == QLatin1Char('C') ? QLatin1Char('C') : QLatin1Char('D');
-            linhas[{i, m_fontes[i].porEntidade ? chave.entidade.trimmed() : QString(), lado}].soma(soma);
-            m_eventos[chave.evento.trimmed()].arquivo[indiceLado(lado)].soma(soma);
+            linhas[{i, m_fontes[i].porEntidade ? chave.entidade.trimmed() : QString(), lado}].soma(soma.valor);
+            m_eventos[chave.evento.trimmed()].arquivo[indiceLado(lado)].soma(soma.valor);
         }
         std::map<ChaveFonte, bool> todas;
         for (const auto &[k, v] : m_diario)
@@ -581,6 +581,7 @@ private:
     QMap<QString, Totais> m_excluidos;
     qlonglong m_listados = 0;
     qlonglong m_diferencas = 0;
+    bool m_sempreTotais = false;
 };
 
 PlanoSoma planoSoma(const QVector<Fonte> &fontes, const DescricaoExecucao &d)
@@ -722,13 +723,15 @@ void TotaisLinhas::soma(const QString &fonte, QStringView entidade, QStringView 
         m_ultima = {fonte, entidade.toString(), evento.toString(), l};
         m_ultimaSoma = &m_somas[m_ultima];
     }
-    if (!m_ultimaSoma->soma(valor))
+    ++m_ultimaSoma->linhas;
+    if (!m_ultimaSoma->valor.soma(valor))
         throw ErroConversao(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(valor.toString()));
 }
 
-void ReconciliaDiario(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida, MotorRegistro100 &motor)
+void ReconciliaDiario(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida, MotorRegistro100 &motor,
+                      bool sempreTotais)
 {
     if (!d.temDatas())
         return;
-    Conciliacao(d, dm, saida, motor).executa();
+    Conciliacao(d, dm, saida, motor, sempreTotais).executa();
 }

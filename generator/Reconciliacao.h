@@ -65,7 +65,11 @@ public:
     struct HashChave {
         size_t operator()(const Chave &c) const;
     };
-    using Somas = std::unordered_map<Chave, SomaValores, HashChave>;
+    struct Total {
+        SomaValores valor;
+        qlonglong linhas = 0;
+    };
+    using Somas = std::unordered_map<Chave, Total, HashChave>;
 
     // Raises ErroConversao for an amount that is not a number (the line's
     // writing would refuse it too).
@@ -77,7 +81,7 @@ private:
     // The last key, reused while the rows keep it (most rows in a row do);
     // the map's values do not move when it grows.
     Chave m_ultima;
-    SomaValores *m_ultimaSoma = nullptr;
+    Total *m_ultimaSoma = nullptr;
 };
 
 // The statement that sums the period's journal for `fontes`, which the
@@ -93,4 +97,7 @@ ComandoSql SomaDoDiario(const QVector<FonteRegistro100> &fontes, const Descricao
 // and amount, then one row of totals per event (journal, file, listed,
 // excluded by rule); a clean journal logs nothing. The LOA file (901),
 // whose lines do not come from these sources, is not reconciled.
-void ReconciliaDiario(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida, MotorRegistro100 &motor);
+// With `sempreTotais` (tcmpa check), the rows of totals are logged for a
+// clean journal too.
+void ReconciliaDiario(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida, MotorRegistro100 &motor,
+                      bool sempreTotais = false);

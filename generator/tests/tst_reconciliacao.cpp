@@ -10,6 +10,7 @@
 #include "generator/Reconciliacao.h"
 #include "generator/SaidaGeracao.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
@@ -69,6 +70,7 @@ private slots:
     void lancamentos();
     void semConexoesAdiante();
     void historicoForaDaTabela();
+    void verificacaoComODiario();
 };
 
 void TstReconciliacao::somaExata_data()
@@ -215,6 +217,41 @@ void TstReconciliacao::historicoForaDaTabela()
         textos << TextoPendencia(p);
     QVERIFY2(textos.contains(QStringLiteral("[Classificações do Empenho] ") + texto + QStringLiteral(" (entidade 0001)")),
              qPrintable(textos.join(QLatin1Char('\n'))));
+}
+
+// "tcmpa --config DIR check FILE": the file reconciled with the database's
+// journal, through the real program. A clean journal: the totals, exit 0. A
+// leg with a null amount added since: listed by SEQUENCIA, exit 3.
+void TstReconciliacao::verificacaoComODiario()
+{
+    QString programa;
+    EXIGE_PROGRAMA_TCMPA(programa);
+    BancoTeste banco;
+    QVERIFY2(banco.ok(), qPrintable(banco.erro()));
+    banco.executa(Base);
+    QTemporaryDir saida;
+    QByteArray relato;
+    const int gerado = rodaPrograma(programa, {QStringLiteral("--config"), banco.pasta(), QStringLiteral("generate"),
+                                               QStringLiteral("--period"), QStringLiteral("401"),
+                                               QStringLiteral("--entity"), QStringLiteral("1"),
+                                               QStringLiteral("--out"), saida.path()},
+                                    &relato);
+    QVERIFY2(gerado == 3, relato.constData());   // the signatories the fixture lacks
+    const QString arquivo = saida.filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
+    const QStringList verifica{QStringLiteral("--config"), banco.pasta(), QStringLiteral("check"), arquivo,
+                               QStringLiteral("--entity"), QStringLiteral("1")};
+    QCOMPARE(rodaPrograma(programa, verifica, &relato), 0);
+    QVERIFY2(relato.contains("Conciliação com o diário (período 401, exercício 2015, entidade 1)"),
+             relato.constData());
+    QVERIFY2(relato.contains("Evento 3001: diário D 100,00 / C 100,00; arquivo D 100,00 / C 100,00; listados 0"),
+             relato.constData());
+    QVERIFY2(relato.contains("Todos os lançamentos do diário chegam ao arquivo."), relato.constData());
+
+    banco.executa(perna(11, 1, QStringLiteral("'2015-03-02'"), QStringLiteral("229"), 1, QStringLiteral("NULL"),
+                        QStringLiteral("NULL")));
+    QCOMPARE(rodaPrograma(programa, verifica, &relato), 3);
+    QVERIFY2(relato.contains("Lançamento SEQUENCIA 11 (entidade 1, evento 3001, débito, valor nulo"),
+             relato.constData());
 }
 
 QTEST_GUILESS_MAIN(TstReconciliacao)
