@@ -5,8 +5,8 @@
 // date, which belong to no period) by entity, journal event, and whether
 // each source's written condition selects them; the sums give, per source,
 // entity and side, what the source should carry, and what it cannot
-// (no date, no amount, no row for one of its inner joins). What its lines
-// carry minus that must be what the engine counted; any other difference is
+// (no date, no amount, no row for one of its inner joins). The journal less
+// those must be what the engine's lines carry; any other difference is
 // logged too. Only a source with such legs, or an allocation that record 020
 // leaves out, runs a second statement that names them one by one.
 
@@ -31,13 +31,6 @@ const QString Titulo = QStringLiteral("Conciliação do Diário");
 // More legs than this are counted in one row instead of one row each: the
 // totals stay complete, and the log stays readable.
 constexpr int MaximoListados = 10000;
-
-QString moeda(const QVariant &v)
-{
-    SomaValores s;
-    s.soma(TextoValor(v));
-    return s.texto();
-}
 
 // "D" / "C" as the log says them.
 QString nomeLado(QChar lado)
