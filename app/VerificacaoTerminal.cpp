@@ -1,5 +1,7 @@
 #include "app/VerificacaoTerminal.h"
 #include "app/CampoCsv.h"
+#include "app/ConciliacaoTerminal.h"
+#include "config/Erro.h"
 
 #include "generator/VerificaArquivo.h"
 #include "platform/SaidaConsole.h"
@@ -71,15 +73,19 @@ QByteArray VerificacaoCsv(const ResultadoVerificacao &r)
     return texto.toUtf8();
 }
 
-int ExecutaVerificacaoTerminal(const QStringList &argumentos)
+int ExecutaVerificacaoTerminal(const QStringList &argumentos, const Ambiente *amb)
 {
     QCommandLineParser parser;
     const QCommandLineOption optCsv(QStringLiteral("csv"), QStringLiteral("Grava também os achados em CSV."),
                                     QStringLiteral("ARQUIVO"));
+    const QCommandLineOption optEntidade(QStringLiteral("entity"),
+                                         QStringLiteral("Com --config: entidade do arquivo, para a conciliação com o "
+                                                        "diário (0, todas, quando ausente)."),
+                                         QStringLiteral("N"));
     const QCommandLineOption optAjuda = OpcaoAjuda();
     const ComandoAjuda comando{QStringLiteral("tcmpa check [opções] ARQUIVO"),
                                QStringLiteral("Verifica um arquivo do período antes do envio ao e-Contas."),
-                               {optCsv, optAjuda},
+                               {optCsv, optEntidade, optAjuda},
                                {{QStringLiteral("ARQUIVO"), QStringLiteral("O arquivo do período.")}}};
     parser.addOptions(comando.opcoes);
 
@@ -96,6 +102,15 @@ int ExecutaVerificacaoTerminal(const QStringList &argumentos)
         escreve(stderr, pos.isEmpty() ? QStringLiteral("Informe o arquivo a verificar.\n")
                                       : QStringLiteral("Informe um só arquivo a verificar.\n"));
         return SaidaArgumentos;
+    }
+    int entidade = 0;
+    if (parser.isSet(optEntidade)) {
+        bool ok = false;
+        entidade = parser.value(optEntidade).trimmed().toInt(&ok);
+        if (!ok || entidade < 0) {
+            escreve(stderr, QStringLiteral("Entidade inválida: ") + parser.value(optEntidade) + QLatin1Char('\n'));
+            return SaidaArgumentos;
+        }
     }
     const QString csv = parser.value(optCsv);
     if (parser.isSet(optCsv)) {
@@ -120,6 +135,15 @@ int ExecutaVerificacaoTerminal(const QStringList &argumentos)
         return SaidaIlegivel;
     }
     escreve(stdout, TextoVerificacao(arquivo, r));
+    bool diarioComProblemas = false;
+    if (amb) {
+        try {
+            escreve(stdout, ConciliaArquivoComDiario(*amb, arquivo, entidade, diarioComProblemas));
+        } catch (const Erro &e) {
+            escreve(stderr, e.mensagem() + QLatin1Char('\n'));
+            return SaidaIlegivel;
+        }
+    }
     if (parser.isSet(optCsv)) {
         QSaveFile f(csv);
         const QByteArray bytes = VerificacaoCsv(r);
@@ -129,5 +153,5 @@ int ExecutaVerificacaoTerminal(const QStringList &argumentos)
             return SaidaIlegivel;
         }
     }
-    return r.defeitos > 0 ? SaidaDefeitos : SaidaLimpo;
+    return r.defeitos > 0 || diarioComProblemas ? SaidaDefeitos : SaidaLimpo;
 }

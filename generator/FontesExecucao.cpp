@@ -324,17 +324,29 @@ ComandoFonte FonteEncerramento(const QString &conjuntoDescricao)
     return c;
 }
 
-void MotorRegistro100::Executa_Fontes(const ListaFontes &fontes)
+void MotorRegistro100::Executa_Fontes(const ListaFontes &fontes, const ComandoSql &depois)
 {
     CursoresAntecipados *adiante = dm.antecipados;
     if (adiante) {
         QVector<CursoresAntecipados::Consulta> lote;
-        for (const auto &[titulo, sql] : fontes)
-            lote.append({sql.texto, sql.valores});
+        for (const FonteRegistro100 &f : fontes)
+            lote.append({f.sql.texto, f.sql.valores});
+        if (!depois.texto.isEmpty())
+            lote.append({depois.texto, depois.valores});
         adiante->agenda(lote);
     }
-    for (const auto &[titulo, sql] : fontes)
-        Executa_Fonte(titulo, sql, adiante);
+    for (const FonteRegistro100 &f : fontes) {
+        Executa_Fonte(f.titulo, f.sql, adiante);
+        m_executadas.append(f);
+    }
+    if (adiante && !depois.texto.isEmpty())
+        m_somaAdiante = adiante;
+}
+
+std::unique_ptr<ComandoBanco> MotorRegistro100::tomaSomaDoDiario()
+{
+    CursoresAntecipados *adiante = std::exchange(m_somaAdiante, nullptr);
+    return adiante ? adiante->proximo() : nullptr;
 }
 
 void MotorRegistro100::Executa_Fonte(const QString &title, const ComandoSql &sql, CursoresAntecipados *adiante)
@@ -362,15 +374,15 @@ MotorRegistro100::ListaFontes MotorRegistro100::Execucao_Orcamentaria() const
     const ComandoSql filtro = FiltroDiario(descricao());
     const QString conjunto = ConjuntoCaracteresColuna(dm.Conexao, QStringLiteral("DESPES"), QStringLiteral("PRODU"));
     ListaFontes fontes = {
-        {QStringLiteral("100 - Empenho/Anulação"), FonteEmpenho(conjunto).monta(filtro)},
-        {QStringLiteral("100 - Liquidação"), FonteLiquidacao().monta(filtro)},
-        {QStringLiteral("100 - Financeiro"), FonteFinanceiro().monta(filtro)},
-        {QStringLiteral("100 - Registros Contabeis"), FonteRegistrosContabeis().monta(filtro)},
+        FonteRegistro100::de(QStringLiteral("100 - Empenho/Anulação"), FonteEmpenho(conjunto), filtro),
+        FonteRegistro100::de(QStringLiteral("100 - Liquidação"), FonteLiquidacao(), filtro),
+        FonteRegistro100::de(QStringLiteral("100 - Financeiro"), FonteFinanceiro(), filtro),
+        FonteRegistro100::de(QStringLiteral("100 - Registros Contabeis"), FonteRegistrosContabeis(), filtro),
     };
     if (CodigoPeriodo() == QLatin1String("999"))
         fontes += {
-            {QStringLiteral("100 - Apuração de Restos à Pagar"), FonteRestosPagar(conjunto).monta(filtro)},
-            {QStringLiteral("100 - Encerramento das Contas"), FonteEncerramento(conjunto).monta(filtro)},
+            FonteRegistro100::de(QStringLiteral("100 - Apuração de Restos à Pagar"), FonteRestosPagar(conjunto), filtro),
+            FonteRegistro100::de(QStringLiteral("100 - Encerramento das Contas"), FonteEncerramento(conjunto), filtro),
         };
     return fontes;
 }

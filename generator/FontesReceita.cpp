@@ -133,12 +133,13 @@ MotorRegistro100::ListaFontes MotorRegistro100::LOA_Atual() const
 {
     const ComandoSql filtro = FiltroDiario(descricao());
     return {
-        {QStringLiteral("100 - LOA Atual - Despesa"), FonteLoaAtualDespesa().monta(filtro)},
-        {QStringLiteral("100 - LOA Atual - Receita"), FonteLoaAtualReceita().monta(filtro)},
+        FonteRegistro100::de(QStringLiteral("100 - LOA Atual - Despesa"), FonteLoaAtualDespesa(), filtro),
+        FonteRegistro100::de(QStringLiteral("100 - LOA Atual - Receita"), FonteLoaAtualReceita(), filtro),
     };
 }
 
 MotorRegistro100::ListaFontes MotorRegistro100::Arrecadacao_Receitas() const
 {
-    return {{QStringLiteral("100 - Arrecadação de Receitas"), FonteArrecadacao().monta(FiltroDiario(descricao()))}};
+    return {FonteRegistro100::de(QStringLiteral("100 - Arrecadação de Receitas"), FonteArrecadacao(),
+                                 FiltroDiario(descricao()))};
 }

@@ -14,7 +14,9 @@
 #include "generator/ControleExecucao.h"
 #include "generator/GeracaoPendente.h"
 #include "generator/Pendencias.h"
+#include "generator/MotorRegistro100.h"
 #include "generator/Periodos.h"
+#include "generator/Reconciliacao.h"
 #include "generator/Registros.h"
 #include "generator/VerificaBase.h"
 #include "platform/EncerramentoAbrupto.h"
@@ -171,7 +173,11 @@ void ExecucaoGeracao::executa()
     passaPor("durante-a-gravacao");
     Registro_010(d, dm, m_saida);
     Registro_020(d, dm, m_saida);
-    Registro_100(d, dm, m_saida, dm.CdsRet);
+    {
+        MotorRegistro100 registro100(d, dm, m_saida, dm.CdsRet);
+        registro100.executa();
+        ReconciliaDiario(d, dm, m_saida, registro100);   // every journal leg reached a line, or is logged
+    }
     Registro_999(m_saida);
     leitura.fim();
     m_saida.verificaCancelamento();

@@ -41,8 +41,15 @@ void MotorRegistro100::executa()
         LOA_Inicial();
         return;
     }
-    Executa_Fontes(LOA_Atual() + Arrecadacao_Receitas() + Execucao_Orcamentaria());
+    leFontes();
     GravaPendentes();
+}
+
+void MotorRegistro100::leFontes()
+{
+    const ListaFontes fontes = LOA_Atual() + Arrecadacao_Receitas() + Execucao_Orcamentaria();
+    // The reconciliation's sums of the journal run ahead with the sources.
+    Executa_Fontes(fontes, SomaDoDiario(fontes, descricao()));
 }
 
 void MotorRegistro100::GravaPendentes()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "generator/ComandoFonte.h"
+#include "generator/Reconciliacao.h"
 #include "generator/Registro100.h"
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <optional>
 
 class TDM;
+class ComandoBanco;
 class CursoresAntecipados;
 class Dataset;
 class DescricaoExecucao;
@@ -30,10 +32,13 @@ public:
     // The whole record: the LOA's own lines, or the sources followed by the
     // pending lines.
     void executa();
+    // The sources alone, into pending lines, nothing written (a check of a
+    // file against the journal).
+    void leFontes();
 
     // --- sources (LoaInicial.cpp, FontesReceita.cpp, FontesExecucao.cpp)
-    // A source's title (its block in the log) and statement.
-    using ListaFontes = QVector<QPair<QString, ComandoSql>>;
+    // Each source's title (its block in the log), pieces and statement.
+    using ListaFontes = QVector<FonteRegistro100>;
     void LOA_Inicial();
     // The sources of each part of the period, in the order they run.
     ListaFontes LOA_Atual() const;
@@ -44,7 +49,9 @@ public:
     void Executa_Fonte(const QString &title, const ComandoSql &sql, CursoresAntecipados *adiante = nullptr);
     // Sources in turn; each runs ahead while the one before is read, when the
     // run has connections for it (TDM::antecipados).
-    void Executa_Fontes(const ListaFontes &fontes);
+    // `depois`: a statement read after the sources (the journal's sums of
+    // the reconciliation), run ahead with them; tomaSomaDoDiario() hands it.
+    void Executa_Fontes(const ListaFontes &fontes, const ComandoSql &depois = {});
     // Turns every row of the source in CdsGeral into a pending line.
     void Processa_Fonte();
 
@@ -65,6 +72,18 @@ public:
     bool Valida_Grupo_Fonte(const QString &g);
     bool Valida_Codigo_Fonte(const QString &c);
 
+    // The sources run so far, and what their rows put into lines: what the
+    // reconciliation with the journal compares (generator/Reconciliacao).
+    const ListaFontes &fontesExecutadas() const { return m_executadas; }
+    const TotaisLinhas &totaisLinhas() const { return m_totais; }
+    // The journal's sums run ahead with the sources, executed (waits for
+    // them); none when the run read without connections ahead.
+    std::unique_ptr<ComandoBanco> tomaSomaDoDiario();
+    // The event field (8) a line of the source would get for a journal leg
+    // of event `even` and group `greven`, `eventoFonte` being the source's
+    // own EVENTO column: the rule of the row processor.
+    QString eventoDaLinha(const QString &eventoFonte, const QString &even, const QString &greven);
+
     // What the engine holds (tests look at it).
     TabelaTemp *pendentes() { return Cdstemp.get(); }
     ListaEventos *eventosBalanco() { return cdsev.get(); }
@@ -84,4 +103,7 @@ private:
     std::unique_ptr<TabelaTemp> Cdstemp;
     std::unique_ptr<ListaEventos> cdsev;
     EstadoRegistro100 m_estado;
+    ListaFontes m_executadas;
+    TotaisLinhas m_totais;
+    CursoresAntecipados *m_somaAdiante = nullptr;   // the sums are the next query there
 };

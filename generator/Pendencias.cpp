@@ -2,6 +2,7 @@
 // the run. Every value reaches SQL as a bound parameter.
 #include "generator/Pendencias.h"
 
+#include "config/Configuracao.h"
 #include "config/Erro.h"
 #include "data/BaseDados.h"
 #include "data/Exercicio.h"
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <optional>
 #include <tuple>
 #include <algorithm>
 
@@ -48,6 +50,26 @@ QString NomeFormulario(FormularioCorrecao formulario)
 bool ValorAusente(const QString &valor)
 {
     return valor.trimmed().isEmpty();
+}
+
+QSet<QString> HistoricosDoTcm(const Ambiente &amb)
+{
+    QString pasta = RetornaCaminho(amb, QStringLiteral("TD"));
+    if (!pasta.endsWith(QLatin1Char('/')) && !pasta.endsWith(QLatin1Char('\\')))
+        pasta += amb.separador;
+    Dataset xml(QStringLiteral("CdsHistoricosTcm"));
+    xml.loadFromFile(pasta + QStringLiteral("TCMPA_HISTO.XML"));
+    QSet<QString> codigos;
+    for (xml.first(); !xml.eof(); xml.next())
+        codigos.insert(xml.asString(QStringLiteral("CODIGO")).trimmed());
+    return codigos;
+}
+
+QString TextoHistoricoDesconhecido(const QString &empenho, const QString &historico)
+{
+    return QStringLiteral("Empenho nº %1: o código do histórico %2 não está na tabela de históricos do TCM "
+                          "(TCMPA_HISTO.XML).")
+        .arg(empenho, historico.trimmed());
 }
 
 bool GrupoFonteAceito(const QString &grupo)
@@ -295,20 +317,32 @@ void historicos(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &list
     if (ctx.loa() || ctx.balanco())
         return;
     Consulta q(dm, ctx);
-    Dataset &ds = q.abre(QStringLiteral("SELECT DISTINCT G.NEMPG, G.PKEMP, A.UG FROM CONDIA_TCE A "
-                                        "INNER JOIN DESPES G ON G.PKEMP = A.PKEMP WHERE G.HISTO IS NULL AND ")
+    // A code the court's table does not hold is pending too; without the
+    // table (the run refuses to start then) only the empty ones are known.
+    std::optional<QSet<QString>> doTcm;
+    try {
+        doTcm = HistoricosDoTcm(dm.ambiente());
+    } catch (const Erro &) {
+    }
+    Dataset &ds = q.abre(QStringLiteral("SELECT DISTINCT G.NEMPG, G.PKEMP, A.UG, G.HISTO FROM CONDIA_TCE A "
+                                        "INNER JOIN DESPES G ON G.PKEMP = A.PKEMP WHERE ")
                              + JournalDoPeriodo,
                          {ctx.inicio, ctx.fim}, QStringLiteral("A.UG"));
-    QVector<QPair<qlonglong, qlonglong>> empenhos;
-    for (ds.first(); !ds.eof(); ds.next())
-        empenhos.append({ds.asInteger(QStringLiteral("NEMPG")), ds.asInteger(QStringLiteral("UG"))});
+    QVector<std::tuple<qlonglong, qlonglong, QString>> empenhos;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        const QString histo = ds.asString(QStringLiteral("HISTO")).trimmed();
+        if (ValorAusente(histo) || (doTcm && !doTcm->contains(histo)))
+            empenhos.append({ds.asInteger(QStringLiteral("NEMPG")), ds.asInteger(QStringLiteral("UG")), histo});
+    }
     std::sort(empenhos.begin(), empenhos.end());
     empenhos.erase(std::unique(empenhos.begin(), empenhos.end()), empenhos.end());
-    for (const auto &[nempg, ug] : empenhos)
+    for (const auto &[nempg, ug, histo] : empenhos)
         lista.append({{RegraPendencia::HistoricoEmpenho, QString::number(nempg)},
-                      QStringLiteral("Empenho nº %1 (entidade %2) sem código do histórico do TCM.")
-                          .arg(nempg)
-                          .arg(numeroEntidade(ug))});
+                      histo.isEmpty() ? QStringLiteral("Empenho nº %1 (entidade %2) sem código do histórico do TCM.")
+                                            .arg(nempg)
+                                            .arg(numeroEntidade(ug))
+                                      : TextoHistoricoDesconhecido(QString::number(nempg), histo)
+                                            + QStringLiteral(" (entidade %1)").arg(numeroEntidade(ug))});
 }
 
 // The balance from 2014 on checks the group and code of each entry's source

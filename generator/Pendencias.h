@@ -4,11 +4,13 @@
 #include "generator/Correcao.h"
 
 #include <QDate>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
 class TDM;
 class SaidaGeracao;
+struct Ambiente;
 
 // The parameters a period file will lack, found before the run by the same
 // rules the run's writers apply when they log a problem: the list and the
@@ -46,6 +48,12 @@ QString TextoPendencia(const Pendencia &p);
 
 // A code, a state or a history code left empty.
 bool ValorAusente(const QString &valor);
+// The court's history codes: CODIGO of TCMPA_HISTO.XML in the TABDEF
+// folder, without blanks. Raises Erro naming the file when it cannot be read.
+QSet<QString> HistoricosDoTcm(const Ambiente &amb);
+// The text of the log and of the list for a commitment's history code the
+// court's table does not hold.
+QString TextoHistoricoDesconhecido(const QString &empenho, const QString &historico);
 // The court's lists of source-of-funds groups and codes. A group or code
 // that is not a whole number raises ErroConversao; blank passes.
 bool GrupoFonteAceito(const QString &grupo);

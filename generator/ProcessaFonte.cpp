@@ -237,6 +237,7 @@ struct LinhaFonte {
 
     void eventoEConta(ListaEventos &eventosBalanco);
     void ladoEHistorico();
+    void historicoDoTcm();
     void fonteDeRecurso();
     void assinantesECategoria();
 };
@@ -296,10 +297,29 @@ void LinhaFonte::ladoEHistorico()
             saida.Log(QStringLiteral("Despesa Realizada"), QStringLiteral("Código do Histórico não pode ser vazio!!!"),
                       QString(), saida.Sequencia,
                       {RegraPendencia::HistoricoEmpenho, ChaveEmpenhoDaLinha(v[TIPO_DOCUMENTO], v[NUMERO_DOCUMENTO])});
+        else
+            historicoDoTcm();
         m.poe(11, v[HISTORICO]);
     } else {
         m.poe(11, {});
     }
+}
+
+// A commitment's history code that the court's table does not hold: one
+// row per commitment, naming it.
+void LinhaFonte::historicoDoTcm()
+{
+    EstadoRegistro100 &e = motor.estado();
+    const QString codigo = v[HISTORICO].trimmed();
+    if (e.historicosTcm.contains(codigo))
+        return;
+    const QString empenho = ChaveEmpenhoDaLinha(v[TIPO_DOCUMENTO], v[NUMERO_DOCUMENTO]);
+    if (empenho.isEmpty() || e.historicosDesconhecidos.contains(empenho))
+        return;
+    e.historicosDesconhecidos.insert(empenho);
+    saida.Log(QStringLiteral("Despesa Realizada"), TextoHistoricoDesconhecido(empenho, codigo),
+              QStringLiteral("Escolha um código da tabela do TCM em Classificações do Empenho (F2)."),
+              saida.Sequencia, {RegraPendencia::HistoricoEmpenho, empenho});
 }
 
 // 10. source of funds and allocation.
@@ -378,6 +398,9 @@ void MotorRegistro100::Processa_Fonte()
     leitura.limiteBytes = LeituraXml::LimiteHistoricos;
     leitura.verificaInterrupcao = [s = &saida] { s->verificaCancelamento(); };
     dm.CdsXML.loadFromFile(pastaTabdef(dm.ambiente()) + QStringLiteral("TCMPA_HISTO.XML"), leitura);
+    e.historicosTcm.clear();
+    for (dm.CdsXML.first(); !dm.CdsXML.eof(); dm.CdsXML.next())
+        e.historicosTcm.insert(dm.CdsXML.asString(QStringLiteral("CODIGO")).trimmed());
 
     if (!Cdstemp)
         Cdstemp = std::make_unique<TabelaTemp>();
@@ -433,6 +456,16 @@ void MotorRegistro100::Processa_Fonte()
         r.assinantesECategoria();                 // 14-15
 
         Cdstemp->adiciona(m.linha(), m.valores());   // 16. the pending line
+        m_totais.soma(r.titulo, r.v[EMPRESA], m.campo(8), r.v[OPERACAO], r.tem(VALOR) ? QStringView(r.v[VALOR]) : u"0");
         saida.avancaP2();
     }
+}
+
+QString MotorRegistro100::eventoDaLinha(const QString &eventoFonte, const QString &even, const QString &greven)
+{
+    QString valor = eventoFonte;
+    if (ModoBalanco())
+        valor = eventos() == 0 ? QStringLiteral("9000") : Retorna_Grupo(even, greven, QStringLiteral("E"));
+    const CampoLayout100 &c = Layout100::campo(8);
+    return FormataCampo(QChar::fromLatin1(c.formato), valor, c.tamanho);
 }

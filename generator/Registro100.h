@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -129,6 +130,11 @@ struct EstadoRegistro100 {
 
     // Whether an empty events table was already queried during this source.
     bool eventosConsultados = false;
+
+    // The court's history codes (TCMPA_HISTO.XML, read with every source),
+    // and the commitments whose code is not among them, logged once each.
+    QSet<QString> historicosTcm;
+    QSet<QString> historicosDesconhecidos;
 
     // The mapping's lookups (events, correlation, revenue accounts), loaded
     // once per run.

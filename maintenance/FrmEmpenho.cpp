@@ -9,6 +9,7 @@
 #include "maintenance/FrmLocEvento.h"
 #include "maintenance/FrmLocHisto.h"
 #include "maintenance/GradeDataset.h"
+#include "maintenance/HistoricoTcm.h"
 #include "shell/AguardeVista.h"
 
 #include <QCloseEvent>
@@ -89,6 +90,8 @@ void TFrmEmpenho::montaGrade()
         {QStringLiteral("VINCODIGO"), QStringLiteral("Vincódigo"), 70},
     });
     m_grade->setCamposSemOrdenacao({QStringLiteral("DISCRIHISTO")});
+    // A code typed or pasted into the cell must be one of the court's.
+    m_grade->setItemDelegate(new DelegadoHistoricoTcm(m_dm, m_msg, *m_grade, QStringLiteral("HISTO")));
 }
 
 void TFrmEmpenho::showEvent(QShowEvent *e)
@@ -143,7 +146,7 @@ void TFrmEmpenho::escolheHistorico()
     if (lookup.exec() != QDialog::Accepted)
         return;
     const QVariant historico = lookup.historicoEscolhido();
-    if (historico.isNull())
+    if (historico.isNull() || !AceitaHistoricoTcm(m_dm, m_msg, historico.toString()))
         return;
     TabelasEmpenho::Replicacao criterio;
     try {

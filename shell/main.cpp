@@ -104,6 +104,15 @@ int geracaoTerminal(int argc, char **argv, const LinhaDeComando &escolha)
     return ExecutaGeracaoTerminal(ambienteDe(cmd), cmd.argumentos, gravaLogPdf, sinaisGeracao());
 }
 
+// "check": with --config, the file is also reconciled with that database's journal.
+int verificacao(const LinhaDeComando &cmd)
+{
+    if (cmd.pastaConfig.isEmpty())
+        return ExecutaVerificacaoTerminal(cmd.argumentos);
+    const Ambiente amb = ambienteDe(cmd);
+    return ExecutaVerificacaoTerminal(cmd.argumentos, &amb);
+}
+
 int desktop(int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -118,7 +127,7 @@ int desktop(int argc, char **argv)
     if (cmd.modo == LinhaDeComando::Modo::Gerar)
         return ExecutaGeracaoTerminal(ambienteDe(cmd), cmd.argumentos, gravaLogPdf, sinaisGeracao());
     if (cmd.modo == LinhaDeComando::Modo::Verificar)
-        return ExecutaVerificacaoTerminal(cmd.argumentos);
+        return verificacao(cmd);
     if (cmd.modo == LinhaDeComando::Modo::Pendencias)
         return ExecutaPendenciasTerminal(ambienteDe(cmd), cmd.argumentos);
 
@@ -171,7 +180,7 @@ int main(int argc, char **argv)
         return geracaoTerminal(argc, argv, escolha);
     case LinhaDeComando::Modo::Verificar: {
         QCoreApplication app(argc, argv);
-        return ExecutaVerificacaoTerminal(linhaDeComando().argumentos);
+        return verificacao(linhaDeComando());
     }
     case LinhaDeComando::Modo::Pendencias: {
         QCoreApplication app(argc, argv);

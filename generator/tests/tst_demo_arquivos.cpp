@@ -118,10 +118,14 @@ private slots:
         QByteArray relato;
         const int codigo = rodaPrograma(m_tcmpa, {QStringLiteral("--config"), demo(), QStringLiteral("generate"),
                                                   QStringLiteral("--period"), periodo, QStringLiteral("--entity"),
-                                                  QStringLiteral("0"), QStringLiteral("--out"), saida},
+                                                  QStringLiteral("0"), QStringLiteral("--out"), saida,
+                                                  QStringLiteral("--log"), QDir(saida).filePath(QStringLiteral("log.csv"))},
                                         &relato);
         // 0: written; 3: written with logged data problems.
         QVERIFY2(codigo == 0 || codigo == 3, relato.constData());
+        // Every journal leg of the demo reaches its line.
+        const QString log = QString::fromUtf8(leBytes(QDir(saida).filePath(QStringLiteral("log.csv"))));
+        QVERIFY2(!log.contains(QStringLiteral("\r\nConciliação do Diário;")), qPrintable(log));
 
         const QString caminho = QDir(saida).filePath(arquivo);
         QVERIFY2(QFile::exists(caminho), qPrintable(caminho));

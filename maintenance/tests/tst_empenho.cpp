@@ -16,6 +16,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -350,6 +351,81 @@ private slots:
         QCOMPARE(todos, QStringList({"11000", "11001", "11002"}));
         QCOMPARE(filtrados, QStringList({"11001"}));
         QCOMPARE(t.comValor(QStringLiteral("HISTO"), QStringLiteral("11001")), QStringList({"3"}));
+    }
+
+    // A history code the court's table (TCMPA_HISTO.XML) does not hold is
+    // refused in the cell, typed or pasted, with a message; the cell keeps
+    // its value and nothing is pending. One the table holds is taken.
+    void historicoDaTabelaDoTcm_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<bool>("colado");
+        QTest::addColumn<bool>("aceito");
+        QTest::newRow("digitado, fora da tabela") << "99999" << false << false;
+        QTest::newRow("colado, fora da tabela") << "99999" << true << false;
+        QTest::newRow("no DESHIS, fora da tabela") << "10999" << false << false;
+        QTest::newRow("digitado, da tabela") << "11002" << false << true;
+        QTest::newRow("colado, da tabela") << "11001" << true << true;
+    }
+
+    void historicoDaTabelaDoTcm()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(bool, colado);
+        QFETCH(bool, aceito);
+        Tela t;
+        EXIGE(t);
+        t.escolhe(3);
+        t.altera();
+        GradeDataset *g = t.grade();
+        g->setCurrentIndex(g->model()->index(t.despes().recNo(), g->colunaDoCampo(QStringLiteral("HISTO"))));
+        QTest::keyClick(g, Qt::Key_1);
+        QWidget *editor = QApplication::focusWidget();
+        auto *linha = qobject_cast<QLineEdit *>(editor);
+        auto *numero = qobject_cast<QAbstractSpinBox *>(editor);
+        QVERIFY2(linha || numero, "a célula não abriu para digitar");
+        if (linha)
+            linha->selectAll();
+        else
+            numero->selectAll();
+        if (colado) {
+            QApplication::clipboard()->setText(codigo);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(editor, codigo);
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        if (aceito) {
+            QVERIFY(t.msg.mostradas.isEmpty());
+            QCOMPARE(t.comValor(QStringLiteral("HISTO"), codigo), QStringList({"3"}));
+            return;
+        }
+        QCOMPARE(t.msg.textos(), QStringList{QStringLiteral("O código do histórico %1 não está na tabela de "
+                                                            "históricos do TCM (TCMPA_HISTO.XML).\rEscolha um "
+                                                            "código da tabela com F2.")
+                                                 .arg(codigo)});
+        QCOMPARE(t.msg.mostradas[0].titulo, QStringLiteral("Atenção"));
+        QVERIFY(t.comValor(QStringLiteral("HISTO"), codigo).isEmpty());
+        QCOMPARE(t.despes().changeCount(), 0);
+    }
+
+    // A history that DESHIS lists (written there by another program) but the
+    // court's table lacks is refused when picked with F2 too.
+    void f2RecusaHistoricoForaDaTabela()
+    {
+        Tela t;
+        EXIGE(t);
+        t.banco.executa(QStringLiteral("INSERT INTO DESHIS (HISTO, PRODU) VALUES (12345, 'FORA DA TABELA');\n"));
+        t.escolhe(3);
+        t.altera();
+        quandoModal([](QDialog *d) { escolheNaPesquisa(d, QStringLiteral("HISTO"), QStringLiteral("12345")); });
+        t.tecla(Qt::Key_F2);
+        QCOMPARE(t.msg.textos(), QStringList{QStringLiteral("O código do histórico 12345 não está na tabela de "
+                                                            "históricos do TCM (TCMPA_HISTO.XML).\rEscolha um "
+                                                            "código da tabela com F2.")});
+        QVERIFY(t.comValor(QStringLiteral("HISTO"), QStringLiteral("12345")).isEmpty());
+        QCOMPARE(t.despes().changeCount(), 0);
     }
 
     // Every pending change goes in one transaction: a row that cannot be
