@@ -140,7 +140,7 @@ QByteArray LogCsv(const QVector<EntradaLog> &log)
             + e.DATA.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(';')
             + e.HORA.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("\r\n");
     }
-    return texto.toUtf8();
+    return bytesCsv(texto);
 }
 
 // A file option names a file in an existing folder.
