@@ -45,6 +45,36 @@ QString NomeFormulario(FormularioCorrecao formulario)
     return {};
 }
 
+QStringList PassosFormulario(FormularioCorrecao formulario)
+{
+    const QString parametros = QStringLiteral("Parâmetros");
+    switch (formulario) {
+    case FormularioCorrecao::Municipio: return {parametros, QStringLiteral("Cód.Municipio")};
+    case FormularioCorrecao::Entidades: return {parametros, QStringLiteral("Entidades")};
+    case FormularioCorrecao::Relaciona:
+        return {parametros, QStringLiteral("Cargos"), QStringLiteral("Relacionar Ordenador/Contador")};
+    case FormularioCorrecao::Cargos: return {parametros, QStringLiteral("Cargos")};
+    case FormularioCorrecao::Licitacoes:
+        return {QStringLiteral("eContas"), QStringLiteral("Lanç. Manual"), QStringLiteral("1 - Licitações")};
+    case FormularioCorrecao::Empenho: return {parametros, QStringLiteral("Empenho")};
+    case FormularioCorrecao::Nenhum: break;
+    }
+    return {};
+}
+
+QString CaminhoFormulario(FormularioCorrecao formulario)
+{
+    return PassosFormulario(formulario).join(QStringLiteral(" > "));
+}
+
+QString DicaAssinante(bool ordenador, const QString &entidade)
+{
+    return (ordenador ? QStringLiteral("Relacione um ordenador à entidade ")
+                      : QStringLiteral("Relacione um contador à entidade "))
+        + ChaveEntidade(entidade) + QStringLiteral(" para o período em ")
+        + CaminhoFormulario(FormularioCorrecao::Relaciona) + QLatin1Char('.');
+}
+
 bool ValorAusente(const QString &valor)
 {
     return valor.trimmed().isEmpty();
@@ -449,7 +479,9 @@ void RegistraEmpenhosSemLicitacao(TDM &dm, const QString &periodo, int entidade,
     const ContextoPendencias ctx = ContextoPendencias::de(dm, periodo, entidade);
     for (const Pendencia &p : EmpenhosSemLicitacao(dm, ctx))
         saida.Log(saida.TituloAtual(), p.descricao,
-                  QStringLiteral("Cadastre a licitação em Lanç. Manual > 1 - Licitações"), saida.Sequencia,
+                  QStringLiteral("Cadastre a licitação em ") + CaminhoFormulario(FormularioCorrecao::Licitacoes)
+                      + QLatin1Char('.'),
+                  saida.Sequencia,
                   p.correcao);
 }
 

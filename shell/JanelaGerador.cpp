@@ -344,7 +344,8 @@ void JanelaGerador::arquivoConcluido(const QString &arquivo)
         // The line goes in "N.º Registros": one defect on many lines is one problem in the tab.
         m_gerador->saida().Log(titulo, a.textoSemLinha(),
                        a.gravidade == Gravidade::Aviso
-                           ? QStringLiteral("Confira o CPF no cadastro de Ordenadores/Contadores.")
+                           ? QStringLiteral("Confira o CPF em ") + CaminhoFormulario(FormularioCorrecao::Cargos)
+                                 + QLatin1Char('.')
                            : QStringLiteral("Confira os dados que alimentam o campo e gere o arquivo novamente."),
                        a.linha);
     }

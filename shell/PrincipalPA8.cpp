@@ -79,8 +79,7 @@ TFrmPrincipalPA8::TFrmPrincipalPA8(TDM &dm, ServicoMensagens &msg, QWidget *pare
 {
     AtivaEnterNosBotoes();
     // Creation step: caption, panes. Dates are written dd/mm/yyyy everywhere.
-    const QString titulo = TituloJanelaPrincipal(dm.ambiente().pastaPrograma);
-    setWindowTitle(titulo.isEmpty() ? QStringLiteral("ZORB 8.0 - MÓDULO TCM/PA") : titulo);
+    setWindowTitle(TituloJanelaPrincipal(dm.ambiente().pastaPrograma));
     // Fits a 1024x768 screen; the size and place of the last time win.
     resize(1000, 700);
     Preferencias::lembraGeometria(this, QStringLiteral("principal"));

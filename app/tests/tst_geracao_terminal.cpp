@@ -149,7 +149,7 @@ void TstGeracaoTerminal::logGravadoEmCsv()
     QVERIFY(linhas.size() >= 2);
     QCOMPARE(linhas[0], QStringLiteral("ARQUIVO;REGISTRO;DESCRICAO;RESOLVER;DATA;HORA"));
     QVERIFY2(linhas[1].startsWith(QStringLiteral("000 - Identificação das Informações;1;Codigo do Municipio não "
-                                                 "Encontrado;Módulo TCM/PA > Configurações > Gerais;")),
+                                                 "Encontrado;Informe o código do município no TCM em Parâmetros > Cód.Municipio.;")),
              qPrintable(linhas[1]));
 }
 

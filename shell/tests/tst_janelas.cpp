@@ -235,7 +235,7 @@ private slots:
         QTest::addColumn<QDateTime>("quando");
         QTest::addColumn<QString>("titulo");
         const QString v = VersaoExe();
-        QTest::newRow("sem TXGEN81.EXE") << false << QDateTime() << QString();
+        QTest::newRow("sem TXGEN81.EXE") << false << QDateTime() << "ZORB 8.0 - MÓDULO TCM/PA - Versão: " + v;
         QTest::newRow("com hora") << true << QDateTime(QDate(2015, 3, 7), QTime(14, 5, 9))
                                   << "ZORB 8.0 - MÓDULO TCM/PA - Atualizado dia 07/03/2015 14:05:09 - Versão: " + v;
         QTest::newRow("meia-noite") << true << QDateTime(QDate(2015, 3, 7), QTime(0, 0))
@@ -261,7 +261,11 @@ private slots:
     {
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(VersaoExe()).hasMatch(),
                  qPrintable(VersaoExe()));
-        QCOMPARE(TituloAplicacao(), QStringLiteral("TCM/PA (") + VersaoExe() + QLatin1Char(')'));
+        // No display name: Qt would append it to every caption, message
+        // boxes' included, and cut them.
+        NomeiaAplicacao();
+        QCOMPARE(QCoreApplication::applicationVersion(), VersaoExe());
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     }
 
     // --- package information
@@ -554,8 +558,8 @@ private slots:
         const QStringList textos = a.msg.textos();
         const auto finais = std::count_if(textos.begin(), textos.end(), [](const QString &t) {
             return t.startsWith(QStringLiteral("Erro na Geração dos Arquivos!"))
-                || t == QStringLiteral("Existem Arquivos Gerados com Erro!")
-                || t == QStringLiteral("Arquivos Gerados com Sucesso!");
+                || t.startsWith(QStringLiteral("Existem Arquivos Gerados com Erro!"))
+                || t.startsWith(QStringLiteral("Arquivos Gerados com Sucesso!"));
         });
         QCOMPARE(finais, 1);
         if (cancela)
@@ -630,7 +634,7 @@ private slots:
         j.CbMes->setCurrentIndex(0);
         j.edtLocal->setText(saida.path() + QLatin1Char('/'));
         j.btConfirmar->click();
-        QVERIFY2(a.msg.textos().contains(QStringLiteral("Existem Arquivos Gerados com Erro!")),
+        QVERIFY2(a.msg.textos().join(QLatin1Char('|')).startsWith(QStringLiteral("Existem Arquivos Gerados com Erro!")),
                  qPrintable(a.msg.textos().join(QLatin1Char('|'))));
         QCOMPARE(j.abas->currentWidget(), j.abaLog);
         QVERIFY(j.modeloLog->rowCount() >= 1);

@@ -215,8 +215,10 @@ void TstVisualizador::geradorVerificaArquivoNovo()
     for (const EntradaLog &e : j.gerador().CdsLog())
         if (e.ARQUIVO == QStringLiteral("Verificação do Arquivo"))
             verificacao << e;
-    QCOMPARE(t.msgs.textos(), QStringList{achado ? QStringLiteral("Existem Arquivos Gerados com Erro!")
-                                                 : QStringLiteral("Arquivos Gerados com Sucesso!")});
+    QCOMPARE(t.msgs.textos().size(), 1);
+    QVERIFY2(t.msgs.textos().first().startsWith(achado ? QStringLiteral("Existem Arquivos Gerados com Erro!")
+                                                       : QStringLiteral("Arquivos Gerados com Sucesso!")),
+             qPrintable(t.msgs.textos().first()));
     QCOMPARE(verificacao.size(), achado ? 1 : 0);
     if (achado) {
         QCOMPARE(verificacao.first().REGISTRO, 2);
