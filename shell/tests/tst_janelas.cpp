@@ -4,6 +4,8 @@
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
+#include "generator/Correcao.h"
+#include "maintenance/FrmCargos.h"
 #include "maintenance/Preferencias.h"
 #include "shell/Inicio.h"
 #include "shell/JanelaGerador.h"
@@ -22,6 +24,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolBox>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -390,6 +394,50 @@ private slots:
     }
 
     // --- main window
+
+    // The paths the log's hints name lead through buttons that exist: a
+    // group of the navigation column, its button, then the menu item or the
+    // button of the form it opens.
+    void caminhosDasDicasExistem_data()
+    {
+        QTest::addColumn<int>("formulario");
+        for (FormularioCorrecao f : {FormularioCorrecao::Municipio, FormularioCorrecao::Entidades,
+                                     FormularioCorrecao::Relaciona, FormularioCorrecao::Cargos,
+                                     FormularioCorrecao::Licitacoes, FormularioCorrecao::Empenho})
+            QTest::newRow(qPrintable(NomeFormulario(f))) << int(f);
+    }
+    void caminhosDasDicasExistem()
+    {
+        QFETCH(int, formulario);
+        Ambiente3 a;
+        EXIGE_AMBIENTE(a);
+        TFrmPrincipalPA8 p(*a.dm, a.msg);
+        const QStringList passos = PassosFormulario(FormularioCorrecao(formulario));
+        QVERIFY(passos.size() >= 2);
+        QToolBox *grupos = p.barraGrupos();
+        int grupo = -1;
+        for (int i = 0; i < grupos->count(); ++i)
+            if (grupos->itemText(i) == passos[0])
+                grupo = i;
+        QVERIFY2(grupo >= 0, qPrintable(passos[0]));
+        QPushButton *botao = nullptr;
+        for (QPushButton *b : grupos->widget(grupo)->findChildren<QPushButton *>())
+            if (b->text() == passos[1] && !b->isHidden())
+                botao = b;
+        QVERIFY2(botao, qPrintable(passos.join(QStringLiteral(" > "))));
+        if (passos.size() < 3)
+            return;
+        QStringList seguintes;
+        if (QMenu *menu = botao->menu()) {
+            for (QAction *acao : menu->actions())
+                seguintes << acao->text();
+        } else {
+            TFrmCargos cargos(*a.dm, a.msg, &p);
+            for (QPushButton *b : cargos.findChildren<QPushButton *>())
+                seguintes << b->text().remove(QLatin1Char('&'));
+        }
+        QVERIFY2(seguintes.contains(passos[2]), qPrintable(seguintes.join(QLatin1Char('|'))));
+    }
 
     void sairPerguntaSemJanelaAberta_data()
     {
