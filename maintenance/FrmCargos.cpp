@@ -85,7 +85,7 @@ TFrmCargos::TFrmCargos(TDM &dm, ServicoMensagens &msg, QWidget *parent)
     m_grade->setObjectName(QStringLiteral("grdCargos"));
     m_grade->setColunas({{QStringLiteral("TIPO"), QStringLiteral("Tipo"), 50, true,
                           {{QStringLiteral("1"), QStringLiteral("Ordenador")}, {QStringLiteral("2"), QStringLiteral("Contador")}}},
-                         {QStringLiteral("CPF"), QStringLiteral("CPF"), 110},
+                         {QStringLiteral("CPF"), QStringLiteral("CPF"), 110, true, {}, cpfPontuado},
                          {QStringLiteral("NOME"), QStringLiteral("Nome")}});
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(m_grade, &GradeDataset::linhaMudou, this, [this] {

@@ -194,6 +194,9 @@ void TFrmPrincipalPA8::montaNavegacao(QWidget *coluna)
     auto *menuManual = new QMenu(this);
     menuManual->addAction(QStringLiteral("1 - Licitações"), this, &TFrmPrincipalPA8::abreLicitacoes);
     botaoNavegacao(QStringLiteral("Lanç. Manual"))->setMenu(menuManual);
+    // The menu opens on its first item, so Return picks it.
+    connect(menuManual, &QMenu::aboutToShow, menuManual,
+            [menuManual] { menuManual->setActiveAction(menuManual->actions().value(0)); });
 
     // The maker: logo and two labels, each opening the web site.
     auto *logo = new RotuloLink(QStringLiteral("Quorvane"));
@@ -250,6 +253,9 @@ bool TFrmPrincipalPA8::passoExibicao()
     const bool segue = PassoExibicao(m_dm, m_msg, cliente, [] { return TfrmAguardeVista::exibe(); });
     m_paineis[Exercicio]->setText(QStringLiteral("Ex: ") + cliente.exercicio);
     m_paineis[Cliente]->setText(cliente.nome);
+    // The keyboard starts on the first button of the open group, not on "Sair".
+    if (segue && !m_mdi->currentSubWindow())
+        botaoNavegacao(QStringLiteral("Gerador TXT"))->setFocus(Qt::OtherFocusReason);
     return segue;
 }
 
