@@ -28,6 +28,7 @@
 #include <QToolBox>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -149,6 +150,66 @@ private slots:
         TFrmPrincipalPA8 p(*a.dm, a.msg);
         QCOMPARE(p.size(), QSize(640, 480));
         QCOMPARE(QDir(pastaDoDialogo([&] { p.escolheArquivo(); })), QDir(saida.path()));
+    }
+
+    // The events of the annual balance are remembered as the other choices.
+    void eventosLembrados()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        QTemporaryDir saida;
+        {
+            JanelaGerador j(*a.dm);
+            j.show();
+            QVERIFY(j.rbEvento9000->isChecked());
+            j.CbMes->setCurrentIndex(j.CbMes->findData(QStringLiteral("999")));
+            j.rbEventoTce->setChecked(true);
+            j.edtLocal->setText(saida.path() + QLatin1Char('/'));
+            QSignalSpy fim(&j, &JanelaGerador::geracaoTerminada);
+            j.btConfirmar->click();
+            QCOMPARE(fim.size(), 1);
+        }
+        JanelaGerador j(*a.dm);
+        QVERIFY(j.rbEventoTce->isChecked());
+        QCOMPARE(j.opcoes().eventos, ModoEventos::EventoTce);
+    }
+
+    // Another period empties the progress list and the bars of the last run.
+    void outroPeriodoLimpaOProgresso()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        QTemporaryDir saida;
+        JanelaGerador j(*a.dm);
+        j.show();
+        j.CbMes->setCurrentIndex(j.CbMes->findData(QStringLiteral("401")));
+        j.edtLocal->setText(saida.path() + QLatin1Char('/'));
+        QSignalSpy fim(&j, &JanelaGerador::geracaoTerminada);
+        j.btConfirmar->click();
+        QCOMPARE(fim.size(), 1);
+        QVERIFY(j.lstArqs->topLevelItemCount() > 0);
+        QVERIFY(j.p1->value() > 0);
+        j.CbMes->setCurrentIndex(j.CbMes->findData(QStringLiteral("402")));
+        QCOMPARE(j.lstArqs->topLevelItemCount(), 0);
+        QCOMPARE(j.p1->value(), 0);
+        QCOMPARE(j.p2->value(), 0);
+    }
+
+    // The window opens on its first choice, not on the tab bar, and Enter
+    // walks the choices as in the forms.
+    void tecladoNoGerador()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        JanelaGerador j(*a.dm);
+        j.show();
+        QVERIFY(QTest::qWaitForWindowActive(&j));
+        QTRY_COMPARE(QApplication::focusWidget(), j.CbMes);
+        const QList<QWidget *> ordem{j.ckretifica, j.cbent, j.EdDeclara, j.edtLocal};
+        for (QWidget *proxima : ordem) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), proxima);
+        }
     }
 
     // On a first start (nothing remembered) "Abrir Arquivo" and the folder
@@ -479,6 +540,38 @@ private slots:
         QCOMPARE(fim.size(), encerra && !caixa ? 1 : 0);
         if (encerra && !caixa)
             QCOMPARE(fim.first().first().toInt(), 0);
+    }
+
+    // At start the keyboard is on "Gerador TXT", not on "Sair"; Return on
+    // "Lanç. Manual" opens its menu on its only item and Return again opens it.
+    void tecladoNaJanelaPrincipal()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        TFrmPrincipalPA8 p(*a.dm, a.msg);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QVERIFY(p.passoExibicao());
+        QCOMPARE(p.focusWidget(), p.botaoNavegacao(QStringLiteral("Gerador TXT")));
+        QApplication::setActiveWindow(&p);
+
+        QString aberto;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            // The key from a call of its own: the item's form runs its modal
+            // loop inside it, where this timer must still fire.
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                QTimer::singleShot(0, menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
+            } else if (QWidget *modal = QApplication::activeModalWidget()) {
+                aberto = modal->windowTitle();
+                modal->close();
+            }
+        });
+        vigia.start(50);
+        QPushButton *manual = p.botaoNavegacao(QStringLiteral("Lanç. Manual"));
+        manual->setFocus();
+        QTest::keyClick(manual, Qt::Key_Return);
+        QTRY_COMPARE(aberto, QStringLiteral("Lançamento Manual de Licitações"));
     }
 
     // With a generator open, exit closes it; the next exit asks.
