@@ -37,7 +37,7 @@ bool cpfValido(const QString &onzeDigitos)
 QString cpfPontuado(const QString &cpf)
 {
     const QString d = cpf.trimmed();
-    if (d.size() != 11 || !std::all_of(d.cbegin(), d.cend(), [](QChar c) { return c.isDigit(); }))
+    if (d.size() != 11 || !std::all_of(d.cbegin(), d.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return cpf;
     return d.left(3) + QLatin1Char('.') + d.mid(3, 3) + QLatin1Char('.') + d.mid(6, 3) + QLatin1Char('-') + d.right(2);
 }

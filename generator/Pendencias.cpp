@@ -5,6 +5,7 @@
 #include "config/Erro.h"
 #include "data/BaseDados.h"
 #include "data/Exercicio.h"
+#include "generator/Cpf.h"
 #include "generator/SaidaGeracao.h"
 #include "generator/Periodos.h"
 #include "generator/Registro100.h"
@@ -314,7 +315,7 @@ void ufSignatarios(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &l
         const QString cpf = ds.asString(QStringLiteral("CPF")).trimmed();
         lista.append({{RegraPendencia::UfSignatario, cpf},
                       QStringLiteral("Ordenador/Contador %1 (CPF %2) sem UF no endereço.")
-                          .arg(ds.asString(QStringLiteral("NOME")).trimmed(), cpf)});
+                          .arg(ds.asString(QStringLiteral("NOME")).trimmed(), cpfPontuado(cpf))});
     }
 }
 
