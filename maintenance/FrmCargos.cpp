@@ -170,7 +170,7 @@ void TFrmCargos::montaBotoes()
     m_excluir = botao(QStringLiteral("&Excluir"), QStringLiteral("btnExcluir"));
     m_confirmar = botao(QStringLiteral("&Confirmar"), QStringLiteral("btnConfirmar"));
     m_fechar = botao(QStringLiteral("Fecha&r"), QStringLiteral("btnFechar"));
-    m_relacionar = botao(QStringLiteral("Relacionar Ordenador/Contador"), QStringLiteral("btnRelacionar"));
+    m_relacionar = botao(QStringLiteral("Re&lacionar Ordenador/Contador"), QStringLiteral("btnRelacionar"));
 
     m_ciclo = new CicloEdicao(this, m_dm, CdsCargos, m_msg);
     m_ciclo->setVinculo(m_vinculo);

@@ -178,7 +178,7 @@ void TFrmLicitacao::montaBotoes(QWidget *pai)
     QPushButton *alterar = botao(QStringLiteral("&Alterar"), "btnAlterar");
     QPushButton *excluir = botao(QStringLiteral("&Excluir"), "btnExcluir");
     QPushButton *confirmar = botao(QStringLiteral("&Confirmar"), "btnConfirmar");
-    QPushButton *fechar = botao(QStringLiteral("Fechar"), "btnFechar");
+    QPushButton *fechar = botao(QStringLiteral("Fecha&r"), "btnFechar");
     h->addStretch();
 
     m_ciclo = new CicloEdicao(this, m_dm, m_dm.CdsLicitacao, m_msg);

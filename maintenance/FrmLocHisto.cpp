@@ -51,7 +51,7 @@ TFrmLocHisto::TFrmLocHisto(TDM &dm, ServicoMensagens &msg, QWidget *parent) : QD
     m_codigo->setMaximumWidth(80);
     m_descricao = new EntradaMaiuscula;
     m_descricao->setObjectName(QStringLiteral("edtDescricao"));
-    m_filtrar = new QPushButton(QStringLiteral("Filtrar"));
+    m_filtrar = new QPushButton(QStringLiteral("&Filtrar"));
     m_filtrar->setAutoDefault(false);
     filtro->addWidget(RotuloDe(QStringLiteral("Código"), m_codigo));
     filtro->addWidget(m_codigo);

@@ -210,7 +210,7 @@ QLayout *JanelaGerador::montaEscolhas()
 
 QLayout *JanelaGerador::montaBotoes()
 {
-    btConfirmar = new QPushButton(QStringLiteral("Confirmar"));
+    btConfirmar = new QPushButton(QStringLiteral("&Confirmar"));
     btFechar = new QPushButton(TextoFechar);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
@@ -282,7 +282,7 @@ void JanelaGerador::montaAbaLog()
     lbDetalheLog->setTextFormat(Qt::RichText);
     lbDetalheLog->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lbDetalheLog->setMinimumHeight(fontMetrics().lineSpacing() * 3);
-    btImprimir = new QPushButton(QStringLiteral("Imprimir"));
+    btImprimir = new QPushButton(QStringLiteral("&Imprimir"));
     auto *lLog = new QVBoxLayout(abaLog);
     lLog->addWidget(grdLog, 1);
     lLog->addWidget(lbDetalheLog);

@@ -556,12 +556,15 @@ private slots:
         QApplication::setActiveWindow(&p);
 
         QString aberto;
+        int tentativas = 0;
         QTimer vigia;
         QObject::connect(&vigia, &QTimer::timeout, [&] {
             // The key from a call of its own: the item's form runs its modal
             // loop inside it, where this timer must still fire.
             if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-                QTimer::singleShot(0, menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
+                // A menu that Return does not close is closed after a few tries.
+                const Qt::Key tecla = ++tentativas > 5 ? Qt::Key_Escape : Qt::Key_Return;
+                QTimer::singleShot(0, menu, [menu, tecla] { QTest::keyClick(menu, tecla); });
             } else if (QWidget *modal = QApplication::activeModalWidget()) {
                 aberto = modal->windowTitle();
                 modal->close();
