@@ -6,6 +6,15 @@
 #include "data/BaseDados.h"
 #include "generator/Correcao.h"
 #include "maintenance/FrmCargos.h"
+#include "maintenance/FrmEmpenho.h"
+#include "maintenance/FrmEntidade.h"
+#include "maintenance/FrmLicitacao.h"
+#include "maintenance/FrmLocEmpresa.h"
+#include "maintenance/FrmLocEvento.h"
+#include "maintenance/FrmLocHisto.h"
+#include "maintenance/FrmLocOrgao.h"
+#include "maintenance/FrmMunic.h"
+#include "maintenance/FrmRelaciona.h"
 #include "maintenance/Preferencias.h"
 #include "shell/Inicio.h"
 #include "shell/JanelaGerador.h"
@@ -498,6 +507,47 @@ private slots:
                 seguintes << b->text().remove(QLatin1Char('&'));
         }
         QVERIFY2(seguintes.contains(passos[2]), qPrintable(seguintes.join(QLatin1Char('|'))));
+    }
+
+    // Every button with a caption, in every window the user reaches, has its
+    // Alt letter, and no two buttons of a window share one.
+    void letrasAltEmTodosOsBotoes()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        const std::pair<const char *, std::function<QWidget *()>> janelas[] = {
+            {"gerador", [&] { return new JanelaGerador(*a.dm); }},
+            {"município", [&] { return new TFrmMunic(*a.dm, a.msg); }},
+            {"entidades", [&] { return new TFrmEntidade(*a.dm, a.msg); }},
+            {"cargos", [&] { return new TFrmCargos(*a.dm, a.msg); }},
+            {"relaciona", [&] { return new TFrmRelaciona(*a.dm, a.msg); }},
+            {"licitações", [&] { return new TFrmLicitacao(*a.dm, a.msg); }},
+            {"empenho", [&] { return new TFrmEmpenho(*a.dm, a.msg); }},
+            {"históricos", [&] { return new TFrmLocHisto(*a.dm, a.msg); }},
+            {"órgãos", [&] { return new TFrmLocOrgao(*a.dm, a.msg); }},
+            {"entidade", [&] { return new TFrmLocEmpresa(a.dm->Conexao); }},
+            {"evento", [&] { return new TFrmLocEvento(a.dm->ambiente()); }},
+        };
+        QStringList sem;
+        for (const auto &[nome, cria] : janelas) {
+            std::unique_ptr<QWidget> w(cria());
+            QHash<QChar, QString> letras;
+            for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+                if (!qobject_cast<QPushButton *>(b) || b->text().isEmpty())
+                    continue;
+                const qsizetype i = b->text().indexOf(QLatin1Char('&'));
+                if (i < 0 || i + 1 >= b->text().size()) {
+                    sem << QString::fromUtf8(nome) + QStringLiteral(": ") + b->text();
+                    continue;
+                }
+                const QChar letra = b->text().at(i + 1).toLower();
+                if (letras.contains(letra))
+                    sem << QString::fromUtf8(nome) + QStringLiteral(": ") + b->text() + QStringLiteral(" e ")
+                            + letras.value(letra);
+                letras.insert(letra, b->text());
+            }
+        }
+        QVERIFY2(sem.isEmpty(), qPrintable(sem.join(QLatin1Char('|'))));
     }
 
     void sairPerguntaSemJanelaAberta_data()
