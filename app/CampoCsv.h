@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // One value of a CSV line separated by ";": quoted (inner quotes doubled) only
@@ -13,4 +14,12 @@ inline QString campoCsv(const QString &valor)
     QString v = valor;
     v.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+// The bytes of a CSV file: UTF-8 after its byte-order mark, which a
+// spreadsheet on Windows needs to read the accents as UTF-8 (without it the
+// text is taken as the local code page).
+inline QByteArray bytesCsv(const QString &texto)
+{
+    return QByteArrayLiteral("\xEF\xBB\xBF") + texto.toUtf8();
 }

@@ -1,7 +1,7 @@
 #include "app/GeracaoTerminal.h"
 
-#include "app/ArquivoGravado.h"
 #include "app/CampoCsv.h"
+#include "generator/ArquivoSaida.h"
 
 #include "config/Configuracao.h"
 #include "config/Erro.h"
@@ -140,7 +140,7 @@ QByteArray LogCsv(const QVector<EntradaLog> &log)
             + e.DATA.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(';')
             + e.HORA.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("\r\n");
     }
-    return texto.toUtf8();
+    return bytesCsv(texto);
 }
 
 // A file option names a file in an existing folder.
@@ -340,6 +340,7 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
 
     ObservadorTerminal observador(ConsoleAceitaLinhaViva(stderr));
     ExecucaoGeracao gerador(dm, observador);
+    gerador.nomeiaArquivoNaMensagem(false);   // the last line of stdout names it
     const auto sinalRecebido = [&sinais] { return sinais.recebido ? sinais.recebido() : 0; };
     observador.aoProcessar = [&] {
         if (sinalRecebido() != 0)

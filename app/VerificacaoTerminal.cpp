@@ -70,7 +70,7 @@ QByteArray VerificacaoCsv(const ResultadoVerificacao &r)
             + QString::number(a.tamanho) + QLatin1Char(';') + campoCsv(a.campo) + QLatin1Char(';')
             + (a.gravidade == Gravidade::Aviso ? QStringLiteral("AVISO") : QStringLiteral("DEFEITO"))
             + QLatin1Char(';') + campoCsv(a.descricao) + QStringLiteral("\r\n");
-    return texto.toUtf8();
+    return bytesCsv(texto);
 }
 
 int ExecutaVerificacaoTerminal(const QStringList &argumentos, const Ambiente *amb)

@@ -10,6 +10,8 @@
 # server), owned by DBOZORB8, default character set WIN1252. An existing
 # demo installation in TARGET_DIR is kept as it stands (what the user typed
 # in it stays); --recria replaces it with a new one from the seed.
+# DEMO_RECRIA, when set, is the command named to the user for that (the
+# script that called this one knows how the user started it).
 set -euo pipefail
 
 falha() { echo "cria-demo: $*" >&2; exit 1; }
@@ -59,7 +61,7 @@ tabdef="$raiz/TABDEF"
 
 if [ "$recria" = 0 ] && [ -f "$destino/ZORB.INI" ] && [ -f "$arq/ZORB$ano.FDB" ]; then
   echo "Demo já existe em $destino (exercício $ano): mantido como está."
-  echo "Para apagá-lo e criar outro com os dados iniciais: $0 --recria $destino"
+  echo "Para apagá-lo e criar outro com os dados iniciais: ${DEMO_RECRIA:-$0 --recria $destino}"
   exit 0
 fi
 mkdir -p "$arq" "$tabdef" || falha "não foi possível criar $arq e $tabdef"

@@ -2,6 +2,7 @@
 
 #include "config/Erro.h"
 #include "config/Windows1252.h"
+#include "generator/LayoutRegistro.h"
 
 #include <QDir>
 #include <QFile>
@@ -287,4 +288,13 @@ QByteArray ArquivoSaida::codifica(QStringView texto)
     QByteArray b;
     AcrescentaWindows1252(b, texto);
     return b;
+}
+
+QString LinhaArquivoGravado(const QString &arquivo)
+{
+    const QFileInfo info(arquivo);
+    const qint64 linhas = info.size() / (LayoutRegistro::TamanhoLinha + 2);
+    return QStringLiteral("Arquivo gravado: %1 (%2 linhas)")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(info.absoluteFilePath())))
+        .arg(linhas);
 }

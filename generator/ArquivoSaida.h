@@ -94,3 +94,9 @@ private:
     qint64 m_tamanho = 0;                     // bytes written
     quint32 m_soma = 0;                       // CRC-32 of those bytes
 };
+
+// What a run says of a file it has put in place: "Arquivo gravado: PATH (N
+// linhas)", the path in the platform's form, the lines counted from the
+// file's size (every line is 1200 characters and CR LF). The last line
+// `tcmpa generate` prints, and the end of the window's summary message.
+QString LinhaArquivoGravado(const QString &arquivo);

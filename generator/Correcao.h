@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The parameter a data problem of the period file comes from. A pending item
 // and a log entry of the run that name the same rule and key are the same
@@ -23,6 +24,12 @@ enum class FormularioCorrecao { Nenhum, Municipio, Entidades, Relaciona, Cargos,
 FormularioCorrecao FormularioDe(RegraPendencia regra);
 // Caption of the form ("Cód.Municipio", "Entidades"...); empty for Nenhum.
 QString NomeFormulario(FormularioCorrecao formulario);
+// How the user reaches the form from the main window: the group of the
+// navigation column, its button and, for a form opened from another one,
+// that form's button ({"Parâmetros", "Cargos", "Relacionar Ordenador/Contador"});
+// joined by " > " in the log's hints. Empty for Nenhum.
+QStringList PassosFormulario(FormularioCorrecao formulario);
+QString CaminhoFormulario(FormularioCorrecao formulario);
 
 // What a log entry or a pending item points at. `chave` names the row:
 // the entity number (CodigoEntidade, Ordenador, Contador), the signatory's

@@ -1,5 +1,7 @@
 #include "generator/Cpf.h"
 
+#include <algorithm>
+
 namespace {
 
 // Check digit over the first `quantos` digits, weights quantos+1 down to 2.
@@ -30,4 +32,12 @@ bool cpfValido(const QString &onzeDigitos)
         return false;
     return digitoVerificador(onzeDigitos, 9) == onzeDigitos.at(9).digitValue()
         && digitoVerificador(onzeDigitos, 10) == onzeDigitos.at(10).digitValue();
+}
+
+QString cpfPontuado(const QString &cpf)
+{
+    const QString d = cpf.trimmed();
+    if (d.size() != 11 || !std::all_of(d.cbegin(), d.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return cpf;
+    return d.left(3) + QLatin1Char('.') + d.mid(3, 3) + QLatin1Char('.') + d.mid(6, 3) + QLatin1Char('-') + d.right(2);
 }

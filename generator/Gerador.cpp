@@ -386,10 +386,15 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
 
     m_obs.execucao(false);
     m_obs.arquivoConcluido(descricao().arquivo());
+    const QString arquivo = m_nomeiaArquivo
+        ? QStringLiteral("\r\r") + LinhaArquivoGravado(descricao().arquivo())
+        : QString();
     if (m_saida.ErrorGeral == 1) {
-        msg.mostra(QStringLiteral("Existem Arquivos Gerados com Erro!"), QStringLiteral("ERRO"), Icone::Erro);
+        msg.mostra(QStringLiteral("Existem Arquivos Gerados com Erro!") + arquivo
+                       + (m_nomeiaArquivo ? QStringLiteral("\rO que corrigir está na aba \"Log de Erros\".") : QString()),
+                   QStringLiteral("ERRO"), Icone::Erro);
         return Resultado::ComErros;
     }
-    msg.mostra(QStringLiteral("Arquivos Gerados com Sucesso!"), QStringLiteral("OK"), Icone::Informacao);
+    msg.mostra(QStringLiteral("Arquivos Gerados com Sucesso!") + arquivo, QStringLiteral("OK"), Icone::Informacao);
     return Resultado::Sucesso;
 }

@@ -39,6 +39,9 @@ public:
     // "Confirmar": checks, run, summary message.
     Resultado Confirmar(const OpcoesGeracao &opcoes);
     bool emExecucao() const { return m_emExecucao; }
+    // The summary message ends with the file written and its line count
+    // (LinhaArquivoGravado); off where that line is printed on its own.
+    void nomeiaArquivoNaMensagem(bool nomeia) { m_nomeiaArquivo = nomeia; }
     // Close button during a run: the run stops at once (its running
     // statement is cancelled) and ends as a failed run with its own message.
     void Cancela();
@@ -81,6 +84,7 @@ private:
     std::optional<DescricaoExecucao> m_descricao;
     std::unique_ptr<TransacaoBanco> m_reserva;   // held from reservaPeriodo() to the end of the run
     bool m_emExecucao = false;
+    bool m_nomeiaArquivo = true;
     std::shared_ptr<ControleExecucao> m_controle;   // the run on its worker thread
 };
 

@@ -199,7 +199,9 @@ void MotorRegistro100::LOA_Inicial()
                 saida.Log(TITULO,
                     QStringLiteral("Histórico não definido para o evento ") + eventoTce.trimmed()
                         + QStringLiteral(" da receita prevista!!!"),
-                    QString(), saida.Sequencia);
+                    QStringLiteral("Confira o evento do TCM da conta de receita (tabela de eventos do TCE.FDB): "
+                                   "a receita prevista usa os eventos 1100 a 1104."),
+                    saida.Sequencia);
             }
         }
         l.valor(11, historico);

@@ -78,6 +78,9 @@ void MotorRegistro100::Grava_Registro_100()
 {
     const qsizetype n = Cdstemp ? Cdstemp->visiveis() : 0;
     saida.zeraP2(int(n));
+    // What was logged while a line was built now learns its line number.
+    for (qsizetype i = 0; i < n && saida.temLogPendente(); ++i)
+        saida.NumeraPendente(Cdstemp->adicionadaEm(i), saida.Sequencia + int(i) + 1);
     if (n < 2 * LinhasEmDoisFios::LinhasPorPedaco) {
         QString linha;
         for (qsizetype i = 0; i < n; ++i) {

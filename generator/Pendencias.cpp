@@ -6,6 +6,7 @@
 #include "config/Erro.h"
 #include "data/BaseDados.h"
 #include "data/Exercicio.h"
+#include "generator/Cpf.h"
 #include "generator/SaidaGeracao.h"
 #include "generator/Periodos.h"
 #include "generator/Registro100.h"
@@ -45,6 +46,36 @@ QString NomeFormulario(FormularioCorrecao formulario)
     case FormularioCorrecao::Nenhum: break;
     }
     return {};
+}
+
+QStringList PassosFormulario(FormularioCorrecao formulario)
+{
+    const QString parametros = QStringLiteral("Parâmetros");
+    switch (formulario) {
+    case FormularioCorrecao::Municipio: return {parametros, QStringLiteral("Cód.Municipio")};
+    case FormularioCorrecao::Entidades: return {parametros, QStringLiteral("Entidades")};
+    case FormularioCorrecao::Relaciona:
+        return {parametros, QStringLiteral("Cargos"), QStringLiteral("Relacionar Ordenador/Contador")};
+    case FormularioCorrecao::Cargos: return {parametros, QStringLiteral("Cargos")};
+    case FormularioCorrecao::Licitacoes:
+        return {QStringLiteral("eContas"), QStringLiteral("Lanç. Manual"), QStringLiteral("1 - Licitações")};
+    case FormularioCorrecao::Empenho: return {parametros, QStringLiteral("Empenho")};
+    case FormularioCorrecao::Nenhum: break;
+    }
+    return {};
+}
+
+QString CaminhoFormulario(FormularioCorrecao formulario)
+{
+    return PassosFormulario(formulario).join(QStringLiteral(" > "));
+}
+
+QString DicaAssinante(bool ordenador, const QString &entidade)
+{
+    return (ordenador ? QStringLiteral("Relacione um ordenador à entidade ")
+                      : QStringLiteral("Relacione um contador à entidade "))
+        + ChaveEntidade(entidade) + QStringLiteral(" para o período em ")
+        + CaminhoFormulario(FormularioCorrecao::Relaciona) + QLatin1Char('.');
 }
 
 bool ValorAusente(const QString &valor)
@@ -306,7 +337,7 @@ void ufSignatarios(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &l
         const QString cpf = ds.asString(QStringLiteral("CPF")).trimmed();
         lista.append({{RegraPendencia::UfSignatario, cpf},
                       QStringLiteral("Ordenador/Contador %1 (CPF %2) sem UF no endereço.")
-                          .arg(ds.asString(QStringLiteral("NOME")).trimmed(), cpf)});
+                          .arg(ds.asString(QStringLiteral("NOME")).trimmed(), cpfPontuado(cpf))});
     }
 }
 
@@ -483,7 +514,9 @@ void RegistraEmpenhosSemLicitacao(TDM &dm, const QString &periodo, int entidade,
     const ContextoPendencias ctx = ContextoPendencias::de(dm, periodo, entidade);
     for (const Pendencia &p : EmpenhosSemLicitacao(dm, ctx))
         saida.Log(saida.TituloAtual(), p.descricao,
-                  QStringLiteral("Cadastre a licitação em Lanç. Manual > 1 - Licitações"), saida.Sequencia,
+                  QStringLiteral("Cadastre a licitação em ") + CaminhoFormulario(FormularioCorrecao::Licitacoes)
+                      + QLatin1Char('.'),
+                  saida.Sequencia,
                   p.correcao);
 }
 

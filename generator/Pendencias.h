@@ -63,6 +63,9 @@ bool CodigoFonteAceito(const QString &codigo);
 ComandoSql SqlAssinantesPeriodo(const QString &codigo);
 // An entity number as a key: "05" and "5" are the same entity.
 QString ChaveEntidade(const QString &entidade);
+// The log's hint for an entity without an authorising officer (`ordenador`)
+// or an accountant: what to relate, to which entity, and where.
+QString DicaAssinante(bool ordenador, const QString &entidade);
 // The commitment number of a record-100 source row, when its document is the
 // commitment itself (commitment, annulment, liquidation); else empty.
 QString ChaveEmpenhoDaLinha(const QString &tipoDocumento, const QString &numeroDocumento);

@@ -293,12 +293,18 @@ void LinhaFonte::ladoEHistorico()
         else
             m.poe(11, motor.Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("H")));
     } else if (tem(HISTORICO)) {
-        if (ValorAusente(v[HISTORICO]))
+        if (ValorAusente(v[HISTORICO])) {
+            const QString empenho = ChaveEmpenhoDaLinha(v[TIPO_DOCUMENTO], v[NUMERO_DOCUMENTO]);
             saida.Log(QStringLiteral("Despesa Realizada"), QStringLiteral("Código do Histórico não pode ser vazio!!!"),
-                      QString(), saida.Sequencia,
-                      {RegraPendencia::HistoricoEmpenho, ChaveEmpenhoDaLinha(v[TIPO_DOCUMENTO], v[NUMERO_DOCUMENTO])});
-        else
+                      QStringLiteral("Informe o histórico do TCM ")
+                          + (empenho.isEmpty() ? QStringLiteral("do empenho ligado ao documento ") + v[NUMERO_DOCUMENTO].trimmed()
+                                               : QStringLiteral("do empenho ") + empenho)
+                          + QStringLiteral(" em ") + CaminhoFormulario(FormularioCorrecao::Empenho)
+                          + QStringLiteral(" (Alterar, F2 escolhe o histórico)."),
+                      saida.Sequencia, {RegraPendencia::HistoricoEmpenho, empenho});
+        } else {
             historicoDoTcm();
+        }
         m.poe(11, v[HISTORICO]);
     } else {
         m.poe(11, {});
@@ -332,13 +338,17 @@ void LinhaFonte::fonteDeRecurso()
     const QString &fonte = v[FONTE];
     const QString grupo = fonte.mid(1, 1);
     const Correcao ficha{RegraPendencia::FonteRecurso, QString::number(v[FICHA].trimmed().toLongLong())};
+    const auto dica = [&] {
+        return QStringLiteral("Corrija a fonte de recurso da ficha ") + ficha.chave + QStringLiteral(" (fonte ")
+            + fonte.trimmed() + QStringLiteral(") no módulo de orçamento da contabilidade e gere o arquivo novamente.");
+    };
     if (!motor.Valida_Grupo_Fonte(grupo))
-        saida.Log(QString(), QStringLiteral("Grupo da Fonte (") + grupo + QStringLiteral(") Inválido!!!"), QString(),
+        saida.Log(titulo, QStringLiteral("Grupo da Fonte (") + grupo + QStringLiteral(") Inválido!!!"), dica(),
                   saida.Sequencia, ficha);
     const QString codigo = fonte.mid(2, 2);
     if (!motor.Valida_Codigo_Fonte(codigo))
-        saida.Log(QString(), QStringLiteral("Código da Fonte (") + codigo + QStringLiteral(") Inválido!!!"),
-                  QString(), saida.Sequencia, ficha);
+        saida.Log(titulo, QStringLiteral("Código da Fonte (") + codigo + QStringLiteral(") Inválido!!!"), dica(),
+                  saida.Sequencia, ficha);
     m.poe(24, fonte + fichaSeisDigitos(v[FICHA]));
 }
 
@@ -353,12 +363,14 @@ void LinhaFonte::assinantesECategoria()
         saida.Log(titulo,
                   QStringLiteral("ORDENADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
                       + QLatin1Char('"') + QLatin1Char(' '),
-                  QString(), saida.Sequencia, {RegraPendencia::Ordenador, ChaveEntidade(v[EMPRESA])});
+                  DicaAssinante(true, v[EMPRESA]), saida.Sequencia,
+                  {RegraPendencia::Ordenador, ChaveEntidade(v[EMPRESA])});
     if (motor.Retorna(QStringLiteral("2"), entidade).trimmed().isEmpty() && temEmpresa)
         saida.Log(titulo,
                   QStringLiteral("CONTADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
                       + QLatin1Char('"') + QLatin1Char(' '),
-                  QString(), saida.Sequencia, {RegraPendencia::Contador, ChaveEntidade(v[EMPRESA])});
+                  DicaAssinante(false, v[EMPRESA]), saida.Sequencia,
+                  {RegraPendencia::Contador, ChaveEntidade(v[EMPRESA])});
     m.poe(62, motor.Retorna(QStringLiteral("1"), entidade));
     m.poe(63, motor.Retorna(QStringLiteral("2"), entidade));
 
@@ -415,8 +427,13 @@ void MotorRegistro100::Processa_Fonte()
 
     struct Desativa {
         EstadoRegistro100 &e;
-        ~Desativa() { e.contextoAtivo = false; }
-    } desativa{e};
+        SaidaGeracao &saida;
+        ~Desativa()
+        {
+            e.contextoAtivo = false;
+            saida.LinhaPendente = -1;
+        }
+    } desativa{e, saida};
     e.contextoAtivo = true;
 
     const bool eventoTce = e.modoBalanco && eventos() == 1;
@@ -440,6 +457,8 @@ void MotorRegistro100::Processa_Fonte()
     }
 
     for (; !g.eof(); g.next()) {
+        // What the row logs is about the pending line it becomes.
+        saida.LinhaPendente = Cdstemp->total();
         r.le(g);
         Montador &m = r.m;
         m.inicia();

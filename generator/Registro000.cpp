@@ -28,7 +28,9 @@ void Registro_000(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
     l.valor(5, codMunic);
     if (ValorAusente(codMunic))
         saida.Log(Titulo000, QStringLiteral("Codigo do Municipio não Encontrado"),
-            QStringLiteral("Módulo TCM/PA > Configurações > Gerais"), 1, {RegraPendencia::CodigoMunicipio, {}});
+            QStringLiteral("Informe o código do município no TCM em ")
+                + CaminhoFormulario(FormularioCorrecao::Municipio) + QLatin1Char('.'),
+            1, {RegraPendencia::CodigoMunicipio, {}});
 
     // The kind of entity is the client's own, whatever entity the run is for.
     dm.consulta(dm.CdsAux,

@@ -107,7 +107,9 @@ void Registro_010(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
             saida.Log(QStringLiteral("Ordenador/Contador"),
                 QStringLiteral("UF do Endereço do Contador/Ordenador não pode ser vazia (Ordenador/Contador: ")
                     + texto("NOME") + QStringLiteral("!!!"),
-                QString(), saida.Sequencia, {RegraPendencia::UfSignatario, texto("CPF").trimmed()});
+                QStringLiteral("Informe a UF do endereço de ") + texto("NOME").trimmed() + QStringLiteral(" em ")
+                    + CaminhoFormulario(FormularioCorrecao::Cargos) + QLatin1Char('.'),
+                saida.Sequencia, {RegraPendencia::UfSignatario, texto("CPF").trimmed()});
         l.valor(20, texto("FONERESIDENCIAL"));
         l.valor(21, texto("FONECOMERCIAL"));
         l.valor(22, texto("CELULAR"));

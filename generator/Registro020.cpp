@@ -47,10 +47,14 @@ void Registro_020(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
         l.valor(4, ds.asString(QStringLiteral("esfera")));
         const QString codtcm = ds.asString(QStringLiteral("codtcm"));
         l.valor(5, codtcm);
-        if (ValorAusente(codtcm))
+        if (ValorAusente(codtcm)) {
+            const QString entidade = QString::number(ds.asInteger(QStringLiteral("EMPRESA")));
             saida.Log(Titulo020, QStringLiteral("Código do TCM para a Unidade Gestora não definido!!!"),
-                QStringLiteral("Entre no Módulo TCM/PA > Configurações > Entidades"), saida.Sequencia,
-                {RegraPendencia::CodigoEntidade, QString::number(ds.asInteger(QStringLiteral("EMPRESA")))});
+                QStringLiteral("Informe o código do TCM da entidade ") + entidade + QStringLiteral(" em ")
+                    + CaminhoFormulario(FormularioCorrecao::Entidades)
+                    + QStringLiteral(" (Alterar, F2 escolhe o órgão)."),
+                saida.Sequencia, {RegraPendencia::CodigoEntidade, entidade});
+        }
         // Source with at least four digits, then the allocation number with at
         // least six; a seven-digit number loses its last digit to the width.
         const qlonglong fonte = ds.asInteger(QStringLiteral("fonte"));

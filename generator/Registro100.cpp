@@ -293,6 +293,7 @@ void TabelaTemp::adiciona(QStringView linha, const std::array<QString, NumeroVal
         l.evento[k] = char(quint8(linha[kPosEvento + k].unicode()));
     const char16_t lado = linha[kPosLado].unicode();
     l.lado = lado <= 0xff ? char(quint8(lado)) : '?';
+    l.ordem = quint32(m_linhas.size());
     m_linhas.push_back(l);
     m_ordenada = false;
     if (m_filtrada)

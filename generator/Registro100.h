@@ -51,6 +51,8 @@ public:
 
     // Visible lines (filter applied, current order).
     qsizetype visiveis() const;
+    // The place at which visible line i was added (0 for the first added).
+    qsizetype adicionadaEm(qsizetype i) const { return qsizetype(visivel(i).ordem); }
     // Builds visible line i in full: counters, amounts formatted (V 15; raises
     // ErroConversao for an amount that is not a number), filler and end mark.
     // With `leitura` (novaLeitura), the lines in the temporary file are read
@@ -76,6 +78,7 @@ private:
         char evento[4];
         char lado;
         bool emArquivo;
+        quint32 ordem;     // place among the lines as added (fits the padding)
     };
     const Linha &visivel(qsizetype i) const;
     // The encoded bytes of a line: in its memory block, or read back from the

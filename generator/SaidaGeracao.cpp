@@ -5,6 +5,7 @@
 #include "config/Erro.h"
 #include "generator/ArquivoSaida.h"
 #include "generator/ControleExecucao.h"
+#include "generator/Correcao.h"
 
 #include <QTime>
 
@@ -18,6 +19,15 @@ constexpr int LinhasEntreEventos = 1000;
 QString corta(const QString &s, int largura)
 {
     return s.size() > largura ? s.left(largura) : s;
+}
+
+// The hint of an entry logged without one.
+QString DicaPadrao(const Correcao &correcao)
+{
+    const QString caminho = CaminhoFormulario(FormularioDe(correcao.regra));
+    if (!caminho.isEmpty())
+        return QStringLiteral("Corrija em ") + caminho + QStringLiteral(" e gere o arquivo novamente.");
+    return QStringLiteral("Confira os dados de origem na contabilidade e gere o arquivo novamente.");
 }
 
 } // namespace
@@ -45,6 +55,8 @@ void SaidaGeracao::reinicia()
     m_blocoAberto = false;
     m_tituloAtual.clear();
     m_cancelar = false;
+    LinhaPendente = -1;
+    m_pendentes.clear();
 }
 
 EstadoSaida SaidaGeracao::estado() const
@@ -136,14 +148,26 @@ void SaidaGeracao::adiciona(const QString &ARQU, const QString &DESCRICAO, const
     e.ARQUIVO = corta(ARQU, 50);
     e.REGISTRO = REGISTRO;
     e.DESCRICAO = corta(DESCRICAO, 5000);
-    e.RESOLVER = corta(RESOLVER, 5000);
+    e.RESOLVER = corta(RESOLVER.isEmpty() ? DicaPadrao(correcao) : RESOLVER, 5000);
     e.DATA = Hoje();
     e.HORA = QTime::currentTime();
     e.correcao = correcao;
     m_log.append(e);
+    if (LinhaPendente >= 0)
+        m_pendentes[LinhaPendente].append(int(m_log.size() - 1));
     m_obs.logAdicionado(e);
     m_obs.processaEventos();
     verificaCancelamento();
+}
+
+void SaidaGeracao::NumeraPendente(qsizetype pendente, int linha)
+{
+    const auto it = m_pendentes.constFind(pendente);
+    if (it == m_pendentes.cend())
+        return;
+    for (int n : *it)
+        m_log[n].REGISTRO = linha;
+    m_pendentes.erase(it);
 }
 
 // --- the period file

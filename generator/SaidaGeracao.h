@@ -3,6 +3,7 @@
 #include "generator/ObservadorGeracao.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <atomic>
@@ -65,6 +66,8 @@ public:
     void avancaP2(int linhas = 1);
 
     // --- error log
+    // Every entry has a hint: one left empty gets the path of the form that
+    // fixes its parameter (correcao), or a general one.
     void Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO);
     // The same, naming the parameter that fixes the problem.
     void Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO,
@@ -72,7 +75,16 @@ public:
     // A warning: logged like a problem, but the run still counts as clean.
     void Aviso(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER);
     const QVector<EntradaLog> &CdsLog() const { return m_log; }
-    void limpaLog() { m_log.clear(); }
+    void limpaLog() { m_log.clear(); m_pendentes.clear(); }
+
+    // Record-100 lines are built into a pending table and numbered only when
+    // they are written, in another order. While one is built, LinhaPendente
+    // holds its place in that table (-1 otherwise): what is logged meanwhile
+    // waits for NumeraPendente to get the line the pending line is written
+    // at, so that "N.º Registros" points at the line the entry is about.
+    qsizetype LinhaPendente = -1;
+    bool temLogPendente() const { return !m_pendentes.isEmpty(); }
+    void NumeraPendente(qsizetype pendente, int linha);
 
     // --- the period file: lines go to a temporary file in the folder of
     // `arquivo`, which ConcluiArquivo() puts in place; DescartaArquivo()
@@ -115,6 +127,7 @@ private:
     ObservadorGeracao &m_obs;
     std::unique_ptr<ArquivoSaida> m_arquivo;
     QVector<EntradaLog> m_log;
+    QHash<qsizetype, QVector<int>> m_pendentes;   // pending line -> entries of m_log
     QString m_tituloAtual;
     bool m_blocoAberto = false;
     std::atomic<bool> m_cancelar{false};

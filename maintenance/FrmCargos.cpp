@@ -85,7 +85,7 @@ TFrmCargos::TFrmCargos(TDM &dm, ServicoMensagens &msg, QWidget *parent)
     m_grade->setObjectName(QStringLiteral("grdCargos"));
     m_grade->setColunas({{QStringLiteral("TIPO"), QStringLiteral("Tipo"), 50, true,
                           {{QStringLiteral("1"), QStringLiteral("Ordenador")}, {QStringLiteral("2"), QStringLiteral("Contador")}}},
-                         {QStringLiteral("CPF"), QStringLiteral("CPF"), 110},
+                         {QStringLiteral("CPF"), QStringLiteral("CPF"), 110, true, {}, cpfPontuado},
                          {QStringLiteral("NOME"), QStringLiteral("Nome")}});
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(m_grade, &GradeDataset::linhaMudou, this, [this] {
@@ -170,7 +170,7 @@ void TFrmCargos::montaBotoes()
     m_excluir = botao(QStringLiteral("&Excluir"), QStringLiteral("btnExcluir"));
     m_confirmar = botao(QStringLiteral("&Confirmar"), QStringLiteral("btnConfirmar"));
     m_fechar = botao(QStringLiteral("Fecha&r"), QStringLiteral("btnFechar"));
-    m_relacionar = botao(QStringLiteral("Relacionar Ordenador/Contador"), QStringLiteral("btnRelacionar"));
+    m_relacionar = botao(QStringLiteral("Re&lacionar Ordenador/Contador"), QStringLiteral("btnRelacionar"));
 
     m_ciclo = new CicloEdicao(this, m_dm, CdsCargos, m_msg);
     m_ciclo->setVinculo(m_vinculo);

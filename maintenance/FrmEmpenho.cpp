@@ -35,6 +35,13 @@ TFrmEmpenho::TFrmEmpenho(TDM &dm, ServicoMensagens &msg, QWidget *parent) : QWid
     f.setPointSizeF(f.pointSizeF() * 1.3);
     titulo->setFont(f);
     auto *dica = new QLabel(QStringLiteral("Em alteração: F2 escolhe o histórico do TCM, F3 o evento."));
+    dica->setObjectName(QStringLiteral("lblDicaEdicao"));
+    // Shown in edit mode only, where the keys work; its room is kept, so the
+    // grid does not move when it shows.
+    QSizePolicy politica = dica->sizePolicy();
+    politica.setRetainSizeWhenHidden(true);
+    dica->setSizePolicy(politica);
+    dica->setVisible(false);
 
     auto *botoes = new QHBoxLayout;
     auto botao = [&](const QString &texto, const char *nome) {
@@ -62,7 +69,8 @@ TFrmEmpenho::TFrmEmpenho(TDM &dm, ServicoMensagens &msg, QWidget *parent) : QWid
                           QStringLiteral("Registro(s) alterado(s) com sucesso!!!"));
     // The close button is this window's own: it closes the MDI child.
     m_ciclo->setBotoes(m_alterar, m_confirmar, nullptr);
-    connect(m_ciclo, &CicloEdicao::modoMudou, this, [this](bool edicao) {
+    connect(m_ciclo, &CicloEdicao::modoMudou, this, [this, dica](bool edicao) {
+        dica->setVisible(edicao);
         m_fechar->setEnabled(true);
         m_fechar->setText(edicao ? QStringLiteral("Cancela&r") : QStringLiteral("Fecha&r"));
     });

@@ -174,11 +174,11 @@ void TFrmLicitacao::montaBotoes(QWidget *pai)
         h->addWidget(b);
         return b;
     };
-    QPushButton *incluir = botao(QStringLiteral("Incluir"), "btnIncluir");
-    QPushButton *alterar = botao(QStringLiteral("Alterar"), "btnAlterar");
-    QPushButton *excluir = botao(QStringLiteral("Excluir"), "btnExcluir");
-    QPushButton *confirmar = botao(QStringLiteral("Confirmar"), "btnConfirmar");
-    QPushButton *fechar = botao(QStringLiteral("Fechar"), "btnFechar");
+    QPushButton *incluir = botao(QStringLiteral("&Incluir"), "btnIncluir");
+    QPushButton *alterar = botao(QStringLiteral("&Alterar"), "btnAlterar");
+    QPushButton *excluir = botao(QStringLiteral("&Excluir"), "btnExcluir");
+    QPushButton *confirmar = botao(QStringLiteral("&Confirmar"), "btnConfirmar");
+    QPushButton *fechar = botao(QStringLiteral("Fecha&r"), "btnFechar");
     h->addStretch();
 
     m_ciclo = new CicloEdicao(this, m_dm, m_dm.CdsLicitacao, m_msg);
@@ -202,11 +202,17 @@ void TFrmLicitacao::montaGrade()
     m_grade = new GradeDataset(m_dm.CdsLicitacao);
     m_grade->setObjectName(QStringLiteral("grdLicitacao"));
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
-    QList<GradeDataset::Coluna> colunas;
-    for (const char *c : {"CODIGO", "NUMLIC", "MODALIDADE", "TIPO_LICITACAO", "DATA_LICITACAO", "OBJETO",
-                          "TIPO_APURACAO", "TIPO_PUBLIC", "DATA_PUBLIC", "VALOR_ADJUDIC"})
-        colunas.push_back({QLatin1String(c), QLatin1String(c)});
-    m_grade->setColunas(colunas);
+    // Under the captions of the inputs above.
+    m_grade->setColunas({{QStringLiteral("CODIGO"), QStringLiteral("Código")},
+                         {QStringLiteral("NUMLIC"), QStringLiteral("Num.Lic.")},
+                         {QStringLiteral("MODALIDADE"), QStringLiteral("Modalidade")},
+                         {QStringLiteral("TIPO_LICITACAO"), QStringLiteral("Tipo da Licitação")},
+                         {QStringLiteral("DATA_LICITACAO"), QStringLiteral("Data da Licitação")},
+                         {QStringLiteral("OBJETO"), QStringLiteral("Objeto")},
+                         {QStringLiteral("TIPO_APURACAO"), QStringLiteral("Tipo de Apuração")},
+                         {QStringLiteral("TIPO_PUBLIC"), QStringLiteral("Tipo de Publicação")},
+                         {QStringLiteral("DATA_PUBLIC"), QStringLiteral("Data da Publicação")},
+                         {QStringLiteral("VALOR_ADJUDIC"), QStringLiteral("Vlr.Adjudic.")}});
     // The inputs follow the row chosen in the grid.
     connect(m_grade, &GradeDataset::linhaMudou, m_vinculo, &VinculoCampos::carrega);
 }

@@ -18,8 +18,8 @@ TFrmLocEmpresa::TFrmLocEmpresa(ConexaoBanco &cx, QWidget *parent)
     m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
 
     auto *botoes = new QDialogButtonBox(this);
-    m_confirmar = botoes->addButton(QStringLiteral("Confirmar"), QDialogButtonBox::AcceptRole);
-    m_cancelar = botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+    m_confirmar = botoes->addButton(QStringLiteral("&Confirmar"), QDialogButtonBox::AcceptRole);
+    m_cancelar = botoes->addButton(QStringLiteral("C&ancelar"), QDialogButtonBox::RejectRole);
     m_confirmar->setObjectName(QStringLiteral("btnConfirmar"));
     m_cancelar->setObjectName(QStringLiteral("btnCancelar"));
     connect(m_confirmar, &QPushButton::clicked, this, &TFrmLocEmpresa::confirma);

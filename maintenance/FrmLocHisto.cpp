@@ -9,6 +9,7 @@
 #include "maintenance/GradeDataset.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -50,7 +51,7 @@ TFrmLocHisto::TFrmLocHisto(TDM &dm, ServicoMensagens &msg, QWidget *parent) : QD
     m_codigo->setMaximumWidth(80);
     m_descricao = new EntradaMaiuscula;
     m_descricao->setObjectName(QStringLiteral("edtDescricao"));
-    m_filtrar = new QPushButton(QStringLiteral("Filtrar"));
+    m_filtrar = new QPushButton(QStringLiteral("&Filtrar"));
     m_filtrar->setAutoDefault(false);
     filtro->addWidget(RotuloDe(QStringLiteral("Código"), m_codigo));
     filtro->addWidget(m_codigo);
@@ -85,6 +86,8 @@ TFrmLocHisto::TFrmLocHisto(TDM &dm, ServicoMensagens &msg, QWidget *parent) : QD
     connect(m_codigo, &QLineEdit::returnPressed, this, &TFrmLocHisto::filtra);
     connect(m_descricao, &QLineEdit::returnPressed, this, &TFrmLocHisto::filtra);
     connect(m_grade, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
+    // No default button (Enter in the inputs filters): the grid takes Enter itself.
+    m_grade->installEventFilter(this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancela, &QPushButton::clicked, this, &QDialog::reject);
     // Size and place of the last time, kept when it closes.
@@ -105,6 +108,18 @@ void TFrmLocHisto::showEvent(QShowEvent *e)
         m_descricao->clear();
         filtra();
     }
+}
+
+bool TFrmLocHisto::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == m_grade && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(e)->key();
+        if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && m_grade->currentIndex().isValid()) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void TFrmLocHisto::filtra()

@@ -13,8 +13,8 @@ class TDM;
 
 // "Pesquisa de Históricos": picks one of the court's history codes (DESHIS
 // from 11000 up), filtered by code or by a part of the description (with
-// both filled only the description applies). A double click on a row or
-// "&Confirmar" accepts it; "Fecha&r" cancels.
+// both filled only the description applies). A double click on a row, Enter
+// on it or "&Confirmar" accepts it; "Fecha&r" cancels.
 class TFrmLocHisto : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +34,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     TDM &m_dm;

@@ -14,18 +14,21 @@
 #include "maintenance/Rotulos.h"
 
 #include <QButtonGroup>
+#include <QDate>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString Atencao = QStringLiteral("Atenção");
@@ -111,6 +114,13 @@ void TFrmRelaciona::montaTela()
     linhaBotoes->addWidget(m_incluir);
     linhaBotoes->addWidget(m_excluir);
     linhaBotoes->addStretch();
+    m_situacao = new QLabel(this);
+    m_situacao->setObjectName(QStringLiteral("lblSituacao"));
+    m_situacao->setWordWrap(true);
+    m_fechar = new QPushButton(QStringLiteral("&Fechar"), this);
+    m_fechar->setObjectName(QStringLiteral("btnFechar"));
+    m_fechar->setAutoDefault(false);
+    connect(m_fechar, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *campos = new QFormLayout;
     campos->addRow(QStringLiteral("Entidade"), linhaEntidade);
@@ -144,6 +154,10 @@ void TFrmRelaciona::montaTela()
     layout->addLayout(topo, 1);
     layout->addWidget(new QLabel(QStringLiteral("Relacionamentos"), this));
     layout->addWidget(m_grdRelacoes, 1);
+    auto *rodape = new QHBoxLayout;
+    rodape->addWidget(m_situacao, 1);
+    rodape->addWidget(m_fechar);
+    layout->addLayout(rodape);
 }
 
 void TFrmRelaciona::showEvent(QShowEvent *e)
@@ -298,12 +312,19 @@ void TFrmRelaciona::incluiRelacao()
         m_msg.mostra(QStringLiteral("Erro ao Gravar os Dados!"), QStringLiteral("Erro"), Icone::Erro);
         return;
     }
-    try {
-        CdsRelacoes.close();
-        CdsRelacoes.open();
-    } catch (const Erro &e) {
-        erroBanco(e);
-    }
+    const qlonglong cargo = CdsListaCargos.asInteger(QStringLiteral("CODIGO"));
+    const int quadr = m_tipo->checkedId();
+    const QDate inicio = m_inicio->date(), fim = m_fim->date();
+    releRelacoes(
+        [&](const Dataset &ds) {
+            return ds.asInteger(QStringLiteral("CODIGO")) == cargo && ds.asInteger(QStringLiteral("QUADR")) == quadr
+                && ds.asInteger(QStringLiteral("EMPRESA")) == empresa
+                && ds.value(QStringLiteral("DATAINICIO")).toDate() == inicio
+                && ds.value(QStringLiteral("DATAFIM")).toDate() == fim;
+        },
+        -1);
+    if (CdsRelacoes.isOpen() && !CdsRelacoes.isEmpty())
+        informa(QStringLiteral("Relacionamento incluído: ") + descreveRelacao(CdsRelacoes) + QLatin1Char('.'));
 }
 
 void TFrmRelaciona::excluiRelacao()
@@ -313,6 +334,8 @@ void TFrmRelaciona::excluiRelacao()
         return;
     }
     ConexaoBanco &cx = m_dm.Conexao;
+    const int linha = CdsRelacoes.recNo();
+    const QString excluida = descreveRelacao(CdsRelacoes);
     try {
         if (!cx.emTransacao())
             cx.iniciaTransacao();
@@ -323,14 +346,54 @@ void TFrmRelaciona::excluiRelacao()
                                      CdsRelacoes.value(QStringLiteral("DATAINICIO")).toDate(),
                                      CdsRelacoes.value(QStringLiteral("DATAFIM")).toDate());
         cx.commit();
-        for (Dataset *ds : {&CdsRelacoes, &CdsInsereRelacao}) {
-            ds->close();
-            ds->open();
-        }
+        CdsInsereRelacao.close();
+        CdsInsereRelacao.open();
+        releRelacoes({}, linha);
+        informa(QStringLiteral("Relacionamento excluído: ") + excluida + QLatin1Char('.'));
     } catch (const Erro &e) {
         if (cx.emTransacao())
             cx.rollback();
         erroBanco(e);
         m_msg.mostra(QStringLiteral("Erro ao Excluir o Registro!"), QStringLiteral("Erro"), Icone::Erro);
     }
+}
+
+void TFrmRelaciona::releRelacoes(const std::function<bool(const Dataset &)> &escolhe, int linha)
+{
+    try {
+        CdsRelacoes.close();
+        CdsRelacoes.open();
+    } catch (const Erro &e) {
+        erroBanco(e);
+        return;
+    }
+    if (CdsRelacoes.isEmpty())
+        return;
+    int alvo = -1;
+    if (escolhe)
+        for (CdsRelacoes.first(); !CdsRelacoes.eof(); CdsRelacoes.next())
+            if (escolhe(CdsRelacoes)) {
+                alvo = CdsRelacoes.recNo();
+                break;
+            }
+    if (alvo < 0)
+        alvo = linha < 0 ? 0 : std::min(linha, CdsRelacoes.recordCount() - 1);
+    CdsRelacoes.setRecNo(alvo);
+    m_grdRelacoes->acompanhaCursor();
+}
+
+void TFrmRelaciona::informa(const QString &texto)
+{
+    m_situacao->setText(texto);
+}
+
+// "NOME (CONTADOR), 3º QUADRIMESTRE, entidade 2 - FUNDO..., 01/09/2015 a 31/12/2015".
+QString TFrmRelaciona::descreveRelacao(const Dataset &ds) const
+{
+    return QStringLiteral("%1 (%2), %3, entidade %4 - %5, %6 a %7")
+        .arg(ds.asString(QStringLiteral("NOMECARGO")).trimmed(), ds.asString(QStringLiteral("CARGO")).trimmed(),
+             ds.asString(QStringLiteral("TIPO")).trimmed(), ds.asString(QStringLiteral("EMPRESA")),
+             ds.asString(QStringLiteral("NOMEEMPRESA")).trimmed(),
+             ds.value(QStringLiteral("DATAINICIO")).toDate().toString(QStringLiteral("dd/MM/yyyy")),
+             ds.value(QStringLiteral("DATAFIM")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
 }

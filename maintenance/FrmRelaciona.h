@@ -3,11 +3,14 @@
 #include "data/Dataset.h"
 
 #include <QDialog>
+#include <functional>
 
 class EntradaData;
 class Erro;
 class GradeDataset;
 class QButtonGroup;
+class QLabel;
+class QPushButton;
 class QLineEdit;
 class QToolButton;
 class ServicoMensagens;
@@ -33,6 +36,9 @@ public:
     EntradaData *edtFim() const { return m_fim; }
     QToolButton *btnIncluir() const { return m_incluir; }
     QToolButton *btnExcluir() const { return m_excluir; }
+    QPushButton *btnFechar() const { return m_fechar; }
+    // What the last add or delete did ("Relacionamento incluído: ...").
+    QLabel *lblSituacao() const { return m_situacao; }
 
     // Reads the three tables again (done on showing).
     bool abreTabelas();
@@ -52,6 +58,12 @@ private:
     bool validaInclusao();
     void aviso(const QString &texto, QWidget *foco = nullptr);
     void erroBanco(const Erro &erro);
+    // Reads the relations again and puts the grid on the row `escolhe`
+    // returns true for, else on row `linha` (or the last one): an add or a
+    // delete keeps the user where he was.
+    void releRelacoes(const std::function<bool(const Dataset &)> &escolhe, int linha);
+    void informa(const QString &texto);
+    QString descreveRelacao(const Dataset &ds) const;
 
     TDM &m_dm;
     ServicoMensagens &m_msg;
@@ -68,4 +80,6 @@ private:
     EntradaData *m_fim = nullptr;
     QToolButton *m_incluir = nullptr;
     QToolButton *m_excluir = nullptr;
+    QPushButton *m_fechar = nullptr;
+    QLabel *m_situacao = nullptr;
 };

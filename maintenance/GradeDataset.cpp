@@ -23,9 +23,8 @@ public:
     {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        const auto s = m_significados.constFind(m_grade->campoDaColuna(index.column()).toUpper());
-        if (s != m_significados.cend())
-            opt.text = s->value(index.data(Qt::EditRole).toString().trimmed(), opt.text);
+        if (m_grade->exibicaoPropria(index.column()))
+            opt.text = m_grade->textoExibido(index);
         const bool marcada = opt.state & (QStyle::State_Selected | QStyle::State_HasFocus);
         p->fillRect(opt.rect, m_grade->corLinha(index.row(), marcada));
         // The colour marks the cell; no highlight or focus frame over it.
@@ -50,17 +49,13 @@ public:
     }
 
     QStringList m_somenteLeitura;
-    QHash<QString, QMap<QString, QString>> m_significados;
 
     // The width the text of a cell needs, with the meaning in place of the code.
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QSize t = QStyledItemDelegate::sizeHint(option, index);
-        const auto s = m_significados.constFind(m_grade->campoDaColuna(index.column()).toUpper());
-        if (s != m_significados.cend()) {
-            const QString texto = s->value(index.data(Qt::EditRole).toString().trimmed());
-            t.setWidth(qMax(t.width(), option.fontMetrics.horizontalAdvance(texto) + 12));
-        }
+        if (m_grade->exibicaoPropria(index.column()))
+            t.setWidth(qMax(t.width(), option.fontMetrics.horizontalAdvance(m_grade->textoExibido(index)) + 12));
         return t;
     }
 
@@ -101,15 +96,32 @@ void GradeDataset::setColunas(const QList<Coluna> &colunas)
     m_larguraAjustada = false;
     auto *delegado = static_cast<DelegadoGrade *>(itemDelegate());
     delegado->m_somenteLeitura.clear();
-    delegado->m_significados.clear();
+    m_exibicao.clear();
     for (const Coluna &c : colunas) {
         m_modelo->setTitulo(c.campo, c.titulo);
         if (c.somenteLeitura)
             delegado->m_somenteLeitura << c.campo.toUpper();
-        if (!c.significados.isEmpty())
-            delegado->m_significados.insert(c.campo.toUpper(), c.significados);
+        if (!c.significados.isEmpty() || c.formata)
+            m_exibicao.insert(c.campo.toUpper(), c);
     }
     aplicaColunas();
+}
+
+bool GradeDataset::exibicaoPropria(int coluna) const
+{
+    return m_exibicao.contains(campoDaColuna(coluna).toUpper());
+}
+
+QString GradeDataset::textoExibido(const QModelIndex &indice) const
+{
+    const QString texto = indice.data(Qt::DisplayRole).toString();
+    const auto c = m_exibicao.constFind(campoDaColuna(indice.column()).toUpper());
+    if (c == m_exibicao.cend())
+        return texto;
+    const QString valor = indice.data(Qt::EditRole).toString().trimmed();
+    if (!c->significados.isEmpty())
+        return c->significados.value(valor, texto);
+    return c->formata(valor);
 }
 
 void GradeDataset::setCamposSemOrdenacao(const QStringList &campos) { m_semOrdenacao = campos; }

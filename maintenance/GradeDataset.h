@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -31,6 +32,7 @@ public:
         int largura = 0;            // pixels at least; wider when the content needs it (up to LarguraMaxima)
         bool somenteLeitura = true; // a cell the user cannot type into, even with in-place editing on
         QMap<QString, QString> significados = {}; // a coded value shown by its meaning ("1" -> "Ordenador")
+        QString (*formata)(const QString &) = nullptr; // the value as shown (a CPF with its punctuation)
     };
 
     // The widest a column grows to fit its content; a longer text is cut.
@@ -64,6 +66,11 @@ public:
     QString campoOrdem() const { return m_campoOrdem; }
     bool ordemDescendente() const { return m_descendente; }
 
+    // The text a cell shows: its value, by its meaning or formatted where
+    // the column says so.
+    QString textoExibido(const QModelIndex &indice) const;
+    bool exibicaoPropria(int coluna) const;   // a column shown other than its value
+
     // The background the grid paints for a row (0-based), selected or not.
     QColor corLinha(int linha, bool selecionada) const;
 
@@ -83,6 +90,7 @@ protected:
     void currentChanged(const QModelIndex &atual, const QModelIndex &anterior) override;
 
 private:
+    QHash<QString, Coluna> m_exibicao;   // by field name in upper case
     void aplicaColunas();
     bool ordenavel(const QString &campo) const;
 

@@ -6,6 +6,9 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -69,6 +72,39 @@ protected:
     }
 };
 
+// The application's style, plus the focus frame of MarcaFocoVisivel.
+class EstiloFoco : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(ControlElement elemento, const QStyleOption *opcao, QPainter *p,
+                     const QWidget *w) const override
+    {
+        QProxyStyle::drawControl(elemento, opcao, p, w);
+        if ((elemento == CE_CheckBox || elemento == CE_RadioButton) && (opcao->state & State_HasFocus))
+            moldura(p, opcao, opcao->rect.adjusted(0, 0, -1, -1));
+    }
+
+    void drawComplexControl(ComplexControl controle, const QStyleOptionComplex *opcao, QPainter *p,
+                            const QWidget *w) const override
+    {
+        QProxyStyle::drawComplexControl(controle, opcao, p, w);
+        if (controle == CC_ComboBox && (opcao->state & State_HasFocus))
+            moldura(p, opcao, opcao->rect.adjusted(1, 1, -2, -2));
+    }
+
+private:
+    static void moldura(QPainter *p, const QStyleOption *opcao, const QRect &r)
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setPen(QPen(opcao->palette.color(QPalette::Highlight), 2));
+        p->setBrush(Qt::NoBrush);
+        p->drawRect(r);
+        p->restore();
+    }
+};
+
 bool ehEntrada(const QWidget *w)
 {
     return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w)
@@ -88,8 +124,19 @@ void AtivaNavegacaoEntradas(QWidget *form)
     }
 }
 
+void MarcaFocoVisivel()
+{
+    static bool feito = false;
+    if (feito || !qApp)
+        return;
+    feito = true;
+    // A new instance of the same style: the application deletes the one it replaces.
+    QApplication::setStyle(new EstiloFoco(QApplication::style()->name()));
+}
+
 void AtivaEnterNosBotoes()
 {
+    MarcaFocoVisivel();
     static QObject *filtro = nullptr;
     if (filtro || !qApp)
         return;

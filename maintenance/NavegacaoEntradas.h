@@ -12,5 +12,12 @@ void AtivaNavegacaoEntradas(QWidget *form);
 
 // Enter (or the keypad's Enter) on a focused push or tool button presses it,
 // as Space does, in every window of the program. Installed once on the
-// application; later calls do nothing.
+// application; later calls do nothing. It also makes the focus visible on
+// combo, check and radio boxes (MarcaFocoVisivel).
 void AtivaEnterNosBotoes();
+
+// Some styles draw no focus mark on a combo, check or radio box (or only
+// after Tab was pressed): the one who walks a form with Enter cannot see
+// where he is. The application's style gets a frame in the highlight colour
+// around the focused one. Once; later calls do nothing.
+void MarcaFocoVisivel();

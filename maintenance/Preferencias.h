@@ -9,13 +9,14 @@ struct Ambiente;
 
 // What the program remembers per user between runs, in one QSettings file
 // (on Linux ~/.config/tcmpa/tcmpa.ini): the generator's output folder,
-// period and entity, the folder of "Abrir Arquivo", and the size and place
+// period, entity and events, the folder of "Abrir Arquivo", and the size and place
 // of the windows.
 namespace Preferencias {
 
 inline const QString PastaSaida = QStringLiteral("gerador/pasta");
 inline const QString Periodo = QStringLiteral("gerador/periodo");
 inline const QString Entidade = QStringLiteral("gerador/entidade");
+inline const QString Eventos = QStringLiteral("gerador/eventos");   // "9000" or "tce"
 inline const QString PastaArquivo = QStringLiteral("arquivo/pasta");
 
 QVariant le(const QString &chave, const QVariant &padrao = {});

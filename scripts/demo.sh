@@ -26,17 +26,25 @@ FIM
   *) echo "demo.sh: opção desconhecida: $1 (veja $0 --help)" >&2; exit 2 ;;
 esac
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
-"$raiz/scripts/instala-dependencias.sh"
+# Only what the demo needs: scripts/testes.sh installs the rest.
+"$raiz/scripts/instala-dependencias.sh" demo
 # Only the program: the tests and benchmarks are built by scripts/testes.sh.
 "$raiz/scripts/compila.sh" tcmpa
 dados="$raiz/demo-data"
-"$raiz/demo/cria-demo.sh" "${recria[@]}" "$dados"
+DEMO_RECRIA="scripts/demo.sh --recria" "$raiz/demo/cria-demo.sh" "${recria[@]}" "$dados"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$raiz/build/tcmpa" --config "$dados"
 fi
 
 echo "Sem tela gráfica: gerando os arquivos do demo em $dados/saida"
+cat <<FIM
+O demo traz três pendências de propósito (veja demo/README.md): a Câmara sem
+código do TCM, o Fundo sem contador no 3º quadrimestre e o empenho 5 sem
+histórico do TCM. Por isso cada arquivo é gravado e a geração termina com
+"ERRO: Existem Arquivos Gerados com Erro!": o log (log-PERIODO.csv) diz o que
+corrigir e onde. Corrigidas no programa (com tela gráfica), a mensagem some.
+FIM
 mkdir -p "$dados/saida"
 for periodo in 901 401 402 403 999; do
   "$raiz/build/tcmpa" --config "$dados" generate --period "$periodo" --entity 0 \

@@ -1,16 +1,30 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, whatever the build, the demo and the tests need on
-# Debian 12 and is not yet on the machine. Run as root.
+# Installs, with apt-get, whatever Debian 12 lacks for the chosen part:
+#   demo    what building and running the program needs (compiler, Qt, the
+#           Firebird client, engine and tools, a font);
+#   tudo    (default) that and what the tests, the benchmarks and the Windows
+#           syntax check add (poppler for the PDF tests, Google Benchmark,
+#           the MinGW-w64 cross-compiler).
+# Run as root.
 set -euo pipefail
 
-pacotes=(
+pacotes_demo=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n zlib1g-dev
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
+  fonts-dejavu-core
+)
+pacotes_testes=(
   libbenchmark-dev time
-  poppler-utils fonts-dejavu-core
+  poppler-utils
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
 )
+
+case "${1:-tudo}" in
+  demo) pacotes=("${pacotes_demo[@]}") ;;
+  tudo) pacotes=("${pacotes_demo[@]}" "${pacotes_testes[@]}") ;;
+  *) echo "instala-dependencias.sh: parte desconhecida: $1 (use demo ou tudo)" >&2; exit 2 ;;
+esac
 
 faltam=()
 for p in "${pacotes[@]}"; do

@@ -6,6 +6,7 @@
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -21,9 +22,10 @@ QString VersaoExe()
     return QStringLiteral(TCMPA_VERSION);
 }
 
-QString TituloAplicacao()
+void NomeiaAplicacao()
 {
-    return QStringLiteral("TCM/PA (") + VersaoExe() + QLatin1Char(')');
+    QCoreApplication::setApplicationName(QStringLiteral("tcmpa"));
+    QCoreApplication::setApplicationVersion(VersaoExe());
 }
 
 namespace {
@@ -133,13 +135,13 @@ bool PassoExibicao(TDM &dm, ServicoMensagens &msg, DadosCliente &cliente, const 
 
 QString TituloJanelaPrincipal(const QString &pastaPrograma)
 {
+    const QString versao = QStringLiteral(" - Versão: ") + VersaoExe();
     const QFileInfo companheiro(QDir(pastaPrograma).filePath(QStringLiteral("TXGEN81.EXE")));
     if (!companheiro.exists())
-        return {};
+        return QStringLiteral("ZORB 8.0 - MÓDULO TCM/PA") + versao;
     const QDateTime quando = companheiro.lastModified();
     QString data = quando.date().toString(QStringLiteral("dd/MM/yyyy"));
     if (quando.time() != QTime(0, 0))
         data += QLatin1Char(' ') + quando.time().toString(QStringLiteral("HH:mm:ss"));
-    return QStringLiteral("ZORB 8.0 - MÓDULO TCM/PA - Atualizado dia ") + data + QStringLiteral(" - Versão: ")
-        + VersaoExe();
+    return QStringLiteral("ZORB 8.0 - MÓDULO TCM/PA - Atualizado dia ") + data + versao;
 }

@@ -12,8 +12,10 @@ class ServicoMensagens;
 // build time.
 QString VersaoExe();
 
-// "TCM/PA (" + version + ")": the application's title.
-QString TituloAplicacao();
+// Names the program to Qt (settings file, version) without a display name:
+// Qt would append it to the caption of every window and message box, cutting
+// their titles. The version is shown by the main window's caption alone.
+void NomeiaAplicacao();
 
 // Something shown to the user while a long step runs (the wait dialog in the
 // desktop program, nothing in tests). It lives exactly as long as the step.
@@ -42,8 +44,8 @@ void ImportaHistoricos(TDM &dm, const QString &arquivoXml);
 // message has been shown).
 bool PassoExibicao(TDM &dm, ServicoMensagens &msg, DadosCliente &cliente, const FabricaAviso &aviso = {});
 
-// Caption of the main window when the companion "TXGEN81.EXE" lies in the
-// program folder: "ZORB 8.0 - MÓDULO TCM/PA - Atualizado dia " + its
-// modification date and time (the time left out at exactly midnight) +
-// " - Versão: " + version. Empty when the file is not there.
+// Caption of the main window: "ZORB 8.0 - MÓDULO TCM/PA", then, when the
+// companion "TXGEN81.EXE" lies in the program folder, " - Atualizado dia " +
+// its modification date and time (the time left out at exactly midnight),
+// and " - Versão: " + version.
 QString TituloJanelaPrincipal(const QString &pastaPrograma);

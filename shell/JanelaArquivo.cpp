@@ -69,6 +69,8 @@ void JanelaArquivo::montaTela()
     grdLinhas->setSelectionMode(QAbstractItemView::SingleSelection);
     grdLinhas->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdLinhas->verticalHeader()->setVisible(false);
+    // One text line a row: as many lines of the file on screen as fit.
+    grdLinhas->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     grdLinhas->horizontalHeader()->setStretchLastSection(true);
     grdLinhas->setColumnWidth(ModeloLinhasArquivo::ColLinha, 70);
     grdLinhas->setColumnWidth(ModeloLinhasArquivo::ColRegistro, 70);
@@ -81,6 +83,7 @@ void JanelaArquivo::montaTela()
     grdCampos->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdCampos->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdCampos->verticalHeader()->setVisible(false);
+    grdCampos->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     grdCampos->horizontalHeader()->setStretchLastSection(true);
     grdCampos->setColumnWidth(CampoNumero, 40);
     grdCampos->setColumnWidth(CampoNome, 260);
@@ -98,8 +101,11 @@ void JanelaArquivo::montaTela()
     auto *divisor = new QSplitter(Qt::Vertical);
     divisor->addWidget(grdLinhas);
     divisor->addWidget(baixo);
-    divisor->setStretchFactor(0, 1);
+    // The file's lines take two thirds of the height, the chosen line's
+    // fields the rest; the divider moves.
+    divisor->setStretchFactor(0, 2);
     divisor->setStretchFactor(1, 1);
+    divisor->setSizes({2000, 1000});
 
     auto *l = new QVBoxLayout(this);
     l->addWidget(lbArquivo);

@@ -1,4 +1,5 @@
 #include "shell/JanelaGerador.h"
+#include "maintenance/NavegacaoEntradas.h"
 #include "maintenance/Preferencias.h"
 #include "maintenance/Rotulos.h"
 
@@ -37,6 +38,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -81,6 +83,8 @@ JanelaGerador::JanelaGerador(TDM &dm, QWidget *parent)
 void JanelaGerador::lembraEscolhas()
 {
     edtLocal->setText(Preferencias::le(Preferencias::PastaSaida).toString());
+    if (Preferencias::le(Preferencias::Eventos).toString() == QLatin1String("tce"))
+        rbEventoTce->setChecked(true);
     const int periodo = CbMes->findData(Preferencias::le(Preferencias::Periodo));
     if (periodo < 0)
         return;
@@ -98,6 +102,10 @@ void JanelaGerador::guardaEscolhas() const
         Preferencias::grava(Preferencias::Periodo, CbMes->currentData());
     if (cbent->currentIndex() >= 0)
         Preferencias::grava(Preferencias::Entidade, cbent->currentData());
+    // Only the annual balance uses it: kept from the runs that showed it.
+    if (!rgev->isHidden())
+        Preferencias::grava(Preferencias::Eventos,
+                            rbEventoTce->isChecked() ? QStringLiteral("tce") : QStringLiteral("9000"));
 }
 
 JanelaGerador::~JanelaGerador()
@@ -124,6 +132,8 @@ void JanelaGerador::montaTela()
     abas->addTab(abaPendencias, QStringLiteral("Pendências"));
 
     ligaSinais();
+    // Enter moves between the choices as in the forms, and presses a focused button.
+    AtivaNavegacaoEntradas(this);
 }
 
 // --- "Geração de Arquivos": the choices, the files written and the bars
@@ -200,7 +210,7 @@ QLayout *JanelaGerador::montaEscolhas()
 
 QLayout *JanelaGerador::montaBotoes()
 {
-    btConfirmar = new QPushButton(QStringLiteral("Confirmar"));
+    btConfirmar = new QPushButton(QStringLiteral("&Confirmar"));
     btFechar = new QPushButton(TextoFechar);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
@@ -272,7 +282,7 @@ void JanelaGerador::montaAbaLog()
     lbDetalheLog->setTextFormat(Qt::RichText);
     lbDetalheLog->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lbDetalheLog->setMinimumHeight(fontMetrics().lineSpacing() * 3);
-    btImprimir = new QPushButton(QStringLiteral("Imprimir"));
+    btImprimir = new QPushButton(QStringLiteral("&Imprimir"));
     auto *lLog = new QVBoxLayout(abaLog);
     lLog->addWidget(grdLog, 1);
     lLog->addWidget(lbDetalheLog);
@@ -284,7 +294,15 @@ void JanelaGerador::montaAbaLog()
 
 void JanelaGerador::ligaSinais()
 {
-    connect(CbMes, &QComboBox::currentIndexChanged, this, [this] { periodoMudou(); });
+    connect(CbMes, &QComboBox::currentIndexChanged, this, [this] {
+        periodoMudou();
+        // The list and bars of the last run are another period's.
+        if (!emExecucao()) {
+            listaLimpa();
+            ajustaBarra(p1, 0, 0);
+            ajustaBarra(p2, 0, 0);
+        }
+    });
     connect(CbMes, &QComboBox::currentIndexChanged, this, [this] { atualizaPendencias(); });
     connect(cbent, &QComboBox::currentIndexChanged, this, [this] { atualizaPendencias(); });
     connect(abaPendencias, &AbaPendencias::atualizacaoPedida, this, [this] { atualizaPendencias(); });
@@ -344,7 +362,8 @@ void JanelaGerador::arquivoConcluido(const QString &arquivo)
         // The line goes in "N.º Registros": one defect on many lines is one problem in the tab.
         m_gerador->saida().Log(titulo, a.textoSemLinha(),
                        a.gravidade == Gravidade::Aviso
-                           ? QStringLiteral("Confira o CPF no cadastro de Ordenadores/Contadores.")
+                           ? QStringLiteral("Confira o CPF em ") + CaminhoFormulario(FormularioCorrecao::Cargos)
+                                 + QLatin1Char('.')
                            : QStringLiteral("Confira os dados que alimentam o campo e gere o arquivo novamente."),
                        a.linha);
     }
@@ -380,6 +399,8 @@ void JanelaGerador::showEvent(QShowEvent *e)
     if (!m_entidadesCarregadas) {
         m_entidadesCarregadas = true;
         carregaEntidades();
+        // The first input, not the tab bar; once the window is active.
+        QTimer::singleShot(0, CbMes, [c = CbMes] { c->setFocus(Qt::OtherFocusReason); });
     }
 }
 

@@ -79,8 +79,7 @@ TFrmPrincipalPA8::TFrmPrincipalPA8(TDM &dm, ServicoMensagens &msg, QWidget *pare
 {
     AtivaEnterNosBotoes();
     // Creation step: caption, panes. Dates are written dd/mm/yyyy everywhere.
-    const QString titulo = TituloJanelaPrincipal(dm.ambiente().pastaPrograma);
-    setWindowTitle(titulo.isEmpty() ? QStringLiteral("ZORB 8.0 - MÓDULO TCM/PA") : titulo);
+    setWindowTitle(TituloJanelaPrincipal(dm.ambiente().pastaPrograma));
     // Fits a 1024x768 screen; the size and place of the last time win.
     resize(1000, 700);
     Preferencias::lembraGeometria(this, QStringLiteral("principal"));
@@ -195,6 +194,9 @@ void TFrmPrincipalPA8::montaNavegacao(QWidget *coluna)
     auto *menuManual = new QMenu(this);
     menuManual->addAction(QStringLiteral("1 - Licitações"), this, &TFrmPrincipalPA8::abreLicitacoes);
     botaoNavegacao(QStringLiteral("Lanç. Manual"))->setMenu(menuManual);
+    // The menu opens on its first item, so Return picks it.
+    connect(menuManual, &QMenu::aboutToShow, menuManual,
+            [menuManual] { menuManual->setActiveAction(menuManual->actions().value(0)); });
 
     // The maker: logo and two labels, each opening the web site.
     auto *logo = new RotuloLink(QStringLiteral("Quorvane"));
@@ -251,6 +253,9 @@ bool TFrmPrincipalPA8::passoExibicao()
     const bool segue = PassoExibicao(m_dm, m_msg, cliente, [] { return TfrmAguardeVista::exibe(); });
     m_paineis[Exercicio]->setText(QStringLiteral("Ex: ") + cliente.exercicio);
     m_paineis[Cliente]->setText(cliente.nome);
+    // The keyboard starts on the first button of the open group, not on "Sair".
+    if (segue && !m_mdi->currentSubWindow())
+        botaoNavegacao(QStringLiteral("Gerador TXT"))->setFocus(Qt::OtherFocusReason);
     return segue;
 }
 

@@ -98,8 +98,7 @@ int geracaoTerminal(int argc, char **argv, const LinhaDeComando &escolha)
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    QCoreApplication::setApplicationName(QStringLiteral("tcmpa"));
-    QCoreApplication::setApplicationVersion(VersaoExe());
+    NomeiaAplicacao();
     const LinhaDeComando cmd = linhaDeComando();
     return ExecutaGeracaoTerminal(ambienteDe(cmd), cmd.argumentos, gravaLogPdf, sinaisGeracao());
 }
@@ -131,8 +130,7 @@ int desktop(int argc, char **argv)
     if (cmd.modo == LinhaDeComando::Modo::Pendencias)
         return ExecutaPendenciasTerminal(ambienteDe(cmd), cmd.argumentos);
 
-    QCoreApplication::setApplicationName(QStringLiteral("tcmpa"));
-    QCoreApplication::setApplicationVersion(VersaoExe());
+    NomeiaAplicacao();
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     CarregaTraducoesQt(app);
 
@@ -144,8 +142,6 @@ int desktop(int argc, char **argv)
         TFPackage pacotes;
         pacotes.exec();
     }
-
-    QGuiApplication::setApplicationDisplayName(TituloAplicacao());
 
     TFrmPrincipalPA8 janela(dm, mensagens);
     QObject::connect(&janela, &TFrmPrincipalPA8::encerra, &app, [](int codigo) { QCoreApplication::exit(codigo); },

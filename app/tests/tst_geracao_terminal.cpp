@@ -58,7 +58,9 @@ void TstGeracaoTerminal::logCsv()
     e.RESOLVER = resolver;
     e.DATA = QDate(2016, 1, 5);
     e.HORA = QTime(9, 8, 7);
-    QCOMPARE(LogCsv({e}), QByteArray("ARQUIVO;REGISTRO;DESCRICAO;RESOLVER;DATA;HORA\r\n") + linha);
+    // The byte-order mark first: a spreadsheet on Windows reads the accents
+    // as UTF-8 only with it.
+    QCOMPARE(LogCsv({e}), QByteArray("\xEF\xBB\xBF" "ARQUIVO;REGISTRO;DESCRICAO;RESOLVER;DATA;HORA\r\n") + linha);
 }
 
 void TstGeracaoTerminal::init()
@@ -141,11 +143,13 @@ void TstGeracaoTerminal::logGravadoEmCsv()
              3);
     QFile f(log);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    const QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList linhas = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QVERIFY(linhas.size() >= 2);
     QCOMPARE(linhas[0], QStringLiteral("ARQUIVO;REGISTRO;DESCRICAO;RESOLVER;DATA;HORA"));
     QVERIFY2(linhas[1].startsWith(QStringLiteral("000 - Identificação das Informações;1;Codigo do Municipio não "
-                                                 "Encontrado;Módulo TCM/PA > Configurações > Gerais;")),
+                                                 "Encontrado;Informe o código do município no TCM em Parâmetros > Cód.Municipio.;")),
              qPrintable(linhas[1]));
 }
 

@@ -174,6 +174,32 @@ private slots:
         QCOMPARE(b.valor(QStringLiteral("SELECT COUNT(*) FROM CADCLI")), QStringLiteral("1"));
     }
 
+    // Kept, the script names the command that recreates the demo: its own,
+    // or the one its caller gives (scripts/demo.sh names itself).
+    void scriptMantidoNomeiaOComando_data()
+    {
+        QTest::addColumn<QByteArray>("comando");
+        QTest::addColumn<QByteArray>("esperado");
+        QTest::newRow("próprio") << QByteArray() << QByteArray("cria-demo.sh --recria " + m_demo.toUtf8());
+        QTest::newRow("de quem chama") << QByteArray("scripts/demo.sh --recria")
+                                       << QByteArray("dados iniciais: scripts/demo.sh --recria\n");
+    }
+
+    void scriptMantidoNomeiaOComando()
+    {
+        QFETCH(QByteArray, comando);
+        QFETCH(QByteArray, esperado);
+        if (comando.isEmpty())
+            qunsetenv("DEMO_RECRIA");
+        else
+            qputenv("DEMO_RECRIA", comando);
+        QByteArray saida;
+        const int status = rodaScript({m_demo}, &saida);
+        qunsetenv("DEMO_RECRIA");
+        QCOMPARE(status, 0);
+        QVERIFY2(saida.contains(esperado), saida.constData());
+    }
+
     void scriptSemDestinoMostraOUso()
     {
         QByteArray saida;

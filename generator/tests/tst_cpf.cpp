@@ -40,6 +40,24 @@ private slots:
         QFETCH(bool, valido);
         QCOMPARE(::cpfValido(cpf), valido);
     }
+
+    // As a window shows it: eleven digits punctuated, anything else untouched.
+    void cpfPontuado_data()
+    {
+        QTest::addColumn<QString>("cpf");
+        QTest::addColumn<QString>("mostrado");
+        QTest::newRow("onze dígitos") << "52998224725" << "529.982.247-25";
+        QTest::newRow("brancos em volta") << " 11144477735 " << "111.444.777-35";
+        QTest::newRow("já pontuado") << "529.982.247-25" << "529.982.247-25";
+        QTest::newRow("dez dígitos") << "5299822472" << "5299822472";
+        QTest::newRow("vazio") << "" << "";
+        QTest::newRow("dígito não ASCII") << QString::fromUtf8("5299822472٥") << QString::fromUtf8("5299822472٥");
+    }
+    void cpfPontuado()
+    {
+        QFETCH(QString, cpf);
+        QTEST(::cpfPontuado(cpf), "mostrado");
+    }
 };
 
 QTEST_APPLESS_MAIN(TstCpf)

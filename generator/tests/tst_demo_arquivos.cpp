@@ -184,6 +184,71 @@ private slots:
             }
         }
     }
+
+    // The log of the third quadrimester holds the demo's three problems.
+    // Each row says what to fix and where (a path of the real menus), and
+    // "N.º Registros" is the line it is about: the chamber's record 020, a
+    // record-100 line of the fund, commitment 5's record-100 line.
+    void logDoDemo_data()
+    {
+        QTest::addColumn<QString>("descricao");
+        QTest::addColumn<QString>("tipo");        // record type of the line named
+        QTest::addColumn<int>("posicao");         // a field of that line...
+        QTest::addColumn<int>("tamanho");
+        QTest::addColumn<QString>("valor");       // ...and what it holds there
+        QTest::addColumn<QString>("resolver");    // what the hint must say
+        QTest::newRow("entidade sem código") << "Código do TCM para a Unidade Gestora não definido!!!" << "020" << 16
+                                             << 10 << "0000000000"
+                                             << "da entidade 3 em Parâmetros > Entidades";
+        QTest::newRow("fundo sem contador") << "Contador não informado para a entidade: 2!!!" << "100" << 16 << 10
+                                            << "0000001232"
+                                            << "contador à entidade 2 para o período em Parâmetros > Cargos > "
+                                               "Relacionar Ordenador/Contador";
+        QTest::newRow("empenho sem histórico") << "Código do Histórico não pode ser vazio!!!" << "100" << 60 << 5
+                                               << "00000" << " em Parâmetros > Empenho (Alterar, F2";
+    }
+    void logDoDemo()
+    {
+        QFETCH(QString, descricao);
+        QFETCH(QString, tipo);
+        QFETCH(int, posicao);
+        QFETCH(int, tamanho);
+        QFETCH(QString, valor);
+        QFETCH(QString, resolver);
+        const QString saida = m_dir.filePath(QStringLiteral("log403"));
+        const QString csv = QDir(saida).filePath(QStringLiteral("log.csv"));
+        if (!QFile::exists(csv)) {
+            QVERIFY(QDir().mkpath(saida));
+            QByteArray relato;
+            QCOMPARE(rodaPrograma(m_tcmpa, {QStringLiteral("--config"), demo(), QStringLiteral("generate"),
+                                            QStringLiteral("--period"), QStringLiteral("403"),
+                                            QStringLiteral("--entity"), QStringLiteral("0"), QStringLiteral("--out"),
+                                            saida, QStringLiteral("--log"), csv},
+                                  &relato),
+                     3);
+        }
+        const QStringList linhas = leLinhas(QDir(saida).filePath(QStringLiteral("3QUADRIMESTRE.TXT")));
+        QByteArray bytes = leBytes(csv);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QStringList log = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        log.removeFirst();
+        int achadas = 0;
+        for (const QString &linha : log) {
+            const QStringList c = linha.split(QLatin1Char(';'));
+            QCOMPARE(c.size(), 6);
+            QVERIFY2(!c[3].trimmed().isEmpty(), qPrintable(QStringLiteral("sem dica: ") + linha));
+            if (c[2] != descricao)
+                continue;
+            ++achadas;
+            const int n = c[1].toInt();
+            QVERIFY2(n >= 1 && n <= linhas.size(), qPrintable(linha));
+            const QString &alvo = linhas[n - 1];
+            QCOMPARE(trecho(alvo, 1, 3), tipo);
+            QCOMPARE(trecho(alvo, posicao, tamanho), valor);
+            QVERIFY2(c[3].contains(resolver), qPrintable(c[3]));
+        }
+        QVERIFY2(achadas > 0, qPrintable(log.join(QLatin1Char('\n'))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstDemoArquivos)

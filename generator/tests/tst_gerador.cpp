@@ -380,7 +380,11 @@ void TstGerador::execucaoCompleta()
     for (auto r : segundas)
         QCOMPARE(r, ExecucaoGeracao::Resultado::NaoIniciado);
     QCOMPARE(t->msgs.mostradas.size(), 1);
-    QCOMPARE(t->msgs.mostradas[0].texto, QStringLiteral("Arquivos Gerados com Sucesso!"));
+    // The message names the file and its line count, as the command line does.
+    QCOMPARE(t->msgs.mostradas[0].texto,
+             QStringLiteral("Arquivos Gerados com Sucesso!\r\rArquivo gravado: %1 (%2 linhas)")
+                 .arg(QDir::toNativeSeparators(QFileInfo(arquivo).absoluteFilePath()))
+                 .arg(leLinhas(arquivo).size()));
     QCOMPARE(t->msgs.mostradas[0].titulo, QStringLiteral("OK"));
     QCOMPARE(t->msgs.mostradas[0].icone, Icone::Informacao);
 
@@ -419,7 +423,9 @@ void TstGerador::execucaoComProblemas()
     t->banco.executa(QStringLiteral("UPDATE CADCLI SET COD_MUNIC = NULL;\n"));
     QCOMPARE(t->g.Confirmar(opcoes(P401, QStringLiteral("0000 - CONSOLIDADO"))), ExecucaoGeracao::Resultado::ComErros);
     QCOMPARE(t->msgs.mostradas.size(), 1);
-    QCOMPARE(t->msgs.mostradas[0].texto, QStringLiteral("Existem Arquivos Gerados com Erro!"));
+    QVERIFY2(t->msgs.mostradas[0].texto.startsWith(QStringLiteral("Existem Arquivos Gerados com Erro!\r\rArquivo gravado: "))
+                 && t->msgs.mostradas[0].texto.endsWith(QStringLiteral("\rO que corrigir está na aba \"Log de Erros\".")),
+             qPrintable(t->msgs.mostradas[0].texto));
     QCOMPARE(t->msgs.mostradas[0].titulo, QStringLiteral("ERRO"));
     QCOMPARE(t->msgs.mostradas[0].icone, Icone::Erro);
     QVERIFY(!t->g.CdsLog().isEmpty());

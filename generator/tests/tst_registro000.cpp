@@ -111,7 +111,7 @@ void TstRegistro000::municipioAusente()
     QCOMPARE(e.ARQUIVO, QStringLiteral("000 - Identificação das Informações"));
     QCOMPARE(e.REGISTRO, 1);
     QCOMPARE(e.DESCRICAO, QStringLiteral("Codigo do Municipio não Encontrado"));
-    QCOMPARE(e.RESOLVER, QStringLiteral("Módulo TCM/PA > Configurações > Gerais"));
+    QCOMPARE(e.RESOLVER, QStringLiteral("Informe o código do município no TCM em Parâmetros > Cód.Municipio."));
     QCOMPARE(e.DATA, QDate(2016, 1, 5));
     QCOMPARE(t->g.saida().ErrorGeral, 1);
     QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),

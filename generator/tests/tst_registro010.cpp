@@ -146,7 +146,7 @@ void TstRegistro010::dadosAusentes()
     const QString descricao = QStringLiteral("UF do Endereço do Contador/Ordenador não pode ser vazia (Ordenador/Contador: ");
     QCOMPARE(t->g.CdsLog()[0].ARQUIVO, QStringLiteral("Ordenador/Contador"));
     QCOMPARE(t->g.CdsLog()[0].DESCRICAO, descricao + "ANA!!!");
-    QCOMPARE(t->g.CdsLog()[0].RESOLVER, QString());
+    QCOMPARE(t->g.CdsLog()[0].RESOLVER, QStringLiteral("Informe a UF do endereço de ANA em Parâmetros > Cargos."));
     QCOMPARE(t->g.CdsLog()[0].REGISTRO, 2);
     QCOMPARE(t->g.CdsLog()[1].DESCRICAO, descricao + "JOAO SEM DADOS!!!");
     QCOMPARE(t->g.CdsLog()[1].REGISTRO, 3);

@@ -144,7 +144,7 @@ void TstRegistro020::entidadeSemCodigo()
         const EntradaLog &e = t->g.CdsLog()[i];
         QCOMPARE(e.ARQUIVO, Titulo);
         QCOMPARE(e.DESCRICAO, QStringLiteral("Código do TCM para a Unidade Gestora não definido!!!"));
-        QCOMPARE(e.RESOLVER, QStringLiteral("Entre no Módulo TCM/PA > Configurações > Entidades"));
+        QCOMPARE(e.RESOLVER, QStringLiteral("Informe o código do TCM da entidade 2 em Parâmetros > Entidades (Alterar, F2 escolhe o órgão)."));
         QCOMPARE(e.REGISTRO, 6 + i);
         QCOMPARE(linhas[i].mid(15, 10), QStringLiteral("0000000000"));
     }

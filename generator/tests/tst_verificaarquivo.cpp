@@ -351,7 +351,9 @@ void TstVerificaArquivo::csv()
     const QString csv = dir.filePath(QStringLiteral("achados.csv"));
     QByteArray relato;
     QCOMPARE(rodaPrograma(m_tcmpa, {QStringLiteral("check"), copia, QStringLiteral("--csv"), csv}, &relato), 3);
-    const QString texto = QString::fromUtf8(leBytes(csv));
+    const QByteArray bytes = leBytes(csv);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString texto = QString::fromUtf8(bytes.mid(3));
     QVERIFY2(texto.startsWith(QStringLiteral("LINHA;POSICAO;TAMANHO;CAMPO;GRAVIDADE;DESCRICAO\r\n")), qPrintable(texto));
     QVERIFY2(texto.contains(QStringLiteral("\r\n2;14;1;3 - Brancos;DEFEITO;")), qPrintable(texto));
     QCOMPARE(rodaPrograma(m_tcmpa, {QStringLiteral("check"), copia, QStringLiteral("--csv"),

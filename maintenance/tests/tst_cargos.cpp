@@ -90,6 +90,19 @@ private slots:
         banco.reset();
     }
 
+    // The grid shows a CPF as people read it; the input keeps the digits.
+    void cpfPontuadoNaGrade()
+    {
+        GradeDataset *g = form->findChild<GradeDataset *>(QStringLiteral("grdCargos"));
+        QVERIFY(g);
+        QStringList cpfs;
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            cpfs << g->textoExibido(g->model()->index(r, g->colunaDoCampo(QStringLiteral("CPF"))));
+        QVERIFY2(cpfs.contains(QStringLiteral("111.444.777-35")), qPrintable(cpfs.join(QLatin1Char('|'))));
+        g->setCurrentIndex(g->model()->index(cpfs.indexOf(QStringLiteral("111.444.777-35")), 0));
+        QCOMPARE(edt("CPF")->text(), QStringLiteral("11144477735"));
+    }
+
     void verificacoesDoConfirmar_data()
     {
         QTest::addColumn<QString>("cpf");

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -446,6 +447,44 @@ private slots:
         QCOMPARE(c->currentIndex(), 0); // the arrow moved the focus, not the item
         QTest::keyClick(z, Qt::Key_Up);
         QCOMPARE(QApplication::focusWidget(), c);
+    }
+
+    // A combo, check or radio box with the focus looks other than without it,
+    // however the focus came (Enter moves it without any Tab).
+    void focoVisivel_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("lista") << 0;
+        QTest::newRow("caixa de marcar") << 1;
+        QTest::newRow("botão de opção") << 2;
+    }
+    void focoVisivel()
+    {
+        QFETCH(int, tipo);
+        QWidget form;
+        auto *l = new QVBoxLayout(&form);
+        auto *outra = new QLineEdit;
+        QWidget *alvo = nullptr;
+        if (tipo == 0) {
+            auto *c = new QComboBox;
+            c->addItems({QStringLiteral("401 - 1º QUADRIMESTRE")});
+            alvo = c;
+        } else if (tipo == 1) {
+            alvo = new QCheckBox(QStringLiteral("Retificadora"));
+        } else {
+            alvo = new QRadioButton(QStringLiteral("Utilizar Evento 9000"));
+        }
+        l->addWidget(outra);
+        l->addWidget(alvo);
+        AtivaNavegacaoEntradas(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        outra->setFocus();
+        const QImage sem = alvo->grab().toImage();
+        alvo->setFocus();
+        QVERIFY(alvo->hasFocus());
+        const QImage com = alvo->grab().toImage();
+        QVERIFY(sem != com);
     }
 
     // A date typed each way, then Enter: the date is whole and the focus is

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -426,6 +427,34 @@ private slots:
                                                             "código da tabela com F2.")});
         QVERIFY(t.comValor(QStringLiteral("HISTO"), QStringLiteral("12345")).isEmpty());
         QCOMPARE(t.despes().changeCount(), 0);
+    }
+
+    // The hint of F2 and F3 shows only where they work, in edit mode; in
+    // "Pesquisa de Históricos" Enter on a row confirms it, as in the other
+    // lookups.
+    void dicaEEnterNaPesquisa()
+    {
+        Tela t;
+        EXIGE(t);
+        auto *dica = t.form->findChild<QLabel *>(QStringLiteral("lblDicaEdicao"));
+        QVERIFY(dica);
+        QVERIFY(!dica->isVisibleTo(t.form.get()));
+        t.escolhe(3);
+        t.altera();
+        QVERIFY(dica->isVisibleTo(t.form.get()));
+        t.msg.respostas = {Resposta::Nao};
+        quandoModal([](QDialog *d) {
+            auto *g = d->findChild<GradeDataset *>();
+            g->setFocus();
+            g->setCurrentIndex(g->model()->index(0, 0));
+            QTest::keyClick(g, Qt::Key_Down);
+            QTest::keyClick(g, Qt::Key_Return);
+            QVERIFY(!d->isVisible());
+        });
+        t.tecla(Qt::Key_F2);
+        QCOMPARE(t.comValor(QStringLiteral("HISTO"), QStringLiteral("11001")), QStringList({"3"}));
+        QTest::mouseClick(t.form->findChild<QPushButton *>(QStringLiteral("btnFechar")), Qt::LeftButton);
+        QVERIFY(!dica->isVisibleTo(t.form.get()));
     }
 
     // Every pending change goes in one transaction: a row that cannot be

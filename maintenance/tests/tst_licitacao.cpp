@@ -16,6 +16,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -106,6 +109,25 @@ class TstLicitacao : public QObject {
     Q_OBJECT
 
 private slots:
+    // Every button has its Alt letter, and the grid shows the inputs'
+    // captions, not the column names.
+    void teclasEColunas()
+    {
+        Tela t;
+        QVERIFY2(t.ok(), qPrintable(t.erro));
+        for (QPushButton *b : t.form->findChildren<QPushButton *>())
+            QVERIFY2(QRegularExpression(QStringLiteral("&\\w")).match(b->text()).hasMatch(), qPrintable(b->text()));
+        auto *g = t.form->findChild<QTableView *>(QStringLiteral("grdLicitacao"));
+        QVERIFY(g);
+        QStringList titulos;
+        for (int v = 0; v < g->horizontalHeader()->count(); ++v)
+            if (const int c = g->horizontalHeader()->logicalIndex(v); !g->isColumnHidden(c))
+                titulos << g->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titulos, (QStringList{"Código", "Num.Lic.", "Modalidade", "Tipo da Licitação", "Data da Licitação",
+                                        "Objeto", "Tipo de Apuração", "Tipo de Publicação", "Data da Publicação",
+                                        "Vlr.Adjudic."}));
+    }
+
     // What is typed in "Num.Lic." and "Vlr.Adjudic." is what the database
     // keeps, and the form shows it back the same way.
     void mascaraEValor_data()

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -315,6 +316,45 @@ private slots:
                                              "ON C.CODIGO = R.CODIGO")).toString(),
                  QStringLiteral("ANTONIO CONTADOR"));
         QCOMPARE(form->grdRelacoes()->model()->rowCount(), 1);
+    }
+
+    // Each add and delete says what it did and keeps the user where he was:
+    // the new relation is the current row, a delete stays at the row's place;
+    // "Fechar" closes the form.
+    void inclusaoEExclusaoDizemOQueFizeramEMantemALinha()
+    {
+        abreForm();
+        form->grdCargos()->setCurrentIndex(form->grdCargos()->model()->index(1, 0));   // ANTONIO
+        digitaEntidade(QStringLiteral("2"));
+        for (int quadr : {401, 402, 403}) {
+            escolheTipo(quadr);
+            QTest::mouseClick(form->btnIncluir(), Qt::LeftButton);
+            const Dataset &ds = form->grdRelacoes()->dataset();
+            QCOMPARE(ds.asInteger(QStringLiteral("QUADR")), quadr);
+            QCOMPARE(form->grdRelacoes()->currentIndex().row(), ds.recNo());
+            QVERIFY2(form->lblSituacao()->text().startsWith(QStringLiteral("Relacionamento incluído: ANTONIO CONTADOR "
+                                                                           "(CONTADOR), ")),
+                     qPrintable(form->lblSituacao()->text()));
+            QVERIFY2(form->lblSituacao()->text().contains(QStringLiteral("entidade 2 - FUNDO DE SAUDE")),
+                     qPrintable(form->lblSituacao()->text()));
+        }
+        QVERIFY2(msg.mostradas.isEmpty(), qPrintable(msg.textos().join(QLatin1Char('|'))));
+        QCOMPARE(form->grdRelacoes()->model()->rowCount(), 3);
+
+        GradeDataset *g = form->grdRelacoes();
+        g->setCurrentIndex(g->model()->index(1, 0));
+        const QString segunda = g->dataset().asString(QStringLiteral("TIPO")).trimmed();
+        QTest::mouseClick(form->btnExcluir(), Qt::LeftButton);
+        QCOMPARE(relacoes(), 2);
+        QCOMPARE(g->currentIndex().row(), 1);
+        QCOMPARE(g->dataset().recNo(), 1);
+        QVERIFY2(form->lblSituacao()->text().startsWith(QStringLiteral("Relacionamento excluído: ANTONIO CONTADOR")),
+                 qPrintable(form->lblSituacao()->text()));
+        QVERIFY2(form->lblSituacao()->text().contains(segunda), qPrintable(form->lblSituacao()->text()));
+
+        QCOMPARE(form->btnFechar()->text(), QStringLiteral("&Fechar"));
+        QTest::mouseClick(form->btnFechar(), Qt::LeftButton);
+        QVERIFY(!form->isVisible());
     }
 
     // A date typed into an empty input, then emptied again.

@@ -42,7 +42,6 @@ private slots:
         QVERIFY2(criaDemo(pasta.path(), &relato) == 0, relato.constData());
         QVERIFY(QDir(pasta.path()).mkpath(QStringLiteral("saida")));
 
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("TCM/PA"));
         Ambiente amb;
         amb.pastaPrograma = pasta.path();
         MensagensRoteiro msg;   // no boxes over the picture

@@ -4,6 +4,17 @@
 #include "config/Erro.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
+#include "generator/Correcao.h"
+#include "maintenance/FrmCargos.h"
+#include "maintenance/FrmEmpenho.h"
+#include "maintenance/FrmEntidade.h"
+#include "maintenance/FrmLicitacao.h"
+#include "maintenance/FrmLocEmpresa.h"
+#include "maintenance/FrmLocEvento.h"
+#include "maintenance/FrmLocHisto.h"
+#include "maintenance/FrmLocOrgao.h"
+#include "maintenance/FrmMunic.h"
+#include "maintenance/FrmRelaciona.h"
 #include "maintenance/Preferencias.h"
 #include "shell/Inicio.h"
 #include "shell/JanelaGerador.h"
@@ -22,8 +33,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QToolBox>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -147,6 +161,66 @@ private slots:
         QCOMPARE(QDir(pastaDoDialogo([&] { p.escolheArquivo(); })), QDir(saida.path()));
     }
 
+    // The events of the annual balance are remembered as the other choices.
+    void eventosLembrados()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        QTemporaryDir saida;
+        {
+            JanelaGerador j(*a.dm);
+            j.show();
+            QVERIFY(j.rbEvento9000->isChecked());
+            j.CbMes->setCurrentIndex(j.CbMes->findData(QStringLiteral("999")));
+            j.rbEventoTce->setChecked(true);
+            j.edtLocal->setText(saida.path() + QLatin1Char('/'));
+            QSignalSpy fim(&j, &JanelaGerador::geracaoTerminada);
+            j.btConfirmar->click();
+            QCOMPARE(fim.size(), 1);
+        }
+        JanelaGerador j(*a.dm);
+        QVERIFY(j.rbEventoTce->isChecked());
+        QCOMPARE(j.opcoes().eventos, ModoEventos::EventoTce);
+    }
+
+    // Another period empties the progress list and the bars of the last run.
+    void outroPeriodoLimpaOProgresso()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        QTemporaryDir saida;
+        JanelaGerador j(*a.dm);
+        j.show();
+        j.CbMes->setCurrentIndex(j.CbMes->findData(QStringLiteral("401")));
+        j.edtLocal->setText(saida.path() + QLatin1Char('/'));
+        QSignalSpy fim(&j, &JanelaGerador::geracaoTerminada);
+        j.btConfirmar->click();
+        QCOMPARE(fim.size(), 1);
+        QVERIFY(j.lstArqs->topLevelItemCount() > 0);
+        QVERIFY(j.p1->value() > 0);
+        j.CbMes->setCurrentIndex(j.CbMes->findData(QStringLiteral("402")));
+        QCOMPARE(j.lstArqs->topLevelItemCount(), 0);
+        QCOMPARE(j.p1->value(), 0);
+        QCOMPARE(j.p2->value(), 0);
+    }
+
+    // The window opens on its first choice, not on the tab bar, and Enter
+    // walks the choices as in the forms.
+    void tecladoNoGerador()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        JanelaGerador j(*a.dm);
+        j.show();
+        QVERIFY(QTest::qWaitForWindowActive(&j));
+        QTRY_COMPARE(QApplication::focusWidget(), j.CbMes);
+        const QList<QWidget *> ordem{j.ckretifica, j.cbent, j.EdDeclara, j.edtLocal};
+        for (QWidget *proxima : ordem) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(QApplication::focusWidget(), proxima);
+        }
+    }
+
     // On a first start (nothing remembered) "Abrir Arquivo" and the folder
     // button of the generator open on the installation's exercise folder,
     // where its files are, not wherever the program was started from.
@@ -235,7 +309,7 @@ private slots:
         QTest::addColumn<QDateTime>("quando");
         QTest::addColumn<QString>("titulo");
         const QString v = VersaoExe();
-        QTest::newRow("sem TXGEN81.EXE") << false << QDateTime() << QString();
+        QTest::newRow("sem TXGEN81.EXE") << false << QDateTime() << "ZORB 8.0 - MÓDULO TCM/PA - Versão: " + v;
         QTest::newRow("com hora") << true << QDateTime(QDate(2015, 3, 7), QTime(14, 5, 9))
                                   << "ZORB 8.0 - MÓDULO TCM/PA - Atualizado dia 07/03/2015 14:05:09 - Versão: " + v;
         QTest::newRow("meia-noite") << true << QDateTime(QDate(2015, 3, 7), QTime(0, 0))
@@ -261,7 +335,11 @@ private slots:
     {
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(VersaoExe()).hasMatch(),
                  qPrintable(VersaoExe()));
-        QCOMPARE(TituloAplicacao(), QStringLiteral("TCM/PA (") + VersaoExe() + QLatin1Char(')'));
+        // No display name: Qt would append it to every caption, message
+        // boxes' included, and cut them.
+        NomeiaAplicacao();
+        QCOMPARE(QCoreApplication::applicationVersion(), VersaoExe());
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     }
 
     // --- package information
@@ -387,6 +465,91 @@ private slots:
 
     // --- main window
 
+    // The paths the log's hints name lead through buttons that exist: a
+    // group of the navigation column, its button, then the menu item or the
+    // button of the form it opens.
+    void caminhosDasDicasExistem_data()
+    {
+        QTest::addColumn<int>("formulario");
+        for (FormularioCorrecao f : {FormularioCorrecao::Municipio, FormularioCorrecao::Entidades,
+                                     FormularioCorrecao::Relaciona, FormularioCorrecao::Cargos,
+                                     FormularioCorrecao::Licitacoes, FormularioCorrecao::Empenho})
+            QTest::newRow(qPrintable(NomeFormulario(f))) << int(f);
+    }
+    void caminhosDasDicasExistem()
+    {
+        QFETCH(int, formulario);
+        Ambiente3 a;
+        EXIGE_AMBIENTE(a);
+        TFrmPrincipalPA8 p(*a.dm, a.msg);
+        const QStringList passos = PassosFormulario(FormularioCorrecao(formulario));
+        QVERIFY(passos.size() >= 2);
+        QToolBox *grupos = p.barraGrupos();
+        int grupo = -1;
+        for (int i = 0; i < grupos->count(); ++i)
+            if (grupos->itemText(i) == passos[0])
+                grupo = i;
+        QVERIFY2(grupo >= 0, qPrintable(passos[0]));
+        QPushButton *botao = nullptr;
+        for (QPushButton *b : grupos->widget(grupo)->findChildren<QPushButton *>())
+            if (b->text() == passos[1] && !b->isHidden())
+                botao = b;
+        QVERIFY2(botao, qPrintable(passos.join(QStringLiteral(" > "))));
+        if (passos.size() < 3)
+            return;
+        QStringList seguintes;
+        if (QMenu *menu = botao->menu()) {
+            for (QAction *acao : menu->actions())
+                seguintes << acao->text();
+        } else {
+            TFrmCargos cargos(*a.dm, a.msg, &p);
+            for (QPushButton *b : cargos.findChildren<QPushButton *>())
+                seguintes << b->text().remove(QLatin1Char('&'));
+        }
+        QVERIFY2(seguintes.contains(passos[2]), qPrintable(seguintes.join(QLatin1Char('|'))));
+    }
+
+    // Every button with a caption, in every window the user reaches, has its
+    // Alt letter, and no two buttons of a window share one.
+    void letrasAltEmTodosOsBotoes()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        const std::pair<const char *, std::function<QWidget *()>> janelas[] = {
+            {"gerador", [&] { return new JanelaGerador(*a.dm); }},
+            {"município", [&] { return new TFrmMunic(*a.dm, a.msg); }},
+            {"entidades", [&] { return new TFrmEntidade(*a.dm, a.msg); }},
+            {"cargos", [&] { return new TFrmCargos(*a.dm, a.msg); }},
+            {"relaciona", [&] { return new TFrmRelaciona(*a.dm, a.msg); }},
+            {"licitações", [&] { return new TFrmLicitacao(*a.dm, a.msg); }},
+            {"empenho", [&] { return new TFrmEmpenho(*a.dm, a.msg); }},
+            {"históricos", [&] { return new TFrmLocHisto(*a.dm, a.msg); }},
+            {"órgãos", [&] { return new TFrmLocOrgao(*a.dm, a.msg); }},
+            {"entidade", [&] { return new TFrmLocEmpresa(a.dm->Conexao); }},
+            {"evento", [&] { return new TFrmLocEvento(a.dm->ambiente()); }},
+        };
+        QStringList sem;
+        for (const auto &[nome, cria] : janelas) {
+            std::unique_ptr<QWidget> w(cria());
+            QHash<QChar, QString> letras;
+            for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+                if (!qobject_cast<QPushButton *>(b) || b->text().isEmpty())
+                    continue;
+                const qsizetype i = b->text().indexOf(QLatin1Char('&'));
+                if (i < 0 || i + 1 >= b->text().size()) {
+                    sem << QString::fromUtf8(nome) + QStringLiteral(": ") + b->text();
+                    continue;
+                }
+                const QChar letra = b->text().at(i + 1).toLower();
+                if (letras.contains(letra))
+                    sem << QString::fromUtf8(nome) + QStringLiteral(": ") + b->text() + QStringLiteral(" e ")
+                            + letras.value(letra);
+                letras.insert(letra, b->text());
+            }
+        }
+        QVERIFY2(sem.isEmpty(), qPrintable(sem.join(QLatin1Char('|'))));
+    }
+
     void sairPerguntaSemJanelaAberta_data()
     {
         QTest::addColumn<Resposta>("resposta");
@@ -427,6 +590,41 @@ private slots:
         QCOMPARE(fim.size(), encerra && !caixa ? 1 : 0);
         if (encerra && !caixa)
             QCOMPARE(fim.first().first().toInt(), 0);
+    }
+
+    // At start the keyboard is on "Gerador TXT", not on "Sair"; Return on
+    // "Lanç. Manual" opens its menu on its only item and Return again opens it.
+    void tecladoNaJanelaPrincipal()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        TFrmPrincipalPA8 p(*a.dm, a.msg);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QVERIFY(p.passoExibicao());
+        QCOMPARE(p.focusWidget(), p.botaoNavegacao(QStringLiteral("Gerador TXT")));
+        QApplication::setActiveWindow(&p);
+
+        QString aberto;
+        int tentativas = 0;
+        QTimer vigia;
+        QObject::connect(&vigia, &QTimer::timeout, [&] {
+            // The key from a call of its own: the item's form runs its modal
+            // loop inside it, where this timer must still fire.
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                // A menu that Return does not close is closed after a few tries.
+                const Qt::Key tecla = ++tentativas > 5 ? Qt::Key_Escape : Qt::Key_Return;
+                QTimer::singleShot(0, menu, [menu, tecla] { QTest::keyClick(menu, tecla); });
+            } else if (QWidget *modal = QApplication::activeModalWidget()) {
+                aberto = modal->windowTitle();
+                modal->close();
+            }
+        });
+        vigia.start(50);
+        QPushButton *manual = p.botaoNavegacao(QStringLiteral("Lanç. Manual"));
+        manual->setFocus();
+        QTest::keyClick(manual, Qt::Key_Return);
+        QTRY_COMPARE(aberto, QStringLiteral("Lançamento Manual de Licitações"));
     }
 
     // With a generator open, exit closes it; the next exit asks.
@@ -554,8 +752,8 @@ private slots:
         const QStringList textos = a.msg.textos();
         const auto finais = std::count_if(textos.begin(), textos.end(), [](const QString &t) {
             return t.startsWith(QStringLiteral("Erro na Geração dos Arquivos!"))
-                || t == QStringLiteral("Existem Arquivos Gerados com Erro!")
-                || t == QStringLiteral("Arquivos Gerados com Sucesso!");
+                || t.startsWith(QStringLiteral("Existem Arquivos Gerados com Erro!"))
+                || t.startsWith(QStringLiteral("Arquivos Gerados com Sucesso!"));
         });
         QCOMPARE(finais, 1);
         if (cancela)
@@ -630,7 +828,7 @@ private slots:
         j.CbMes->setCurrentIndex(0);
         j.edtLocal->setText(saida.path() + QLatin1Char('/'));
         j.btConfirmar->click();
-        QVERIFY2(a.msg.textos().contains(QStringLiteral("Existem Arquivos Gerados com Erro!")),
+        QVERIFY2(a.msg.textos().join(QLatin1Char('|')).startsWith(QStringLiteral("Existem Arquivos Gerados com Erro!")),
                  qPrintable(a.msg.textos().join(QLatin1Char('|'))));
         QCOMPARE(j.abas->currentWidget(), j.abaLog);
         QVERIFY(j.modeloLog->rowCount() >= 1);

@@ -218,7 +218,8 @@ private slots:
         t.j->edtLocal->setText(saida.path() + QLatin1Char('/'));
         QTest::mouseClick(t.j->btConfirmar, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!t.j->emExecucao(), 60000);
-        QCOMPARE(t.base.msg.textos(), QStringList{QStringLiteral("Existem Arquivos Gerados com Erro!")});
+        QCOMPARE(t.base.msg.textos().size(), 1);
+        QVERIFY(t.base.msg.textos().first().startsWith(QStringLiteral("Existem Arquivos Gerados com Erro!")));
 
         const QVector<EntradaLog> &log = t.j->gerador().CdsLog();
         int linha = -1;

@@ -58,7 +58,32 @@ private slots:
     void arquivoIlegivel();
     void geradorVerificaArquivoNovo_data();
     void geradorVerificaArquivoNovo();
+    void linhasEnchemAJanela();
 };
+
+// On a 1024x768 screen the file's lines fill most of the window, not a
+// strip of eight.
+void TstVisualizador::linhasEnchemAJanela()
+{
+    Ambiente amb;
+    amb.pastaPrograma = m_demo;
+    MensagensRoteiro msg;
+    TDM dm(amb, msg);
+    TFrmPrincipalPA8 janela(dm, msg);
+    janela.resize(1024, 768);
+    janela.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&janela));
+    JanelaArquivo *v = janela.abreArquivo(m_arquivo);
+    QVERIFY(v);
+    QTest::qWait(50);
+    const QTableView *g = v->grdLinhas;
+    QVERIFY(g->model()->rowCount() > 20);
+    int visiveis = 0;
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        if (g->viewport()->rect().contains(g->visualRect(g->model()->index(r, 0))))
+            ++visiveis;
+    QVERIFY2(visiveis >= 14, qPrintable(QString::number(visiveis)));
+}
 
 void TstVisualizador::initTestCase()
 {
@@ -215,8 +240,10 @@ void TstVisualizador::geradorVerificaArquivoNovo()
     for (const EntradaLog &e : j.gerador().CdsLog())
         if (e.ARQUIVO == QStringLiteral("Verificação do Arquivo"))
             verificacao << e;
-    QCOMPARE(t.msgs.textos(), QStringList{achado ? QStringLiteral("Existem Arquivos Gerados com Erro!")
-                                                 : QStringLiteral("Arquivos Gerados com Sucesso!")});
+    QCOMPARE(t.msgs.textos().size(), 1);
+    QVERIFY2(t.msgs.textos().first().startsWith(achado ? QStringLiteral("Existem Arquivos Gerados com Erro!")
+                                                       : QStringLiteral("Arquivos Gerados com Sucesso!")),
+             qPrintable(t.msgs.textos().first()));
     QCOMPARE(verificacao.size(), achado ? 1 : 0);
     if (achado) {
         QCOMPARE(verificacao.first().REGISTRO, 2);
