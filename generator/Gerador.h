@@ -10,6 +10,7 @@
 
 class TDM;
 class TransacaoNativa;
+class VerificacaoGerado;
 struct ControleExecucao;  // cancel request shared with the run's worker thread
 
 // What the user chose in the generator window (or on the command line), as
@@ -68,11 +69,15 @@ private:
     std::optional<DescricaoExecucao> verificaPreCondicoes(const OpcoesGeracao &opcoes);
     void reservaPeriodo();           // start of the run: the period's row of TCMPA_PARAM
     void gravaSequencia();
+    void acompanhaArquivo();         // the written bytes go through the file's checker
+    void verificaArquivo();          // what it found, logged before the file is put in place
     ObservadorGeracao &m_obs;
     SaidaGeracao m_saida;
     std::optional<DescricaoExecucao> m_descricao;
     std::unique_ptr<TransacaoNativa> m_reserva;   // held from reservaPeriodo() to the end of the run
     bool m_emExecucao = false;
+    std::unique_ptr<VerificacaoGerado> m_verificacao;
+    int m_defeitosArquivo = 0;      // what verificaArquivo() found in the last run
     std::shared_ptr<ControleExecucao> m_controle;   // the run on its worker thread
 };
 
