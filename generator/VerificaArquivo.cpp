@@ -235,7 +235,7 @@ struct VerificaArquivo::Estado {
     std::map<QString, Soma> somas;  // "tipo|campo|lado", the field number zero-padded
     QMap<QString, TotalValor> chaves;
     // The sum of each (record, field, side) met so far, found without its key.
-    QHash<quint64, Soma *> somaPorCampo;
+    QHash<std::pair<const CampoRegistro *, char16_t>, Soma *> somaPorCampo;
 
     void acha(Gravidade g, int posicao, int tamanho, const QString &campo, const QString &descricao)
     {
@@ -489,22 +489,25 @@ void VerificaArquivo::Estado::totaliza(QStringView l, const LayoutRegistro &reg)
         if (papel == Papel::Lado)
             lado = LayoutRegistro::corta(l, c).trimmed();
     });
-    const quint64 ladoChave = lado.size() == 1 ? lado[0].unicode() : (lado.isEmpty() ? 0 : 0xFFFF);
+    // A side of one character (or none) finds its sum at once; another one
+    // (a defect reported elsewhere) goes by its key.
+    const bool ladoSimples = lado.size() <= 1;
+    const char16_t ladoChave = lado.isEmpty() ? 0 : lado[0].unicode();
     for (const CampoRegistro &c : reg.campos()) {
         if (!c.valor())
             continue;
         const QStringView v = LayoutRegistro::corta(l, c);
         if (!LayoutRegistro::conforme(c, v))
             continue;
-        const quint64 rapida = quint64(reinterpret_cast<quintptr>(&c)) << 16 | ladoChave;
-        Soma *soma = ladoChave != 0xFFFF ? somaPorCampo.value(rapida) : nullptr;
+        const std::pair<const CampoRegistro *, char16_t> rapida{&c, ladoChave};
+        Soma *soma = ladoSimples ? somaPorCampo.value(rapida) : nullptr;
         if (!soma) {
             const QString chave =
                 QStringLiteral("%1|%2|%3").arg(reg.tipo()).arg(c.numero, 3, 10, QLatin1Char('0')).arg(lado);
             if (!chaves.contains(chave))
                 chaves.insert(chave, TotalValor{reg.tipo(), c.rotulo(), lado.toString(), 0, {}});
             soma = &somas[chave];
-            if (ladoChave != 0xFFFF)
+            if (ladoSimples)
                 somaPorCampo.insert(rapida, soma);
         }
         soma->soma(v);
