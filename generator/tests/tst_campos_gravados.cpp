@@ -12,6 +12,7 @@
 #include "generator/VerificacaoGerado.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 using namespace apoio100;
@@ -69,6 +70,7 @@ private slots:
     void controlesNo020();
     void controlesNo100_data();
     void controlesNo100();
+    void controlesNumaExecucao();
     void foraDoWindows1252();
     void cortesLogados();
     void corteNaEscritaEmDoisFios();
@@ -177,6 +179,43 @@ void TstCamposGravados::controlesNo100()
         QCOMPARE(campo(linhas[0], numero), esperado);
     }
     QVERIFY(t.logs().isEmpty());
+}
+
+// A whole run over journal entries whose descriptions hold every control
+// character: 1200-character lines, and nothing for the run's own check.
+void TstCamposGravados::controlesNumaExecucao()
+{
+    QString sql = QStringLiteral("UPDATE CADCLI SET MEXER = '2015', EMPRESA = 1, COD_MUNIC = 123;\n"
+                                 "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO) VALUES (1, 'PREFEITURA', 2);\n");
+    int n = 0;
+    for (const Controle &c : kControles) {
+        ++n;
+        for (const char *conta : {"'111', %2, 0", "'222', 0, %2"})
+            sql += QStringLiteral("INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, EVENTO, GRUPO, CONTA, DEBIT, CREDI, "
+                                  "IE, DISCRI) VALUES (%1, 1, '10.06.2015', '001', '1', ")
+                       .arg(n)
+                + QString::fromLatin1(conta).arg(n * 10) + QStringLiteral(", 0, %1);\n").arg(comControle(c.sql));
+    }
+    GeradorTeste t(2015, sql);
+    QVERIFY2(t.ok(), qPrintable(t.erro()));
+    QVERIFY(t.g.Confirmar(t.opcoes(P402, Prefeitura)) != ExecucaoGeracao::Resultado::Falhou);
+    const QStringList linhas = leLinhas(t.saida.filePath(QStringLiteral("2QUADRIMESTRE.TXT")));
+    int registros100 = 0;
+    int complementos = 0;
+    for (const QString &l : linhas) {
+        QCOMPARE(l.size(), 1200);
+        QVERIFY(std::none_of(l.cbegin(), l.cend(), [](QChar c) { return c.unicode() < 0x20; }));
+        if (!l.startsWith(QLatin1String("100")))
+            continue;
+        ++registros100;
+        complementos += campo(l, 12).trimmed().startsWith(QLatin1Char('A'));
+    }
+    QCOMPARE(registros100, 2 * n);
+    QCOMPARE(complementos, 2 * n);   // the descriptions reached the line
+    // The signatories' CPFs are missing here (warnings); no defect.
+    for (const EntradaLog &e : t.g.CdsLog())
+        QVERIFY2(e.ARQUIVO != TituloVerificacaoArquivo() || e.DESCRICAO.startsWith(QLatin1String("Aviso - ")),
+                 qPrintable(e.DESCRICAO));
 }
 
 // A character Windows-1252 lacks is written as "?", one log row for each
