@@ -162,6 +162,8 @@ void ArquivoSaida::grava(const QByteArray &bytes)
         falha(QStringLiteral("Erro ao gravar o arquivo "), m_arquivo.motivo());
     m_soma = somaCrc(m_soma, bytes.constData(), bytes.size());
     m_tamanho += bytes.size();
+    if (m_acompanha)
+        m_acompanha(bytes);
 }
 
 void ArquivoSaida::descarrega()

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <functional>
 
 // The period file being written: one byte per character (Windows-1252;
 // a character the code page cannot hold becomes "?"), every line ended by
@@ -41,6 +42,9 @@ public:
     void descarrega();                        // writes the buffer out; raises ErroArquivo
     void conclui();                           // puts the file in place; raises ErroArquivo
     void descarta();                          // drops the temporary file
+    // Called with the bytes of every write, whole lines in the file's order,
+    // once they are in the file (the run's own check reads them there).
+    void acompanha(std::function<void(const QByteArray &)> f) { m_acompanha = std::move(f); }
 
     void prepara();                           // on the disk, the previous one aside; raises ErroArquivo
     void instala();                           // in place (prepares first if needed); raises ErroArquivo
@@ -93,6 +97,7 @@ private:
     qint64 m_linhas = 0;
     qint64 m_tamanho = 0;                     // bytes written
     quint32 m_soma = 0;                       // CRC-32 of those bytes
+    std::function<void(const QByteArray &)> m_acompanha;
 };
 
 // What a run says of a file it has put in place: "Arquivo gravado: PATH (N

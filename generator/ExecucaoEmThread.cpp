@@ -195,6 +195,7 @@ void ExecucaoGeracao::executaEmThread()
     // What the worker hands back.
     std::exception_ptr falha;
     EstadoSaida estado;
+    int defeitosArquivo = 0;
     QStringList mensagens;
 
     QThread *thread = QThread::create([&] {
@@ -233,6 +234,7 @@ void ExecucaoGeracao::executaEmThread()
                 falha = std::current_exception();
             }
             estado = w.m_saida.estado();
+            defeitosArquivo = w.m_defeitosArquivo;
             w.m_saida.DescartaArquivo();
             // Before the worker ends, side by side, and never waiting without
             // end on a server that dropped them.
@@ -258,6 +260,7 @@ void ExecucaoGeracao::executaEmThread()
     delete thread;
 
     m_saida.recebeEstado(estado);
+    m_defeitosArquivo = defeitosArquivo;
     if (falha && controle->cancelar) {
         m_saida.cancela();
         m_saida.verificaCancelamento();   // the cancel, not the statement it cut short, is the failure

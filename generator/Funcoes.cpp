@@ -134,7 +134,7 @@ void formataData(QString &destino, QStringView valor)
 // Money: read as a fixed-point number with four decimals, written "#0.00"
 // (halves to the even cent, on the exact value), cut to the width, then
 // separators and sign dropped and zeros put in front.
-void formataValor(QString &destino, QStringView valor, int tamanho)
+void formataValor(QString &destino, QStringView valor, int tamanho, CorteCampo *corte)
 {
     QStringView t = semBrancos(valor);
     bool negativo = false;
@@ -198,33 +198,43 @@ void formataValor(QString &destino, QStringView valor, int tamanho)
     texto[n++] = inverso[1];
     texto[n++] = inverso[0];
 
+    if (corte) {
+        corte->sinal = negativo && !centavos.zero();
+        corte->digitos = n > tamanho;
+    }
     if (tamanho <= 0)
         return;
-    const int corte = std::min(n, tamanho);
+    const int usados = std::min(n, tamanho);
     int uteis = 0;
-    for (int j = 0; j < corte; ++j)
+    for (int j = 0; j < usados; ++j)
         if (texto[j] != u'-' && texto[j] != u'.' && texto[j] != u',')
             ++uteis;
     QChar *p = abre(destino, tamanho);
     int k = 0;
     for (; k < tamanho - uteis; ++k)
         p[k] = u'0';
-    for (int j = 0; j < corte; ++j)
+    for (int j = 0; j < usados; ++j)
         if (texto[j] != u'-' && texto[j] != u'.' && texto[j] != u',')
             p[k++] = QChar(texto[j]);
 }
 
+// A control character (below 0x20, and DEL) would break the line or hide in
+// it: each becomes one blank, so the field keeps its width and its place.
 void formataTexto(QString &destino, QStringView valor, int tamanho)
 {
     if (tamanho <= 0)
         return;
     const qsizetype usa = std::min<qsizetype>(valor.size(), tamanho);
     QChar *p = abre(destino, tamanho);
-    std::copy_n(valor.data(), usa, p);
+    const QChar *o = valor.data();
+    for (qsizetype i = 0; i < usa; ++i) {
+        const char16_t u = o[i].unicode();
+        p[i] = u < 0x20 || u == 0x7F ? QChar(u' ') : o[i];
+    }
     poeBrancos(p + usa, tamanho - usa);
 }
 
-void formataInteiro(QString &destino, QStringView valor, int tamanho)
+void formataInteiro(QString &destino, QStringView valor, int tamanho, CorteCampo *corte)
 {
     if (tamanho <= 0)
         return;
@@ -232,6 +242,12 @@ void formataInteiro(QString &destino, QStringView valor, int tamanho)
     for (QChar c : valor)
         if (ehDigito(c) && ++digitos == tamanho)
             break;
+    if (corte && digitos == tamanho) {
+        int todos = 0;
+        for (QChar c : valor)
+            todos += ehDigito(c);
+        corte->digitos = todos > tamanho;
+    }
     QChar *p = abre(destino, tamanho);
     int k = 0;
     for (; k < tamanho - digitos; ++k)
@@ -246,7 +262,7 @@ void formataInteiro(QString &destino, QStringView valor, int tamanho)
 
 } // namespace
 
-void FormataCampo(QString &destino, QChar tipo, QStringView valor, int tamanho)
+void FormataCampo(QString &destino, QChar tipo, QStringView valor, int tamanho, CorteCampo *corte)
 {
     char16_t t = tipo.unicode();
     if (t >= u'a' && t <= u'z')
@@ -258,19 +274,24 @@ void FormataCampo(QString &destino, QChar tipo, QStringView valor, int tamanho)
         formataData(destino, valor);
         break;
     case u'V':
-        formataValor(destino, valor, tamanho);
+        formataValor(destino, valor, tamanho, corte);
         break;
     case u'S':
         formataTexto(destino, valor, tamanho);
         break;
     case u'I':
-        formataInteiro(destino, valor, tamanho);
+        formataInteiro(destino, valor, tamanho, corte);
         break;
     default:
         // No other type is ever asked for; the value goes through unchanged.
         destino.append(valor);
         break;
     }
+}
+
+void FormataCampo(QString &destino, QChar tipo, QStringView valor, int tamanho)
+{
+    FormataCampo(destino, tipo, valor, tamanho, nullptr);
 }
 
 QString FormataCampo(QChar tipo, QStringView valor, int tamanho)

@@ -13,12 +13,14 @@
 #include "generator/ArquivoSaida.h"
 #include "generator/ControleExecucao.h"
 #include "generator/GeracaoPendente.h"
+#include "generator/LimiteSequencia.h"
 #include "generator/Pendencias.h"
 #include "generator/MotorRegistro100.h"
 #include "generator/Periodos.h"
 #include "generator/Reconciliacao.h"
 #include "generator/Registros.h"
 #include "generator/VerificaBase.h"
+#include "generator/VerificacaoGerado.h"
 #include "platform/EncerramentoAbrupto.h"
 
 #include <QDir>
@@ -159,16 +161,20 @@ void ExecucaoGeracao::executa()
     const ComandoSql assinantes = SqlAssinantesPeriodo(codigo);
     dm.consulta(dm.CdsRet, assinantes.texto, assinantes.valores);
 
-    // The accounting sequence goes on from the previous period's last line.
+    // The accounting sequence goes on from the previous period's last line,
+    // counted in 64 bits up to what the file and the database hold.
     m_saida.SequenciaContabil = 0;
+    m_saida.LimiteSequenciaContabil = LimiteSequenciaContabil(dm);
     if (!d.periodo().anterior.isEmpty()) {
         dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM TCMPA_PARAM WHERE QUAD = ? AND UG = ?"),
                     {d.periodo().anterior, d.entidade()});
         if (dm.CdsAux.recordCount() > 0 && !dm.CdsAux.isNull(QStringLiteral("SEQUENCIA")))
-            m_saida.SequenciaContabil = int(dm.CdsAux.asInteger(QStringLiteral("SEQUENCIA")));
+            m_saida.SequenciaContabil = dm.CdsAux.asInteger(QStringLiteral("SEQUENCIA"));
+        ExigeSequenciaAnterior(m_saida.SequenciaContabil, m_saida.LimiteSequenciaContabil, d.periodo().anterior);
     }
 
     m_saida.AbreArquivo(d.arquivo());
+    acompanhaArquivo();
     Registro_000(d, dm, m_saida);
     passaPor("durante-a-gravacao");
     Registro_010(d, dm, m_saida);
@@ -179,9 +185,10 @@ void ExecucaoGeracao::executa()
         ReconciliaDiario(d, dm, m_saida, registro100);   // every journal leg reached a line, or is logged
     }
     Registro_999(m_saida);
+    m_saida.arquivo().descarrega();
+    verificaArquivo();
     leitura.fim();
     m_saida.verificaCancelamento();
-    m_saida.arquivo().descarrega();
     // The reading is over: the snapshot ends, and the sequence goes in a
     // short write transaction of its own.
     dm.Conexao.commit();
@@ -203,6 +210,22 @@ void ExecucaoGeracao::avisaGravacaoForcada()
                       .arg(dm.Conexao.banco),
                   QStringLiteral("Peça ao responsável pelo servidor que ligue a gravação forçada do banco "
                                  "(gfix -write sync)."));
+}
+
+// Every byte written to the file goes through the checker of `tcmpa check`
+// as it is written; before the file is put in place, what it found is
+// logged, and the run ends "com Erro".
+void ExecucaoGeracao::acompanhaArquivo()
+{
+    m_verificacao = std::make_unique<VerificacaoGerado>();
+    m_saida.arquivo().acompanha([v = m_verificacao.get()](const QByteArray &bytes) { v->recebe(bytes); });
+}
+
+void ExecucaoGeracao::verificaArquivo()
+{
+    m_saida.arquivo().acompanha({});
+    m_defeitosArquivo = m_verificacao->conclui(m_saida);
+    m_verificacao.reset();
 }
 
 // Takes the row of the period and entity in TCMPA_PARAM for the whole run, in
@@ -309,6 +332,7 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
 
     ServicoMensagens &msg = dm.mensagens();
     m_saida.reinicia();
+    m_defeitosArquivo = 0;
     m_obs.listaLimpa();
 
     try {
@@ -390,9 +414,15 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
         ? QStringLiteral("\r\r") + LinhaArquivoGravado(descricao().arquivo())
         : QString();
     if (m_saida.ErrorGeral == 1) {
-        msg.mostra(QStringLiteral("Existem Arquivos Gerados com Erro!") + arquivo
-                       + (m_nomeiaArquivo ? QStringLiteral("\rO que corrigir está na aba \"Log de Erros\".") : QString()),
-                   QStringLiteral("ERRO"), Icone::Erro);
+        QString resumo = QStringLiteral("Existem Arquivos Gerados com Erro!") + arquivo;
+        if (m_defeitosArquivo > 0)
+            resumo += QStringLiteral("\r\rA verificação do arquivo gravado encontrou %1 defeito(s) que o TCM/PA "
+                                     "recusaria: veja \"%2\" no log.")
+                          .arg(m_defeitosArquivo)
+                          .arg(TituloVerificacaoArquivo());
+        if (m_nomeiaArquivo)
+            resumo += QStringLiteral("\rO que corrigir está na aba \"Log de Erros\".");
+        msg.mostra(resumo, QStringLiteral("ERRO"), Icone::Erro);
         return Resultado::ComErros;
     }
     msg.mostra(QStringLiteral("Arquivos Gerados com Sucesso!") + arquivo, QStringLiteral("OK"), Icone::Informacao);

@@ -11,6 +11,7 @@
 
 class TDM;
 class TransacaoBanco;
+class VerificacaoGerado;
 struct ControleExecucao;  // cancel request shared with the run's worker thread
 
 // What the user chose in the generator window (or on the command line), as
@@ -79,12 +80,16 @@ private:
     void reservaPeriodo();           // start of the run: the period's row of TCMPA_PARAM
     void avisaGravacaoForcada();     // one warning in the log when commits do not reach the disk at once
     void gravaSequencia();
+    void acompanhaArquivo();         // the written bytes go through the file's checker
+    void verificaArquivo();          // what it found, logged before the file is put in place
     ObservadorGeracao &m_obs;
     SaidaGeracao m_saida;
     std::optional<DescricaoExecucao> m_descricao;
     std::unique_ptr<TransacaoBanco> m_reserva;   // held from reservaPeriodo() to the end of the run
     bool m_emExecucao = false;
     bool m_nomeiaArquivo = true;
+    std::unique_ptr<VerificacaoGerado> m_verificacao;
+    int m_defeitosArquivo = 0;      // what verificaArquivo() found in the last run
     std::shared_ptr<ControleExecucao> m_controle;   // the run on its worker thread
 };
 

@@ -64,16 +64,14 @@ int ordemValor(int numero)
 
 } // namespace Layout100
 
-QString Linha100::monta(int sequencia, int sequenciaContabil)
-{
-    QString s;
-    monta(s, sequencia, sequenciaContabil);
-    return s;
-}
-
-void Linha100::monta(QString &destino, int sequencia, int sequenciaContabil)
+void Linha100::numera(int sequencia, qint64 sequenciaContabil)
 {
     valor(2, QString::number(sequencia));
     valor(6, QString::number(sequenciaContabil));
-    LinhaRegistro::monta(destino);
+}
+
+QString Linha100::monta(int sequencia, qint64 sequenciaContabil)
+{
+    numera(sequencia, sequenciaContabil);
+    return LinhaRegistro::monta();
 }

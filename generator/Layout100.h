@@ -50,11 +50,13 @@ inline void formata(QString &destino, const CampoRegistro &c, QStringView valor)
 //   Linha100 l;
 //   l.valor(4, esfera); l.valor(7, data); l.valor(13, valorTexto);   // formatted by the layout
 //   l.formatado(21, projeto + numero);                              // already in final form
-//   saida.grava(l.monta(sequencia, sequenciaContabil));
+//   l.numera(sequencia, sequenciaContabil);
+//   saida.Grava(l);
 class Linha100 : public LinhaRegistro {
 public:
     Linha100() : LinhaRegistro(LayoutRegistro::r100()) {}
-    // The 1200-character line; fields 2 and 6 from the counters.
-    QString monta(int sequencia, int sequenciaContabil);
-    void monta(QString &destino, int sequencia, int sequenciaContabil);
+    // Fields 2 and 6 from the counters.
+    void numera(int sequencia, qint64 sequenciaContabil);
+    // The 1200-character line numbered by the counters.
+    QString monta(int sequencia, qint64 sequenciaContabil);
 };

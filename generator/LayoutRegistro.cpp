@@ -76,23 +76,59 @@ QStringView LayoutRegistro::corta(QStringView linha, const CampoRegistro &c)
     return linha.mid(c.inicio - 1, c.tamanho);
 }
 
-bool LayoutRegistro::conforme(const CampoRegistro &c, QStringView texto)
+namespace {
+
+// Whether `texto` is the fixed text blank-padded to its width. Every fixed
+// text of the layouts is ASCII: compared in place, without a string of its own.
+bool ehTextoFixo(const CampoRegistro &c, QStringView texto)
 {
-    if (texto.size() != c.tamanho)
-        return false;
-    if (c.ehFixo()) {
+    const qsizetype n = qsizetype(std::strlen(c.fixo));
+    if (!std::all_of(c.fixo, c.fixo + n, [](char b) { return static_cast<unsigned char>(b) < 0x80; })) {
         QString esperado;
         copiaAjustado(esperado, QString::fromUtf8(c.fixo), c.tamanho);
         return texto == esperado;
     }
+    const qsizetype usa = std::min<qsizetype>(n, c.tamanho);
+    for (qsizetype i = 0; i < usa; ++i)
+        if (texto[i].unicode() != char16_t(static_cast<unsigned char>(c.fixo[i])))
+            return false;
+    for (qsizetype i = usa; i < texto.size(); ++i)
+        if (texto[i].unicode() != u' ')
+            return false;
+    return true;
+}
+
+// ddmmyyyy of a real day (the checker reads millions of them).
+bool dataValida(QStringView t)
+{
+    const auto n = [&t](int i, int k) {
+        int v = 0;
+        for (int j = i; j < i + k; ++j)
+            v = v * 10 + (t[j].unicode() - u'0');
+        return v;
+    };
+    const int dia = n(0, 2), mes = n(2, 2), ano = n(4, 4);
+    if (ano < 1 || mes < 1 || mes > 12 || dia < 1)
+        return false;
+    static const int diasMes[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bissexto = (ano % 4 == 0 && ano % 100 != 0) || ano % 400 == 0;
+    return dia <= diasMes[mes - 1] + (mes == 2 && bissexto ? 1 : 0);
+}
+
+} // namespace
+
+bool LayoutRegistro::conforme(const CampoRegistro &c, QStringView texto)
+{
+    if (texto.size() != c.tamanho)
+        return false;
+    if (c.ehFixo())
+        return ehTextoFixo(c, texto);
     switch (c.formato) {
     case 'I':
     case 'V':
         return soDigitos(texto);
     case 'D':
-        return soDigitos(texto)
-            && (texto == QLatin1String("00000000")
-                || QDate::fromString(texto.toString(), QStringLiteral("ddMMyyyy")).isValid());
+        return texto.size() == 8 && soDigitos(texto) && (texto == QLatin1String("00000000") || dataValida(texto));
     default:
         return true;
     }
@@ -148,7 +184,8 @@ QStringList LayoutRegistro::problemas() const
 // ============================================================================
 
 LinhaRegistro::LinhaRegistro(const LayoutRegistro &layout)
-    : m_layout(layout), m_valores(layout.campos().size()), m_pronto(layout.campos().size(), false)
+    : m_layout(layout), m_valores(layout.campos().size()), m_pronto(layout.campos().size(), false),
+      m_sinalNoLado(layout.campos().size(), false)
 {
 }
 
@@ -157,6 +194,13 @@ void LinhaRegistro::limpa()
     for (auto &v : m_valores)
         v.clear();
     std::fill(m_pronto.begin(), m_pronto.end(), false);
+    std::fill(m_sinalNoLado.begin(), m_sinalNoLado.end(), false);
+}
+
+void LinhaRegistro::sinalNoLado(int numero)
+{
+    m_layout.campo(numero);
+    m_sinalNoLado[size_t(m_layout.indice(numero))] = true;
 }
 
 void LinhaRegistro::valor(int numero, const QString &v)
@@ -186,11 +230,19 @@ void LinhaRegistro::monta(QString &destino) const
 {
     destino.resize(0);
     destino.reserve(LayoutRegistro::TamanhoLinha);
+    m_alteracoes.clear();
     const auto campos = m_layout.campos();
     for (size_t i = 0; i < campos.size(); ++i) {
-        if (m_pronto[i] && !campos[i].ehFixo())
-            copiaAjustado(destino, m_valores[i], campos[i].tamanho);
-        else
-            LayoutRegistro::formata(destino, campos[i], m_valores[i]);
+        const CampoRegistro &c = campos[i];
+        if (c.ehFixo()) {
+            LayoutRegistro::formata(destino, c, {});
+        } else if (m_pronto[i]) {
+            copiaAjustado(destino, m_valores[i], c.tamanho);
+        } else {
+            const qsizetype antes = destino.size();
+            CorteCampo corte;
+            FormataCampo(destino, QChar::fromLatin1(c.formato), m_valores[i], c.tamanho, &corte);
+            ConfereCampo(m_alteracoes, c, m_valores[i], QStringView(destino).mid(antes), corte, m_sinalNoLado[i]);
+        }
     }
 }

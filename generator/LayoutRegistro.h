@@ -26,6 +26,8 @@
 // 'V' an amount in cents zero-padded, 'S' text blank-padded on the right,
 // 'D' a date ddmmyyyy ("00000000" when empty).
 
+#include "generator/AlteracaoCampo.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -102,14 +104,21 @@ public:
     void valor(int numero, const QString &v);
     // Text already in final form: cut or blank-padded to the width.
     void formatado(int numero, const QString &v);
+    // The sign of the amount in field `numero` is carried by the line's side
+    // (a negative went to the other side): dropping it is no loss.
+    void sinalNoLado(int numero);
     void limpa();
 
     QString monta() const;
     void monta(QString &destino) const;
     const LayoutRegistro &layout() const { return m_layout; }
+    // What the fields' rules changed in the values of the last line built.
+    const AlteracoesLinha &alteracoes() const { return m_alteracoes; }
 
 private:
     const LayoutRegistro &m_layout;
     std::vector<QString> m_valores;
     std::vector<bool> m_pronto;
+    std::vector<bool> m_sinalNoLado;
+    mutable AlteracoesLinha m_alteracoes;
 };

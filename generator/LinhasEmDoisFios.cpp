@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-LinhasEmDoisFios::LinhasEmDoisFios(const TabelaTemp &t, qsizetype total, int sequencia, int sequenciaContabil)
+LinhasEmDoisFios::LinhasEmDoisFios(const TabelaTemp &t, qsizetype total, int sequencia, qint64 sequenciaContabil)
     : m_t(t), m_total(total), m_seq(sequencia), m_seqContabil(sequenciaContabil),
       m_prontos(size_t((total + LinhasPorPedaco - 1) / LinhasPorPedaco)), m_leituraAjudante(t.novaLeitura())
 {
@@ -49,7 +49,7 @@ void LinhasEmDoisFios::constroi(qsizetype k, TabelaTemp::Leitura *leitura, Pedac
     try {
         p.bytes.reserve((fim - inicio) * (Layout100::TamanhoLinha + 2));
         for (qsizetype i = inicio; i < fim; ++i) {
-            m_t.monta(i, linha, m_seq + int(i) + 1, m_seqContabil + int(i) + 1, leitura);
+            m_t.monta(i, linha, m_seq + int(i) + 1, m_seqContabil + i + 1, leitura);
             ArquivoSaida::codificaLinha(p.bytes, linha);
             ++p.linhas;
         }

@@ -29,7 +29,7 @@ public:
 
     // The first `total` visible lines of `t`, numbered after `sequencia` and
     // `sequenciaContabil`; `t` must not change meanwhile.
-    LinhasEmDoisFios(const TabelaTemp &t, qsizetype total, int sequencia, int sequenciaContabil);
+    LinhasEmDoisFios(const TabelaTemp &t, qsizetype total, int sequencia, qint64 sequenciaContabil);
     // Stops the helper and waits for it.
     ~LinhasEmDoisFios();
     LinhasEmDoisFios(const LinhasEmDoisFios &) = delete;
@@ -48,7 +48,8 @@ private:
 
     const TabelaTemp &m_t;
     const qsizetype m_total;
-    const int m_seq, m_seqContabil;
+    const int m_seq;
+    const qint64 m_seqContabil;
     std::vector<std::optional<Pedaco>> m_prontos;
     std::shared_ptr<TabelaTemp::Leitura> m_leituraAjudante;
     std::mutex m_mutex;

@@ -162,6 +162,7 @@ void MotorRegistro100::LOA_Inicial()
     dm.consulta(dm.CdsGeral, receita.texto, receita.valores);
 
     const int total = dm.CdsGeral.recordCount() + dm.CdsAux2.recordCount();
+    saida.exigeSequenciaContabil(total);
     saida.zeraP2(total);
 
     Linha100 l;
@@ -185,6 +186,7 @@ void MotorRegistro100::LOA_Inicial()
         if (negativo(valor))
             operacao = operacao == QLatin1String("D") ? QStringLiteral("C") : QStringLiteral("D");
         l.valor(10, operacao);
+        l.sinalNoLado(13);
 
         QString historico;
         if (!receita)
@@ -223,7 +225,8 @@ void MotorRegistro100::LOA_Inicial()
         l.valor(62, Retorna(QStringLiteral("1"), entidade));
         l.valor(63, Retorna(QStringLiteral("2"), entidade));
 
-        saida.Grava(l.monta(saida.Sequencia, saida.SequenciaContabil));
+        l.numera(saida.Sequencia, saida.SequenciaContabil);
+        saida.Grava(l);
         saida.avancaP2();
     };
 

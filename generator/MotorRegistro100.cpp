@@ -6,6 +6,7 @@
 #include "data/BaseDados.h"
 #include "generator/DescricaoExecucao.h"
 #include "generator/Mapeamento.h"
+#include "generator/LayoutRegistro.h"
 #include "generator/Registros.h"
 #include "generator/SaidaGeracao.h"
 #include "generator/LinhasEmDoisFios.h"
@@ -61,6 +62,13 @@ void MotorRegistro100::GravaPendentes()
         // Event by event, all debits of the event before its credits; a line
         // on neither side is written by no pass.
         const QStringList eventos = cdsev ? cdsev->eventos() : QStringList();
+        qint64 aGravar = 0;
+        for (const QString &e : eventos)
+            for (const QChar lado : {QLatin1Char('D'), QLatin1Char('C')}) {
+                Cdstemp->filtra(lado, e.trimmed());
+                aGravar += Cdstemp->visiveis();
+            }
+        saida.exigeSequenciaContabil(aGravar);
         for (const QString &e : eventos) {
             const QString evento = e.trimmed();
             Cdstemp->filtra(QLatin1Char('D'), evento);
@@ -70,6 +78,7 @@ void MotorRegistro100::GravaPendentes()
         }
         Cdstemp->tiraFiltro();
     } else {
+        saida.exigeSequenciaContabil(Cdstemp->total());
         Grava_Registro_100();
     }
 }
@@ -88,6 +97,8 @@ void MotorRegistro100::Grava_Registro_100()
             ++saida.SequenciaContabil;
             Cdstemp->monta(i, linha, saida.Sequencia, saida.SequenciaContabil);
             saida.Grava(linha);
+            if (const AlteracoesLinha *a = Cdstemp->alteracoes(i))
+                saida.LogAlteracoes(LayoutRegistro::r100(), *a, saida.Sequencia);
             saida.avancaP2();
         }
         return;
@@ -98,6 +109,10 @@ void MotorRegistro100::Grava_Registro_100()
         // The lines before a failed one are written, and the counters stand
         // at the failed line, as when the lines are built one by one.
         saida.GravaCodificadas(p.bytes, p.linhas);
+        const qsizetype primeira = k * LinhasEmDoisFios::LinhasPorPedaco;
+        for (qsizetype i = primeira; i < primeira + p.linhas; ++i)
+            if (const AlteracoesLinha *a = Cdstemp->alteracoes(i))
+                saida.LogAlteracoes(LayoutRegistro::r100(), *a, saida.Sequencia + int(i - primeira) + 1);
         saida.Sequencia += p.linhas;
         saida.SequenciaContabil += p.linhas;
         saida.avancaP2(p.linhas);

@@ -39,7 +39,7 @@ public:
     virtual void execucao(bool executando) { Q_UNUSED(executando); }
     // The run failed inside the open block: its line gets state 0.
     virtual void linhaInterrompida(const QString &titulo) { Q_UNUSED(titulo); }
-    // The run has put the period file in place; called before the summary
-    // message, so that what is logged here still counts in it.
+    // The run has put the period file in place (its own check of the file
+    // is in the log already); called before the summary message.
     virtual void arquivoConcluido(const QString &arquivo) { Q_UNUSED(arquivo); }
 };

@@ -5,6 +5,7 @@
 #include "config/Erro.h"
 #include "data/BaseDados.h"
 #include "data/Decimal.h"
+#include "generator/AlteracaoCampo.h"
 #include "generator/Funcoes.h"
 #include "generator/DescricaoExecucao.h"
 #include "generator/MotorRegistro100.h"
@@ -101,6 +102,7 @@ public:
         poePronto(1, u"100");
         for (auto &v : m_valores)
             atribui(v, u"0");
+        m_alteracoes.clear();
     }
 
     // Formats `valor` with the field's format into its positions; an
@@ -113,9 +115,23 @@ public:
             return;
         }
         m_tmp.resize(0);   // keeps the buffer
-        FormataCampo(m_tmp, QChar::fromLatin1(c.formato), valor, c.tamanho);
+        CorteCampo corte;
+        FormataCampo(m_tmp, QChar::fromLatin1(c.formato), valor, c.tamanho, &corte);
         copia(c, m_tmp);
+        if (!m_alteracoes.empty())   // a field set again: what its former value changed goes
+            std::erase_if(m_alteracoes, [&c](const AlteracaoCampo &a) { return a.campo == c.numero; });
+        ConfereCampo(m_alteracoes, c, valor, m_tmp, corte);
     }
+    // The amounts, once the line is complete: `sinalNoLado` when a negative
+    // amount went to the other side.
+    void confereValores(bool sinalNoLado)
+    {
+        for (const CampoLayout100 *c : m_campos)
+            if (c && c->valor())
+                ConfereValor(m_alteracoes, *c, m_valores[size_t(m_ordemValor[size_t(c->numero)])],
+                             sinalNoLado && c->numero == 13);
+    }
+    const AlteracoesLinha &alteracoes() const { return m_alteracoes; }
     void poePronto(int campo, QStringView texto) { copia(doNumero(campo), texto); }
     QStringView campo(int numero) const
     {
@@ -152,6 +168,7 @@ private:
     std::array<QString, TabelaTemp::NumeroValores> m_valores;
     std::array<const CampoLayout100 *, 65> m_campos;
     std::array<int, 65> m_ordemValor;
+    AlteracoesLinha m_alteracoes;
 };
 
 bool negativo(const QString &valor)
@@ -474,7 +491,8 @@ void MotorRegistro100::Processa_Fonte()
         r.poeSimplesComPadrao(kCredor);
         r.assinantesECategoria();                 // 14-15
 
-        Cdstemp->adiciona(m.linha(), m.valores());   // 16. the pending line
+        m.confereValores(r.tem(OPERACAO));
+        Cdstemp->adiciona(m.linha(), m.valores(), m.alteracoes());   // 16. the pending line
         m_totais.soma(r.titulo, r.v[EMPRESA], m.campo(8), r.v[OPERACAO], r.tem(VALOR) ? QStringView(r.v[VALOR]) : u"0");
         saida.avancaP2();
     }

@@ -41,7 +41,7 @@ void Registro_000(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
     l.valor(9, d.retificadora() ? QStringLiteral("998") : d.codigoPeriodo());
     l.valor(10, saida.Hoje().toString(QStringLiteral("dd/MM/yyyy")));
     l.valor(11, d.declaracao().left(20));
-    saida.Grava(l.monta());
+    saida.Grava(l);
 
     saida.avancaP2();
     saida.fechaBloco(1);

@@ -114,7 +114,7 @@ void Registro_010(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
         l.valor(21, texto("FONECOMERCIAL"));
         l.valor(22, texto("CELULAR"));
         l.valor(23, texto("EMAIL"));
-        saida.Grava(l.monta());
+        saida.Grava(l);
         saida.avancaP2();
     }
 

@@ -62,7 +62,7 @@ void Registro_020(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
         l.valor(6, QStringLiteral("%1").arg(fonte, 4, 10, QLatin1Char('0'))
                        + QStringLiteral("%1").arg(ficha, 6, 10, QLatin1Char('0')));
         l.valor(7, ds.asString(QStringLiteral("descricao")));
-        saida.Grava(l.monta());
+        saida.Grava(l);
         saida.avancaP2();
     }
 

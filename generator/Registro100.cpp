@@ -240,7 +240,8 @@ const char *TabelaTemp::dados(const Linha &l, Leitura *leitura) const
     return m_blocos[size_t(l.posicao >> 32)].get() + (l.posicao & 0xffffffffu);
 }
 
-void TabelaTemp::adiciona(QStringView linha, const std::array<QString, NumeroValores> &valores)
+void TabelaTemp::adiciona(QStringView linha, const std::array<QString, NumeroValores> &valores,
+                          const AlteracoesLinha &alteracoes)
 {
     if (linha.size() < Layout100::TamanhoLinha)
         throw Erro(QStringLiteral("Linha do registro 100 incompleta."));
@@ -294,6 +295,9 @@ void TabelaTemp::adiciona(QStringView linha, const std::array<QString, NumeroVal
     const char16_t lado = linha[kPosLado].unicode();
     l.lado = lado <= 0xff ? char(quint8(lado)) : '?';
     l.ordem = quint32(m_linhas.size());
+    l.alterada = !alteracoes.empty();
+    if (l.alterada)
+        m_alteracoes[chave(l)] = alteracoes;
     m_linhas.push_back(l);
     m_ordenada = false;
     if (m_filtrada)
@@ -353,7 +357,16 @@ const TabelaTemp::Linha &TabelaTemp::visivel(qsizetype i) const
     return m_filtrada ? m_linhas[m_filtro[size_t(i)]] : m_linhas[size_t(i)];
 }
 
-void TabelaTemp::monta(qsizetype i, QString &destino, int sequencia, int sequenciaContabil, Leitura *leitura) const
+const AlteracoesLinha *TabelaTemp::alteracoes(qsizetype i) const
+{
+    const Linha &l = visivel(i);
+    if (!l.alterada)
+        return nullptr;
+    const auto it = m_alteracoes.find(chave(l));
+    return it == m_alteracoes.end() ? nullptr : &it->second;
+}
+
+void TabelaTemp::monta(qsizetype i, QString &destino, int sequencia, qint64 sequenciaContabil, Leitura *leitura) const
 {
     const char *p = dados(visivel(i), leitura);
     destino.resize(0);   // keeps the buffer of the previous line

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "generator/AlteracaoCampo.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -9,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TDM;
@@ -36,7 +39,10 @@ public:
     // Appends one line. `linha` is a 1200-character line whose column fields
     // are in final form (the counters and amount positions are not read);
     // `valores` holds the raw texts of the amount fields in line order.
-    void adiciona(QStringView linha, const std::array<QString, NumeroValores> &valores);
+    // `alteracoes`: what the fields' rules changed in the line's values,
+    // kept for the log until the line is written and has its number.
+    void adiciona(QStringView linha, const std::array<QString, NumeroValores> &valores,
+                  const AlteracoesLinha &alteracoes = {});
 
     qsizetype total() const { return qsizetype(m_linhas.size()); }
 
@@ -60,8 +66,11 @@ public:
     // lines at once while the table does not change.
     struct Leitura;
     std::shared_ptr<Leitura> novaLeitura() const;   // shared: the type stays private
-    void monta(qsizetype i, QString &destino, int sequencia, int sequenciaContabil,
+    void monta(qsizetype i, QString &destino, int sequencia, qint64 sequenciaContabil,
                Leitura *leitura = nullptr) const;
+    // What the fields' rules changed in visible line i; null when nothing
+    // (nearly every line: a flag of the line says so).
+    const AlteracoesLinha *alteracoes(qsizetype i) const;
     // Final-form text of a work column ("c24") of visible line i; the raw
     // text for an amount column. Raises Erro for an unknown column.
     QString coluna(qsizetype i, QStringView nome) const;
@@ -79,7 +88,9 @@ private:
         char lado;
         bool emArquivo;
         quint32 ordem;     // place among the lines as added (fits the padding)
+        bool alterada;     // has an entry in m_alteracoes
     };
+    static quint64 chave(const Linha &l) { return l.posicao << 1 | quint64(l.emArquivo); }
     const Linha &visivel(qsizetype i) const;
     // The encoded bytes of a line: in its memory block, or read back from the
     // file into a buffer (valid until the next call).
@@ -96,6 +107,7 @@ private:
     qint64 m_bytes = 0;
     qint64 m_limite;
     std::string m_rascunho;             // encoding buffer, reused
+    std::unordered_map<quint64, AlteracoesLinha> m_alteracoes;   // by chave() of the line
     // Lines beyond the memory limit: written in large pieces, read back
     // through a window of the file around the last line read.
     struct Arquivo;

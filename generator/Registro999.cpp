@@ -16,7 +16,7 @@ void Registro_999(SaidaGeracao &saida)
     ++saida.Sequencia;
     LinhaRegistro l(LayoutRegistro::r999());
     l.valor(2, QString::number(saida.Sequencia));
-    saida.Grava(l.monta());
+    saida.Grava(l);
 
     saida.avancaP2();
     saida.fechaBloco(1);

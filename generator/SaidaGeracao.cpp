@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "config/Erro.h"
+#include "generator/AlteracaoCampo.h"
 #include "generator/ArquivoSaida.h"
+#include "generator/LayoutRegistro.h"
 #include "generator/ControleExecucao.h"
 #include "generator/Correcao.h"
 
+#include <QLocale>
 #include <QTime>
 
 namespace {
@@ -72,6 +75,17 @@ void SaidaGeracao::recebeEstado(const EstadoSaida &e)
     SequenciaContabil = e.SequenciaContabil;
     m_tituloAtual = e.tituloAtual;
     m_blocoAberto = e.blocoAberto;
+}
+
+void SaidaGeracao::exigeSequenciaContabil(qint64 linhas) const
+{
+    if (linhas <= LimiteSequenciaContabil - SequenciaContabil)
+        return;
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    throw Erro(QStringLiteral("A sequência contábil passaria do limite: ela continua de %1 e o período tem %2 "
+                              "lançamentos (registros 100), mas o arquivo e a coluna SEQUENCIA de TCMPA_PARAM "
+                              "comportam até %3.\rA geração foi recusada antes de gravar os lançamentos.")
+                   .arg(br.toString(SequenciaContabil), br.toString(linhas), br.toString(LimiteSequenciaContabil)));
 }
 
 // --- progress blocks
@@ -170,6 +184,14 @@ void SaidaGeracao::NumeraPendente(qsizetype pendente, int linha)
     m_pendentes.erase(it);
 }
 
+void SaidaGeracao::LogAlteracoes(const LayoutRegistro &layout, const std::vector<AlteracaoCampo> &alteracoes,
+                                 int linha)
+{
+    for (const AlteracaoCampo &a : alteracoes)
+        Log(m_blocoAberto ? m_tituloAtual : QStringLiteral("Registro ") + layout.tipo(),
+            DescricaoAlteracao(layout, a, linha), ResolverAlteracao(a), linha);
+}
+
 // --- the period file
 
 void SaidaGeracao::AbreArquivo(const QString &arquivo)
@@ -193,6 +215,14 @@ void SaidaGeracao::Grava(const QString &linha)
     verificaCancelamento();
     arquivo().escreveLinha(linha);
     contaLinhas(1);
+}
+
+void SaidaGeracao::Grava(const LinhaRegistro &linha)
+{
+    linha.monta(m_linha);
+    Grava(m_linha);
+    if (!linha.alteracoes().empty())
+        LogAlteracoes(linha.layout(), linha.alteracoes(), int(arquivo().linhas()));
 }
 
 void SaidaGeracao::GravaCodificadas(const QByteArray &bytes, int linhas)

@@ -9,8 +9,12 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ArquivoSaida;
+class LayoutRegistro;
+class LinhaRegistro;
+struct AlteracaoCampo;
 struct ControleExecucao;
 
 // A progress bar: stops at full when advanced beyond its total; with a total
@@ -26,7 +30,7 @@ struct EstadoSaida {
     QVector<EntradaLog> log;
     int ErrorGeral = 0;
     int Sequencia = 0;
-    int SequenciaContabil = 0;
+    qint64 SequenciaContabil = 0;
     QString tituloAtual;
     bool blocoAberto = false;
 };
@@ -45,7 +49,12 @@ public:
 
     // --- counters of the file being written
     int Sequencia = 0;           // lines written (field 2 of every record)
-    int SequenciaContabil = 0;   // record-100 accounting sequence, continued from the previous period
+    qint64 SequenciaContabil = 0;   // record-100 accounting sequence, continued from the previous period
+    // The largest accounting sequence the file and the database hold.
+    qint64 LimiteSequenciaContabil = 9999999999;
+    // Raises Erro, before any of them is written, when `linhas` more record-100
+    // lines would take the accounting sequence past its limit.
+    void exigeSequenciaContabil(qint64 linhas) const;
     int Error = 0;               // the open block logged a problem
     int ErrorGeral = 0;          // the run logged a problem
     Barra p1, p2;                // blocks of the run; lines of the open block
@@ -74,6 +83,9 @@ public:
              const Correcao &correcao);
     // A warning: logged like a problem, but the run still counts as clean.
     void Aviso(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER);
+    // One row for each change a field's rule made in line `linha` (a
+    // character written as "?", digits cut, a sign dropped).
+    void LogAlteracoes(const LayoutRegistro &layout, const std::vector<AlteracaoCampo> &alteracoes, int linha);
     const QVector<EntradaLog> &CdsLog() const { return m_log; }
     void limpaLog() { m_log.clear(); m_pendentes.clear(); }
 
@@ -92,6 +104,9 @@ public:
     // through arquivo().
     void AbreArquivo(const QString &arquivo);
     void Grava(const QString &linha);   // one line; raises the cancel error when asked to stop
+    // The line built from its fields, and a log row for each change a
+    // field's rule made in it (the line's number is the file's next one).
+    void Grava(const LinhaRegistro &linha);
     // `linhas` lines encoded by ArquivoSaida::codificaLinha, as Grava would
     // write them one by one.
     void GravaCodificadas(const QByteArray &bytes, int linhas);
@@ -134,4 +149,5 @@ private:
     std::shared_ptr<ControleExecucao> m_controle;
     QDate m_hoje;
     int m_linhasSemEventos = 0;
+    QString m_linha;   // buffer of Grava(LinhaRegistro)
 };

@@ -8,8 +8,11 @@
 #include <QDate>
 #include <QHash>
 
+#include <array>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -40,19 +43,49 @@ constexpr PapelCampo kPapeis[] = {
     {"100", 62, Papel::Cpf},           {"100", 63, Papel::Cpf},
 };
 
-// The fields of a record that play a part, with their layout.
+// The fields of a record that play a part, with their layout: looked up
+// once, since every line of the file asks.
+struct CampoComPapel {
+    const CampoRegistro *campo;
+    Papel papel;
+};
+const std::vector<CampoComPapel> &papeisDe(const LayoutRegistro &reg)
+{
+    static const std::vector<std::pair<const LayoutRegistro *, std::vector<CampoComPapel>>> tabela = [] {
+        std::vector<std::pair<const LayoutRegistro *, std::vector<CampoComPapel>>> t;
+        for (const LayoutRegistro *l : LayoutRegistro::todos()) {
+            std::vector<CampoComPapel> campos;
+            for (const PapelCampo &p : kPapeis)
+                if (l->tipo() == QLatin1String(p.tipo))
+                    campos.push_back({&l->campo(p.numero), p.papel});
+            t.emplace_back(l, std::move(campos));
+        }
+        return t;
+    }();
+    for (const auto &[l, campos] : tabela)
+        if (l == &reg)
+            return campos;
+    static const std::vector<CampoComPapel> nenhum;
+    return nenhum;
+}
+
 template <typename F>
 void paraCadaPapel(const LayoutRegistro &reg, F &&f)
 {
-    const QString tipo = reg.tipo();
-    for (const PapelCampo &p : kPapeis)
-        if (tipo == QLatin1String(p.tipo))
-            f(reg.campo(p.numero), p.papel);
+    for (const CampoComPapel &p : papeisDe(reg))
+        f(*p.campo, p.papel);
 }
 
+// A date already found conforming (ddmmyyyy of a real day).
 QDate leData(QStringView ddmmyyyy)
 {
-    return QDate::fromString(ddmmyyyy.toString(), QStringLiteral("ddMMyyyy"));
+    const auto n = [&ddmmyyyy](int i, int k) {
+        int v = 0;
+        for (int j = i; j < i + k; ++j)
+            v = v * 10 + (ddmmyyyy[j].unicode() - u'0');
+        return v;
+    };
+    return QDate(n(4, 4), n(2, 2), n(0, 2));
 }
 
 QString br(const QDate &d)
@@ -64,6 +97,22 @@ QString br(const QDate &d)
 bool byteIndefinido(unsigned char b)
 {
     return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
+// Whether a line holds no byte the form check reports (a control character
+// or an undefined byte): one table look-up a byte, for millions of lines.
+bool semBytesRuins(QByteArrayView v)
+{
+    static const auto ruins = [] {
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = b < 0x20 || byteIndefinido((unsigned char)b);
+        return t;
+    }();
+    unsigned char algum = 0;
+    for (char c : v)
+        algum |= ruins[static_cast<unsigned char>(c)];
+    return !algum;
 }
 
 bool soDigitos(QByteArrayView v)
@@ -183,8 +232,10 @@ struct VerificaArquivo::Estado {
     int ano = 0;
     QString codigo;
     QDate inicio, fim;              // invalid for the LOA and a rectifying file
-    QMap<QString, Soma> somas;      // "tipo|campo|lado", the field number zero-padded
+    std::map<QString, Soma> somas;  // "tipo|campo|lado", the field number zero-padded
     QMap<QString, TotalValor> chaves;
+    // The sum of each (record, field, side) met so far, found without its key.
+    QHash<std::pair<const CampoRegistro *, char16_t>, Soma *> somaPorCampo;
 
     void acha(Gravidade g, int posicao, int tamanho, const QString &campo, const QString &descricao)
     {
@@ -233,6 +284,8 @@ void VerificaArquivo::Estado::forma(QByteArrayView l, FimLinha fim)
         defeito(QStringLiteral("a última linha não termina com CR LF."));
     if (l.size() != TamanhoLinha)
         defeito(QStringLiteral("a linha tem %1 caracteres; deveria ter %2.").arg(l.size()).arg(TamanhoLinha));
+    if (semBytesRuins(l))   // nearly every line: nothing below to find
+        return;
     for (qsizetype i = 0; i < l.size(); ++i) {
         const unsigned char b = static_cast<unsigned char>(l.at(i));
         if (byteIndefinido(b))
@@ -297,10 +350,10 @@ void VerificaArquivo::Estado::conclui()
         numero = linha999;
         defeito(LayoutRegistro::r999().campo(CampoContador), QStringLiteral("o registro 999 informa %1 linhas; o arquivo tem %2.").arg(contador999).arg(linha999));
     }
-    for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
-        TotalValor t = chaves.value(it.key());
-        t.linhas = it->linhas;
-        t.valor = it->texto();
+    for (const auto &[chave, soma] : somas) {
+        TotalValor t = chaves.value(chave);
+        t.linhas = soma.linhas;
+        t.valor = soma.texto();
         r.totais.append(t);
     }
 }
@@ -431,19 +484,33 @@ void VerificaArquivo::Estado::cpfs(QStringView l, const LayoutRegistro &reg)
 
 void VerificaArquivo::Estado::totaliza(QStringView l, const LayoutRegistro &reg)
 {
-    QString lado;
+    QStringView lado;
     paraCadaPapel(reg, [&](const CampoRegistro &c, Papel papel) {
         if (papel == Papel::Lado)
-            lado = LayoutRegistro::corta(l, c).trimmed().toString();
+            lado = LayoutRegistro::corta(l, c).trimmed();
     });
+    // A side of one character (or none) finds its sum at once; another one
+    // (a defect reported elsewhere) goes by its key.
+    const bool ladoSimples = lado.size() <= 1;
+    const char16_t ladoChave = lado.isEmpty() ? 0 : lado[0].unicode();
     for (const CampoRegistro &c : reg.campos()) {
-        const QStringView v = LayoutRegistro::corta(l, c);
-        if (!c.valor() || !LayoutRegistro::conforme(c, v))
+        if (!c.valor())
             continue;
-        const QString chave = QStringLiteral("%1|%2|%3").arg(reg.tipo()).arg(c.numero, 3, 10, QLatin1Char('0')).arg(lado);
-        if (!chaves.contains(chave))
-            chaves.insert(chave, TotalValor{reg.tipo(), c.rotulo(), lado, 0, {}});
-        somas[chave].soma(v);
+        const QStringView v = LayoutRegistro::corta(l, c);
+        if (!LayoutRegistro::conforme(c, v))
+            continue;
+        const std::pair<const CampoRegistro *, char16_t> rapida{&c, ladoChave};
+        Soma *soma = ladoSimples ? somaPorCampo.value(rapida) : nullptr;
+        if (!soma) {
+            const QString chave =
+                QStringLiteral("%1|%2|%3").arg(reg.tipo()).arg(c.numero, 3, 10, QLatin1Char('0')).arg(lado);
+            if (!chaves.contains(chave))
+                chaves.insert(chave, TotalValor{reg.tipo(), c.rotulo(), lado.toString(), 0, {}});
+            soma = &somas[chave];
+            if (ladoSimples)
+                somaPorCampo.insert(rapida, soma);
+        }
+        soma->soma(v);
     }
 }
 
@@ -454,12 +521,16 @@ QString DecodificaCp1252(QByteArrayView bytes)
         0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
         0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    static const auto caracteres = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[size_t(b)] = (b >= 0x80 && b < 0xA0) ? k80[b - 0x80] : char16_t(b);
+        return t;
+    }();
     QString s(bytes.size(), Qt::Uninitialized);
-    QChar *out = s.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(bytes[i]);
-        out[i] = (b >= 0x80 && b < 0xA0) ? QChar(k80[b - 0x80]) : QChar(b);
-    }
+    char16_t *out = reinterpret_cast<char16_t *>(s.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        out[i] = caracteres[static_cast<unsigned char>(bytes[i])];
     return s;
 }
 

@@ -8,7 +8,6 @@
 #include "data/BaseDados.h"
 #include "generator/CabecalhoLog.h"
 #include "generator/Periodos.h"
-#include "generator/VerificaArquivo.h"
 #include "report/RelatorioLog.h"
 #include "shell/AbaPendencias.h"
 #include "shell/CorrecaoPendencia.h"
@@ -342,34 +341,6 @@ void JanelaGerador::abreCorrecao(const Correcao &correcao)
     }
     AbreFormularioCorrecao(this, m_dm, m_dm.mensagens(), correcao, CbMes->currentText().left(3));
     atualizaPendencias();
-}
-
-// The new file is checked before the summary message: a defect that no
-// writer noticed still ends the run "com Erro", and the log says where.
-void JanelaGerador::arquivoConcluido(const QString &arquivo)
-{
-    constexpr int Limite = 500;   // the log is for reading; "Abrir Arquivo" shows every finding
-    const QString titulo = QStringLiteral("Verificação do Arquivo");
-    VerificaArquivo verificador;
-    const ResultadoVerificacao r = verificador.verificaArquivo(arquivo);
-    if (!r.legivel) {
-        m_gerador->saida().Log(titulo, r.erroLeitura, QStringLiteral("Gere o arquivo novamente."), 0);
-        return;
-    }
-    const int mostrados = std::min(Limite, int(r.achados.size()));
-    for (int i = 0; i < mostrados; ++i) {
-        const Achado &a = r.achados[i];
-        // The line goes in "N.º Registros": one defect on many lines is one problem in the tab.
-        m_gerador->saida().Log(titulo, a.textoSemLinha(),
-                       a.gravidade == Gravidade::Aviso
-                           ? QStringLiteral("Confira o CPF em ") + CaminhoFormulario(FormularioCorrecao::Cargos)
-                                 + QLatin1Char('.')
-                           : QStringLiteral("Confira os dados que alimentam o campo e gere o arquivo novamente."),
-                       a.linha);
-    }
-    if (r.defeitos + r.avisos > mostrados)
-        m_gerador->saida().Log(titulo, QStringLiteral("... e mais %1 achados.").arg(r.defeitos + r.avisos - mostrados),
-                       QStringLiteral("Abra o arquivo em \"Abrir Arquivo\" para ver todos."), 0);
 }
 
 void JanelaGerador::imprimeLog()

@@ -102,7 +102,6 @@ protected:
     void listaLimpa() override;
     void execucao(bool executando) override;
     void linhaInterrompida(const QString &titulo) override;
-    void arquivoConcluido(const QString &arquivo) override;
 
 private:
     // The folder, period and entity of the last run, remembered per user.

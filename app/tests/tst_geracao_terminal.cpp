@@ -23,6 +23,7 @@ private slots:
     void statusDeSaida_data();
     void statusDeSaida();
     void logGravadoEmCsv();
+    void verificacaoDoArquivo();
     void pelaLinhaDeComando();
 
 private:
@@ -151,6 +152,35 @@ void TstGeracaoTerminal::logGravadoEmCsv()
     QVERIFY2(linhas[1].startsWith(QStringLiteral("000 - Identificação das Informações;1;Codigo do Municipio não "
                                                  "Encontrado;Informe o código do município no TCM em Parâmetros > Cód.Municipio.;")),
              qPrintable(linhas[1]));
+}
+
+// The command checks the file it writes as the window does: a signatory's
+// CPF with wrong check digits, which no writer looks at, is found by the
+// file's check, logged under "Verificação do Arquivo", and the run ends 3.
+void TstGeracaoTerminal::verificacaoDoArquivo()
+{
+    banco->executa(QStringLiteral(
+        "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA) VALUES (1, 1, 'N');\n"
+        "INSERT INTO TCMPA_CARGOS (CODIGO, TIPO, CPF, NOME, CARGO, UF) VALUES (7, 1, '12345678900', 'MARIA', "
+        "'PREFEITA', 'PA');\n"
+        "INSERT INTO TCMPA_RELCARGO (CODIGO, DATAINICIO, DATAFIM, QUADR, EMPRESA) "
+        "VALUES (7, '2015-01-01', '2015-12-31', 401, 1);\n"));
+    const QString log = saida->filePath(QStringLiteral("log.csv"));
+    QCOMPARE(ExecutaGeracaoTerminal(banco->ambiente(),
+                                    argumentos(QStringLiteral("--period 401 --entity 1 --out %OUT% --log ")) << log),
+             3);
+    QVERIFY(QFile::exists(saida->filePath(QStringLiteral("1QUADRIMESTRE.TXT"))));
+    QFile f(log);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList verificacao;
+    for (const QString &l : linhas)
+        if (l.startsWith(QStringLiteral("Verificação do Arquivo;")))
+            verificacao << l;
+    QCOMPARE(verificacao.size(), 1);
+    QVERIFY2(verificacao[0].startsWith(QStringLiteral("Verificação do Arquivo;2;Aviso - Posições 26-36, campo 6 - CPF: "
+                                                      "CPF 12345678900 com dígitos verificadores inválidos.")),
+             qPrintable(verificacao[0]));
 }
 
 // Through the real program: --config before the command, progress on stdout,

@@ -93,9 +93,17 @@ void TstRegistro000::registro000()
     QCOMPARE(bytes.size(), 1202);
     QCOMPARE(bytes, esperado);
     QCOMPARE(t->g.saida().Sequencia, 1);
-    QVERIFY(t->g.CdsLog().isEmpty());
+    // A code wider than its field is cut as the layout says, and the cut logged.
+    if (codMunic.size() > 3) {
+        QCOMPARE(t->g.CdsLog().size(), 1);
+        QVERIFY2(t->g.CdsLog()[0].DESCRICAO.contains(QStringLiteral("o valor %1 tem mais dígitos").arg(codMunic)),
+                 qPrintable(t->g.CdsLog()[0].DESCRICAO));
+    } else {
+        QVERIFY(t->g.CdsLog().isEmpty());
+    }
     QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
-             QStringList{QStringLiteral("fechada:000 - Identificação das Informações:1:1")});
+             QStringList{QStringLiteral("fechada:000 - Identificação das Informações:1:%1")
+                             .arg(int(codMunic.size() > 3 ? ComErros : Sucesso))});
 }
 
 void TstRegistro000::municipioAusente()

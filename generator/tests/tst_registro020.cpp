@@ -169,9 +169,13 @@ void TstRegistro020::fichaSemFonteCadastrada()
         {QStringLiteral("17"), QStringLiteral("Ficha 17 (entidade 0001): dotação sem fonte de recurso; a ficha ficou "
                                               "fora do registro 020.")},
     };
-    QCOMPARE(t->g.CdsLog().size(), 2);
+    // First the seven-digit allocation the field cuts (logged as its line is
+    // written), then the two left out.
+    QCOMPARE(t->g.CdsLog().size(), 3);
+    QVERIFY2(t->g.CdsLog()[0].DESCRICAO.contains(QStringLiteral("o valor 12011234567 tem mais dígitos")),
+             qPrintable(t->g.CdsLog()[0].DESCRICAO));
     for (int i = 0; i < 2; ++i) {
-        const EntradaLog &e = t->g.CdsLog()[i];
+        const EntradaLog &e = t->g.CdsLog()[i + 1];
         QCOMPARE(e.ARQUIVO, Titulo);
         QCOMPARE(e.DESCRICAO, esperadas[i].descricao);
         QCOMPARE(e.RESOLVER, resolver);
