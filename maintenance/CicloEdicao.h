@@ -20,7 +20,9 @@ class VinculoCampos;
 // Confirm writes every pending change inside the data module's one explicit
 // transaction (TDM::salva): when any row fails, everything rolls back, the
 // form's error message is shown and the form stays in edit mode with all its
-// changes still pending. Cancel drops the pending changes and reads the table
+// changes still pending; a row another workstation changed meanwhile is
+// told field by field and shown with the stored values under the form's own
+// changes, ready to be confirmed again. Cancel drops the pending changes and reads the table
 // again. Every database error is shown through the message service; nothing
 // here throws.
 //
@@ -74,6 +76,8 @@ signals:
 private:
     bool releTabela();
     void erro(const QString &texto);
+    void avisaConflito();
+    QString rotuloDoCampo(const QString &campo) const;
 
     QWidget *m_form;
     TDM &m_dm;
