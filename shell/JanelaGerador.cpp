@@ -80,8 +80,9 @@ JanelaGerador::JanelaGerador(TDM &dm, QWidget *parent)
 // The folder and period of the last run (the entity once the list is read).
 void JanelaGerador::lembraEscolhas()
 {
-    edtLocal->setText(Preferencias::le(Preferencias::PastaSaida).toString());
-    const int periodo = CbMes->findData(Preferencias::le(Preferencias::Periodo));
+    const Ambiente &amb = m_dm.ambiente();
+    edtLocal->setText(Preferencias::leDaInstalacao(amb, Preferencias::PastaSaida).toString());
+    const int periodo = CbMes->findData(Preferencias::leDaInstalacao(amb, Preferencias::Periodo));
     if (periodo < 0)
         return;
     // Quietly: the pending list is read once the entities are there.
@@ -92,12 +93,13 @@ void JanelaGerador::lembraEscolhas()
 
 void JanelaGerador::guardaEscolhas() const
 {
+    const Ambiente &amb = m_dm.ambiente();
     if (!edtLocal->text().isEmpty())
-        Preferencias::grava(Preferencias::PastaSaida, edtLocal->text());
+        Preferencias::gravaDaInstalacao(amb, Preferencias::PastaSaida, edtLocal->text());
     if (CbMes->currentIndex() >= 0)
-        Preferencias::grava(Preferencias::Periodo, CbMes->currentData());
+        Preferencias::gravaDaInstalacao(amb, Preferencias::Periodo, CbMes->currentData());
     if (cbent->currentIndex() >= 0)
-        Preferencias::grava(Preferencias::Entidade, cbent->currentData());
+        Preferencias::gravaDaInstalacao(amb, Preferencias::Entidade, cbent->currentData());
 }
 
 JanelaGerador::~JanelaGerador()
@@ -390,7 +392,7 @@ void JanelaGerador::carregaEntidades()
         cbent->clear();
         for (const EntidadeGeracao &e : EntidadesGeracao(m_dm))   // each entry carries its entity number
             cbent->addItem(e.texto(), e.numero);
-        const int lembrada = cbent->findData(Preferencias::le(Preferencias::Entidade));
+        const int lembrada = cbent->findData(Preferencias::leDaInstalacao(m_dm.ambiente(), Preferencias::Entidade));
         if (cbent->count() > 0)
             cbent->setCurrentIndex(qMax(lembrada, 0));
     } catch (const Erro &e) {

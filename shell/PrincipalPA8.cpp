@@ -403,14 +403,14 @@ void TFrmPrincipalPA8::escolheArquivo()
     // Where the last file was opened from, else where the generator writes,
     // else the exercise's folder of the installation.
     const QString pasta = Preferencias::pastaInicial(m_dm.ambiente(),
-                                                     {Preferencias::le(Preferencias::PastaArquivo).toString(),
-                                                      Preferencias::le(Preferencias::PastaSaida).toString()});
+                                                     {Preferencias::leDaInstalacao(m_dm.ambiente(), Preferencias::PastaArquivo).toString(),
+                                                      Preferencias::leDaInstalacao(m_dm.ambiente(), Preferencias::PastaSaida).toString()});
     const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir Arquivo do Período"), pasta,
                                                          QStringLiteral("Arquivos do período (*.TXT *.txt);;"
                                                                         "Todos os arquivos (*)"));
     if (arquivo.isEmpty())
         return;
-    Preferencias::grava(Preferencias::PastaArquivo, QFileInfo(arquivo).absolutePath());
+    Preferencias::gravaDaInstalacao(m_dm.ambiente(), Preferencias::PastaArquivo, QFileInfo(arquivo).absolutePath());
     abreArquivo(arquivo);
 }
 
