@@ -11,6 +11,7 @@
 #include "generator/ArquivoSaida.h"
 #include "generator/ControleExecucao.h"
 #include "generator/GeracaoPendente.h"
+#include "generator/IdentificacaoArquivo.h"
 #include "generator/Pendencias.h"
 #include "generator/Periodos.h"
 #include "generator/Registros.h"
@@ -116,8 +117,16 @@ std::optional<DescricaoExecucao> ExecucaoGeracao::verificaPreCondicoes(const Opc
             return std::nullopt;
         }
     }
-    return DescricaoExecucao(codigo, opcoes.entidade, LeExercicio(dm), caminho, opcoes.retificadora,
-                             opcoes.declaracao, opcoes.eventos);
+    DescricaoExecucao d(codigo, opcoes.entidade, LeExercicio(dm), caminho, opcoes.retificadora, opcoes.declaracao,
+                        opcoes.eventos);
+    if (!opcoes.substituir) {
+        const QString conflito = ConflitoSubstituicao(dm, d);
+        if (!conflito.isEmpty() && !m_obs.substituiArquivo(conflito)) {
+            m_substituicaoRecusada = true;
+            return std::nullopt;
+        }
+    }
+    return d;
 }
 
 void ExecucaoGeracao::executa()
@@ -251,6 +260,7 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
     ServicoMensagens &msg = dm.mensagens();
     m_saida.reinicia();
     m_obs.listaLimpa();
+    m_substituicaoRecusada = false;
 
     try {
         // A connection the server dropped since the last run is opened again.

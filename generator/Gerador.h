@@ -21,6 +21,9 @@ struct OpcoesGeracao {
     bool retificadora = false;
     QString declaracao;     // code of the last declaration
     ModoEventos eventos = ModoEventos::Evento9000;
+    // Replace a period file written for another entity or exercise without
+    // asking (the command line's --substituir).
+    bool substituir = false;
 };
 
 // A generation run ("Confirmar"): the start-up checks turn the user's
@@ -38,6 +41,9 @@ public:
     // "Confirmar": checks, run, summary message.
     Resultado Confirmar(const OpcoesGeracao &opcoes);
     bool emExecucao() const { return m_emExecucao; }
+    // The last Confirmar did not run because the period file in the folder
+    // belongs to another entity or exercise and its replacement was refused.
+    bool substituicaoRecusada() const { return m_substituicaoRecusada; }
     // Close button during a run: the run stops at once (its running
     // statement is cancelled) and ends as a failed run with its own message.
     void Cancela();
@@ -73,6 +79,7 @@ private:
     std::optional<DescricaoExecucao> m_descricao;
     std::unique_ptr<TransacaoNativa> m_reserva;   // held from reservaPeriodo() to the end of the run
     bool m_emExecucao = false;
+    bool m_substituicaoRecusada = false;
     std::shared_ptr<ControleExecucao> m_controle;   // the run on its worker thread
 };
 

@@ -328,6 +328,14 @@ void JanelaGerador::abreCorrecao(const Correcao &correcao)
     atualizaPendencias();
 }
 
+// Another entity's (or exercise's) file is replaced only when the user says so.
+bool JanelaGerador::substituiArquivo(const QString &conflito)
+{
+    return m_dm.mensagens().mostra(conflito + QStringLiteral("\r\rSubstituir?"), QStringLiteral("Substituir?"),
+                                   Icone::Pergunta, Botoes::SimNao, Resposta::Nao)
+        == Resposta::Sim;
+}
+
 // The new file is checked before the summary message: a defect that no
 // writer noticed still ends the run "com Erro", and the log says where.
 void JanelaGerador::arquivoConcluido(const QString &arquivo)

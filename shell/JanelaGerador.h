@@ -103,6 +103,7 @@ protected:
     void execucao(bool executando) override;
     void linhaInterrompida(const QString &titulo) override;
     void arquivoConcluido(const QString &arquivo) override;
+    bool substituiArquivo(const QString &conflito) override;
 
 private:
     // The folder, period and entity of the last run, remembered per user.
