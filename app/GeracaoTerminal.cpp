@@ -246,6 +246,8 @@ QString leValores(const QCommandLineParser &parser, const OpcoesComando &o, bool
     if (eventos != QLatin1String("9000") && eventos != QLatin1String("tce"))
         return QStringLiteral("Opção de eventos inválida: \"") + parser.value(o.eventos)
             + QStringLiteral("\". Use 9000 ou tce.");
+    if (!DeclaracaoValida(parser.value(o.declara)))
+        return TextoDeclaracaoInvalida(parser.value(o.declara));
     if (parser.isSet(o.log)) {
         if (!arquivoValido(parser.value(o.log)))
             return QStringLiteral("Arquivo de log inválido ou pasta inexistente: ")

@@ -101,6 +101,10 @@ std::optional<DescricaoExecucao> ExecucaoGeracao::verificaPreCondicoes(const Opc
         m_obs.pedePasta();
         return std::nullopt;
     }
+    if (!DeclaracaoValida(opcoes.declaracao)) {
+        msg.mostra(TextoDeclaracaoInvalida(opcoes.declaracao), QStringLiteral("Atenção"), Icone::Aviso);
+        return std::nullopt;
+    }
     const QString tabdef = RetornaCaminho(dm.ambiente(), QStringLiteral("TD"));
     if (!QFile::exists(tabdef + QStringLiteral("TCMPA_HISTO.XML"))) {
         msg.mostra(QStringLiteral("Arquivo ") + tabdef + QStringLiteral("TCMPA_HISTO.XML")

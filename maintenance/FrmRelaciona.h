@@ -50,6 +50,9 @@ private:
     void escolheTipo(int quadr);
     void verificaEntidade();
     bool validaInclusao();
+    bool entidadeExiste();
+    bool relacaoRepetida(int empresa);
+    bool confirmaExclusao();
     void aviso(const QString &texto, QWidget *foco = nullptr);
     void erroBanco(const Erro &erro);
 
@@ -68,4 +71,6 @@ private:
     EntradaData *m_fim = nullptr;
     QToolButton *m_incluir = nullptr;
     QToolButton *m_excluir = nullptr;
+    // The entity text already told "Entidade não Cadastrada!".
+    QString m_entidadeAvisada;
 };

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QRegularExpressionValidator>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -173,6 +174,10 @@ QLayout *JanelaGerador::montaEscolhas()
     lEventos->addWidget(rbEventoTce);
 
     EdDeclara = new QLineEdit;
+    // Record 000 carries the code as digits: nothing else can be typed.
+    EdDeclara->setMaxLength(DigitosDeclaracao);
+    EdDeclara->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{0,%1}").arg(DigitosDeclaracao)), EdDeclara));
     edtLocal = new QLineEdit;
     edtLocal->setReadOnly(true);
     btPasta = new QToolButton;

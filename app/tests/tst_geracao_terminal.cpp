@@ -103,8 +103,11 @@ void TstGeracaoTerminal::statusDeSaida_data()
     const QString base = QStringLiteral("--entity 1 --out %OUT% ");
     QTest::newRow("gerado") << "" << "--period 401 " + base << 0 << "1QUADRIMESTRE.TXT";
     QTest::newRow("consolidado retificador")
-        << "" << "--period 999 --entity 0 --out %OUT% --rectify --declaration 12/3 --events tce" << 0
+        << "" << "--period 999 --entity 0 --out %OUT% --rectify --declaration 123 --events tce" << 0
         << "BALANCOGERAL.TXT";
+    QTest::newRow("declaração com letras e barra") << "" << "--period 401 --declaration DECL-2015/77 " + base << 2 << "";
+    QTest::newRow("declaração com 21 dígitos") << "" << "--period 401 --declaration 123456789012345678901 " + base
+                                               << 2 << "";
     QTest::newRow("gerado com problemas") << "UPDATE CADCLI SET COD_MUNIC = NULL;\n" << "--period 402 " + base << 3
                                           << "2QUADRIMESTRE.TXT";
     QTest::newRow("LOA sem lancamentos iniciais") << "" << "--period 901 " + base << 1 << "";

@@ -203,18 +203,20 @@ private slots:
         QCOMPARE(form->grade()->model()->rowCount(), antes);
     }
 
-    // A signatory with relations: the database refuses the delete, the form
-    // says "Erro ao Excluir!!!" and shows the row as before.
+    // A signatory with relations is not deleted: the form says why and
+    // where to undo them, asks nothing, and shows the row as before.
     void exclusaoRecusada()
     {
         QVERIFY(form->tabela().locate(QStringLiteral("NOME"), QStringLiteral("BRUNO CONTADOR")));
         form->grade()->setCurrentIndex(form->grade()->model()->index(form->tabela().recNo(), 0));
         msg.respostas = {Resposta::Sim};
         clica("btnExcluir");
-        QCOMPARE(msg.textos(), (QStringList{QStringLiteral("Deseja realmente excluir o registro?"),
-                                            QStringLiteral("Erro ao Excluir!!!")}));
-        QCOMPARE(msg.mostradas.last().titulo, QStringLiteral("OK"));
-        QCOMPARE(msg.mostradas.last().icone, Icone::Erro);
+        QCOMPARE(msg.textos(), (QStringList{QStringLiteral(
+                                   "BRUNO CONTADOR tem 1 relacionamento(s) com entidades e não pode ser excluído(a). "
+                                   "Exclua antes os relacionamentos em \"Relacionar Ordenador/Contador\".")}));
+        QCOMPARE(msg.mostradas.last().titulo, QStringLiteral("Atenção"));
+        QCOMPARE(msg.mostradas.last().botoes, Botoes::Ok);
+        QCOMPARE(msg.mostradas.last().icone, Icone::Aviso);
         QCOMPARE(cargos(), 2);
         QCOMPARE(form->grade()->model()->rowCount(), 2);
         QCOMPARE(form->tabela().changeCount(), 0);

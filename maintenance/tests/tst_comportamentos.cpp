@@ -252,8 +252,11 @@ private slots:
         // Someone else changes the second row meanwhile.
         b.banco.executa(QStringLiteral("UPDATE TABEMPRESA SET NOME = 'OUTRO USUARIO' WHERE EMPRESA = 2"));
         QTest::mouseClick(f.confirmar, Qt::LeftButton);
-        QCOMPARE(b.msg.textos(), QStringList{"Erro ao alterar o(s) registro(s)!!!"});
-        QCOMPARE(b.msg.mostradas.constLast().titulo, QStringLiteral("Erro"));
+        QCOMPARE(b.msg.textos().size(), 1);
+        QVERIFY2(b.msg.textos().first().contains(QStringLiteral("era CAMARA, agora é OUTRO USUARIO (você informou "
+                                                                 "NOVO 2)")),
+                 qPrintable(b.msg.textos().first()));
+        QCOMPARE(b.msg.mostradas.constLast().titulo, QStringLiteral("Atenção"));
         // The first row, written before the failure, is rolled back too.
         QCOMPARE(nomesNoBanco(b.banco), (QStringList{"PREFEITURA", "OUTRO USUARIO", "ASSISTENCIA"}));
         QVERIFY(!b.dm->Conexao.emTransacao());

@@ -406,8 +406,11 @@ private slots:
             QVERIFY(!t.form->cicloEdicao()->emEdicao());
             return;
         }
-        QCOMPARE(t.msg.textos(), QStringList{QStringLiteral("Erro ao alterar o(s) registro(s)!!!")});
-        QCOMPARE(t.msg.mostradas[0].titulo, QStringLiteral("Erro"));
+        // Deleted by another workstation: nothing written, and said so.
+        QCOMPARE(t.msg.textos(), QStringList{QStringLiteral("Outra estação de trabalho excluiu este registro depois "
+                                                            "que ele foi lido, e nada foi gravado. Cancele a "
+                                                            "alteração para ver os registros atuais.")});
+        QCOMPARE(t.msg.mostradas[0].titulo, QStringLiteral("Atenção"));
         QVERIFY(t.noBanco(sql).isEmpty());
         QVERIFY(t.form->cicloEdicao()->emEdicao());
         QCOMPARE(t.despes().changeCount(), 5);

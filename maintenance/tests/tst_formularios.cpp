@@ -224,11 +224,14 @@ private slots:
         vaiParaLinha(f.grade(), 1);
         noProximoModal(escolheOrgao(1));
         QTest::keyClick(f.grade(), Qt::Key_F2);
-        a.banco.executa(QStringLiteral("UPDATE TABEMPRESA SET NOME = 'FUNDO RENOMEADO' WHERE EMPRESA = 2"));
+        // Another workstation gives the second entity a court code meanwhile.
+        a.banco.executa(QStringLiteral("UPDATE TABEMPRESA SET CODAUDESP = 1299 WHERE EMPRESA = 2"));
         QTest::mouseClick(f.btConfirmar, Qt::LeftButton);
-        QCOMPARE(a.msg.textos(), QStringList{"Erro ao alterar o(s) registro(s)!!!"});
-        QCOMPARE(a.msg.mostradas.constLast().icone, Icone::Erro);
-        QCOMPARE(codigosEntidades(a.banco), (QVariantList{QVariant(), QVariant()}));
+        QCOMPARE(a.msg.textos().size(), 1);
+        QVERIFY2(a.msg.textos().first().startsWith(QStringLiteral("Outra estação de trabalho alterou este registro")),
+                 qPrintable(a.msg.textos().first()));
+        QCOMPARE(a.msg.mostradas.constLast().icone, Icone::Aviso);
+        QCOMPARE(codigosEntidades(a.banco), (QVariantList{QVariant(), 1299}));
         QVERIFY(!a.dm->Conexao.emTransacao());
         QVERIFY(f.ciclo()->emEdicao());
         QCOMPARE(a.dm->CdsEntidade.changeCount(), 2);
