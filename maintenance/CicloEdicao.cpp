@@ -213,6 +213,34 @@ void CicloEdicao::cancela()
     modoNavegacao();
 }
 
+QAbstractButton *CicloEdicao::botaoConfirmar() const
+{
+    if (m_confirmar)
+        return m_confirmar;
+    for (QAbstractButton *b : m_form->findChildren<QAbstractButton *>())
+        if (tagDe(b) == 2)
+            return b;
+    return nullptr;
+}
+
+bool CicloEdicao::podeSair()
+{
+    if (!m_edicao)
+        return true;
+    const Resposta r = m_msg.mostra(QStringLiteral("Deseja gravar as alterações?"), QStringLiteral("Confirmação"),
+                                    Icone::Pergunta, Botoes::SimNaoCancelar, Resposta::Sim);
+    if (r == Resposta::Sim) {
+        // The form's own button: its checks run before the save.
+        if (QAbstractButton *b = botaoConfirmar(); b && b->isEnabled())
+            b->click();
+        else
+            confirma();
+    } else if (r == Resposta::Nao) {
+        cancela();
+    }
+    return !m_edicao;
+}
+
 void CicloEdicao::fecha()
 {
     if (m_edicao)

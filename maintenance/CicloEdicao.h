@@ -65,6 +65,12 @@ public:
     void cancela();
     // The close button: closes the form in browse mode, cancels in edit mode.
     void fecha();
+    // Leaving the form by any other way (Esc, the close box, another form,
+    // "Sair"): in edit mode asks "Deseja gravar as alterações?". "Sim"
+    // confirms as the form's "Confirmar" does (a failed save keeps the form),
+    // "Não" drops the changes, "Cancelar" keeps the form and the edit. True
+    // when the form may go.
+    bool podeSair();
 
     // The mode switch with the buttons and the grid, without touching the table.
     void modoEdicao();
@@ -77,6 +83,7 @@ private:
     bool releTabela();
     void erro(const QString &texto);
     void avisaConflito();
+    QAbstractButton *botaoConfirmar() const;
     QString rotuloDoCampo(const QString &campo) const;
 
     QWidget *m_form;

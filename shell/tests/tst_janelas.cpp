@@ -36,6 +36,11 @@
 #include <QtTest>
 
 #include "BaseConectada.h"
+#include "DadosEmpenho.h"
+#include "generator/LayoutRegistro.h"
+#include "maintenance/CicloEdicao.h"
+#include "maintenance/FrmEmpenho.h"
+#include "shell/JanelaArquivo.h"
 #include <functional>
 #include <memory>
 
@@ -449,6 +454,102 @@ private slots:
         a.msg.respostas = {Resposta::Nao};
         p.sair();
         QCOMPARE(a.msg.textos(), QStringList{QStringLiteral("Deseja Finalizar o Módulo TCM/PA?")});
+    }
+
+    // A change pending in "Classificações do Empenho" (an MDI child) is
+    // asked about before "Gerador TXT" takes its place, "Sair" closes it or
+    // the main window closes; "Cancelar" keeps the form and the change.
+    void edicaoPendenteAoSair_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<int>("resposta");
+        QTest::addColumn<bool>("fica");
+        QTest::newRow("Gerador TXT, Cancelar") << "gerador" << int(Resposta::Cancelar) << true;
+        QTest::newRow("Gerador TXT, Não") << "gerador" << int(Resposta::Nao) << false;
+        QTest::newRow("Sair, Cancelar") << "sair" << int(Resposta::Cancelar) << true;
+        QTest::newRow("Sair, Sim") << "sair" << int(Resposta::Sim) << false;
+        QTest::newRow("fechar o módulo, Cancelar") << "fechar" << int(Resposta::Cancelar) << true;
+    }
+    void edicaoPendenteAoSair()
+    {
+        QFETCH(QString, como);
+        QFETCH(int, resposta);
+        QFETCH(bool, fica);
+        Ambiente3 a(DuasEntidades + DadosEmpenho::empenhos() + DadosEmpenho::historicos());
+        EXIGE_AMBIENTE(a);
+        TFrmPrincipalPA8 p(*a.dm, a.msg);
+        p.show();
+        QVERIFY(p.passoExibicao());
+        p.abreEmpenho();
+        QPointer<TFrmEmpenho> empenho = qobject_cast<TFrmEmpenho *>(p.filhoAtual()->widget());
+        QVERIFY(empenho);
+        QTest::mouseClick(empenho->botaoAlterar(), Qt::LeftButton);
+        a.dm->CdsDespes.edit();
+        a.dm->CdsDespes.setValue(QStringLiteral("HISTO"), 11000);
+        a.dm->CdsDespes.post();
+        a.msg.mostradas.clear();
+        a.msg.respostas = {Resposta(resposta)};
+        if (como == QLatin1String("gerador")) {
+            QTest::mouseClick(p.findChild<QPushButton *>(QStringLiteral("btGerador")), Qt::LeftButton);
+        } else if (como == QLatin1String("sair")) {
+            QTest::mouseClick(p.botaoSair(), Qt::LeftButton);
+        } else {
+            a.msg.respostas.prepend(Resposta::Sim);   // "Deseja Finalizar o Módulo TCM/PA?"
+            p.close();
+        }
+        esvazia();
+        QVERIFY2(a.msg.textos().contains(QStringLiteral("Deseja gravar as alterações?")),
+                 qPrintable(a.msg.textos().join(QLatin1Char('|'))));
+        QCOMPARE(bool(empenho), fica);
+        if (fica) {
+            QVERIFY(empenho->cicloEdicao()->emEdicao());
+            QCOMPARE(a.dm->CdsDespes.changeCount(), 1);
+            QCOMPARE(p.filhoAtual()->widget(), empenho.data());
+            QVERIFY(p.isVisible());
+        }
+        QCOMPARE(p.geradorAtual() != nullptr, como == QLatin1String("gerador") && !fica);
+        // Closed by "Não": the change did not reach the database.
+        if (resposta == int(Resposta::Nao))
+            QVERIFY(a.banco.valor(QStringLiteral("SELECT HISTO FROM DESPES WHERE PKEMP = 1")).isNull());
+    }
+
+    // "Abrir Arquivo" leaves the generator window, and its log, in place:
+    // the viewer opens beside it, and "Sair" closes the viewer alone.
+    void arquivoAoLadoDoGerador()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
+        {
+            LinhaRegistro l000(LayoutRegistro::r000());
+            l000.valor(2, QStringLiteral("1"));
+            l000.valor(4, QStringLiteral("2015"));
+            l000.valor(9, QStringLiteral("401"));
+            LinhaRegistro l999(LayoutRegistro::r999());
+            l999.valor(2, QStringLiteral("2"));
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write((l000.monta() + QStringLiteral("\r\n") + l999.monta() + QStringLiteral("\r\n")).toLatin1());
+        }
+        TFrmPrincipalPA8 p(*a.dm, a.msg);
+        p.show();
+        QVERIFY(p.passoExibicao());
+        p.abreGerador();
+        QPointer<JanelaGerador> gerador = p.geradorAtual();
+        gerador->CbMes->setCurrentIndex(2);
+        QPointer<JanelaArquivo> visor = p.abreArquivo(arquivo);
+        esvazia();
+        QVERIFY(visor);
+        QVERIFY(gerador);
+        QCOMPARE(p.areaMdi()->subWindowList().size(), 2);
+        QCOMPARE(p.filhoAtual()->widget(), visor.data());
+        QCOMPARE(gerador->CbMes->currentIndex(), 2);
+        QTest::mouseClick(p.botaoSair(), Qt::LeftButton);
+        esvazia();
+        QVERIFY(!visor);
+        QVERIFY(gerador);
+        QCOMPARE(p.areaMdi()->subWindowList().size(), 1);
     }
 
     void geradorTxtSubstituiAJanela()
