@@ -115,7 +115,9 @@ QString ConflitoSubstituicao(TDM &dm, const DescricaoExecucao &d)
         dele << QStringLiteral("o exercício %1").arg(existente->ano);
         desta << QStringLiteral("o exercício %1").arg(novo.ano);
     }
-    if (!novo.municipio.isEmpty() && existente->municipio != novo.municipio) {
+    // A file written while the municipality code was missing carries zeros.
+    const bool municipioConhecido = !novo.municipio.isEmpty() && existente->municipio != QLatin1String("0");
+    if (municipioConhecido && existente->municipio != novo.municipio) {
         dele << QStringLiteral("o município de código %1").arg(existente->municipio);
         desta << QStringLiteral("o município de código %1").arg(novo.municipio);
     }

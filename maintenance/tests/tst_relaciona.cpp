@@ -340,6 +340,36 @@ private slots:
         QCOMPARE(form->grdRelacoes()->model()->rowCount(), 2);
     }
 
+    void dataImpossivel_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("mensagem");   // "" accepted
+        QTest::newRow("31 de fevereiro") << "31022015" << "Data inválida: 31/02/2015";
+        QTest::newRow("mês 13") << "01132015" << "Data inválida: 01/13/2015";
+        QTest::newRow("29 de fevereiro de 2016") << "29022016" << "";
+    }
+
+    // A whole date that is no day is refused where it is typed: leaving the
+    // input says "Data inválida" and brings the focus back to it.
+    void dataImpossivel()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QString, mensagem);
+        abreForm();
+        apagaData(form->edtFim());
+        QTest::keyClicks(form->edtFim(), digitado);
+        QTest::keyClick(form->edtFim(), Qt::Key_Tab);
+        QTest::qWait(20);
+        if (mensagem.isEmpty()) {
+            QVERIFY(msg.mostradas.isEmpty());
+            return;
+        }
+        QCOMPARE(msg.textos(), QStringList{mensagem});
+        QCOMPARE(msg.mostradas.first().titulo, QStringLiteral("Atenção"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->edtFim()));
+        QVERIFY(form->edtFim()->hasSelectedText());
+    }
+
     // A date typed into an empty input, then emptied again.
     void dataDigitadaEApagada()
     {

@@ -152,6 +152,104 @@ private slots:
         QCOMPARE(QDir(pastaDoDialogo([&] { p.escolheArquivo(); })), QDir(saida.path()));
     }
 
+    // The folder, period and entity belong to the installation: a second
+    // installation on the same workstation starts with nothing, and each
+    // keeps its own.
+    void escolhasPorInstalacao()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        Ambiente3 b(DuasEntidades);
+        EXIGE_AMBIENTE(b);
+        QTemporaryDir saidaA, saidaB;
+        const auto escolhe = [](TDM &dm, const QString &pasta, const char *periodo) {
+            JanelaGerador j(dm);
+            j.show();
+            j.CbMes->setCurrentIndex(j.CbMes->findData(QString::fromLatin1(periodo)));
+            j.cbent->setCurrentIndex(j.cbent->findData(1));
+            j.edtLocal->setText(pasta);
+            QSignalSpy fim(&j, &JanelaGerador::geracaoTerminada);
+            j.btConfirmar->click();
+            QCOMPARE(fim.size(), 1);
+        };
+        const auto lembrada = [](TDM &dm) {
+            JanelaGerador j(dm);
+            j.show();
+            return std::make_pair(j.edtLocal->text(), j.CbMes->currentData().toString());
+        };
+        escolhe(*a.dm, saidaA.path(), "402");
+        QCOMPARE(lembrada(*b.dm), std::make_pair(QString(), QString()));
+        escolhe(*b.dm, saidaB.path(), "999");
+        QCOMPARE(lembrada(*a.dm), std::make_pair(saidaA.path(), QStringLiteral("402")));
+        QCOMPARE(lembrada(*b.dm), std::make_pair(saidaB.path(), QStringLiteral("999")));
+    }
+
+    void substituirArquivoDeOutraEntidade_data()
+    {
+        QTest::addColumn<int>("resposta");
+        QTest::newRow("Não") << int(Resposta::Nao);
+        QTest::newRow("Sim") << int(Resposta::Sim);
+    }
+
+    // The consolidated file in the folder, and a run for entity 1: the
+    // window asks "Substituir?" naming both, and "Não" leaves the file.
+    void substituirArquivoDeOutraEntidade()
+    {
+        QFETCH(int, resposta);
+        Ambiente3 a(DuasEntidades + QStringLiteral("UPDATE TABEMPRESA SET CODAUDESP = 1230 + EMPRESA;"));
+        EXIGE_AMBIENTE(a);
+        QTemporaryDir saida;
+        const QString arquivo = saida.filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
+        QByteArray antes;
+        {
+            LinhaRegistro l000(LayoutRegistro::r000());
+            l000.valor(2, QStringLiteral("1"));
+            l000.valor(4, QStringLiteral("2015"));
+            antes = l000.monta().toLatin1() + "\r\n";
+            for (const char *codigo : {"1231", "1232"}) {
+                LinhaRegistro l(LayoutRegistro::r010());
+                l.valor(5, QString::fromLatin1(codigo));
+                antes += l.monta().toLatin1() + "\r\n";
+            }
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(antes);
+        }
+        JanelaGerador j(*a.dm);
+        j.show();
+        j.CbMes->setCurrentIndex(j.CbMes->findData(QStringLiteral("401")));
+        j.cbent->setCurrentIndex(j.cbent->findData(1));
+        j.edtLocal->setText(saida.path() + QLatin1Char('/'));
+        a.msg.respostas = {Resposta(resposta)};
+        QSignalSpy fim(&j, &JanelaGerador::geracaoTerminada);
+        j.btConfirmar->click();
+        QTRY_COMPARE(fim.size(), 1);
+        const Mensagem pergunta = a.msg.mostradas.value(0);
+        QCOMPARE(pergunta.titulo, QStringLiteral("Substituir?"));
+        QCOMPARE(pergunta.botoes, Botoes::SimNao);
+        QVERIFY2(pergunta.texto.contains(QStringLiteral("foi gerado para o consolidado (entidades de código TCM 1231, "
+                                                         "1232); esta geração é para a entidade de código TCM 1231")),
+                 qPrintable(pergunta.texto));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll() == antes, resposta == int(Resposta::Nao));
+    }
+
+    // The code of the last declaration takes digits only, up to the 20
+    // record 000 holds.
+    void declaracaoSoDigitos()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        JanelaGerador j(*a.dm);
+        j.show();
+        j.EdDeclara->setFocus();
+        QTest::keyClicks(j.EdDeclara, QStringLiteral("DECL-2015/77"));
+        QCOMPARE(j.EdDeclara->text(), QStringLiteral("201577"));
+        QTest::keyClicks(j.EdDeclara, QStringLiteral("123456789012345678"));
+        QCOMPARE(j.EdDeclara->text(), QStringLiteral("20157712345678901234"));
+    }
+
     // On a first start (nothing remembered) "Abrir Arquivo" and the folder
     // button of the generator open on the installation's exercise folder,
     // where its files are, not wherever the program was started from.
