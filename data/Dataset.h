@@ -26,6 +26,7 @@ struct ConflitoGravacao {
     bool linhaExcluida = false;   // the row is no longer in the table
     QStringList campos;
     QVariantList lidos, atuais, seus;
+    QList<bool> mudadosAqui;      // the field is one this program changed
 };
 // The Portuguese message a form shows for a conflict: what happened, which
 // fields (named by `rotulo` when it gives a name, else by column), and what

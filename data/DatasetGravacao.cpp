@@ -281,8 +281,7 @@ bool Dataset::Impl::executaComando(Gravacao &g, Linha *l, const Comando &c)
         }
         if (q.afetadas() == 1)
             return true;
-        if (q.afetadas() == 0 && !g.chaves.isEmpty()) {
-            diagnosticaConflito(g, l);
+        if (q.afetadas() == 0 && diagnosticaConflito(g, l)) {
             codigosErroAplicacao.clear();
             return false;
         }
@@ -303,28 +302,40 @@ bool Dataset::Impl::executaComando(Gravacao &g, Linha *l, const Comando &c)
 // A row the statement did not find by its key and the values read: reads it
 // as stored now, tells which of the compared columns differ, and makes the
 // stored values the row's values read (and its values, where this program
-// changed nothing), so the edit can be written again over them.
-void Dataset::Impl::diagnosticaConflito(Gravacao &g, Linha *l)
+// changed nothing), so the edit can be written again over them. A table
+// without a key is read so only when it holds one row (the client's
+// settings); false when the row cannot be told.
+bool Dataset::Impl::diagnosticaConflito(Gravacao &g, Linha *l)
 {
     ConflitoGravacao conf;
     conf.exclusao = l->st == Linha::St::Excluida;
-    const QVector<int> conferidas = conf.exclusao ? colunasConferiveis(g) : colunasMudadas(g, l);
+    // A table without a key found the row by every column.
+    const QVector<int> conferidas =
+        conf.exclusao || g.chaves.isEmpty() ? colunasConferiveis(g) : colunasMudadas(g, l);
     const QVector<int> lidas = colunasConferiveis(g);
     QStringList cols;
     for (int i : lidas)
         cols << nomeColuna(campos[i].nome);
     Comando sel;
     sel.sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), g.nomeTabela);
-    clausulaOnde(g, l, sel);
+    if (g.chaves.isEmpty())
+        sel.sql += QStringLiteral(" ROWS 2");
+    else
+        clausulaOnde(g, l, sel);
     ComandoBanco &q = g.comando(*cx, sel.sql, sel.valores);
     q.executa();
     if (!q.proxima()) {
+        if (g.chaves.isEmpty())
+            return false;
         conf.linhaExcluida = true;
     } else {
         QVector<QVariant> atual(campos.size());
         for (int k = 0; k < lidas.size(); ++k)
             atual[lidas[k]] = converte(lidas[k], q.valor(k));
+        const bool outra = q.proxima();
         q.encerra();
+        if (g.chaves.isEmpty() && outra)
+            return false;
         const QVector<int> mudadasAqui = colunasMudadas(g, l);
         for (int i : conferidas) {
             const bool igual = nulo(atual[i]) == nulo(l->orig[i]) && compara(atual[i], l->orig[i], i) == 0;
@@ -334,6 +345,7 @@ void Dataset::Impl::diagnosticaConflito(Gravacao &g, Linha *l)
             conf.lidos << l->orig[i];
             conf.atuais << atual[i];
             conf.seus << (conf.exclusao ? l->orig[i] : l->v[i]);
+            conf.mudadosAqui << (!conf.exclusao && mudadasAqui.contains(i));
         }
         for (int i : lidas) {
             if (conf.exclusao || !mudadasAqui.contains(i))
@@ -343,6 +355,7 @@ void Dataset::Impl::diagnosticaConflito(Gravacao &g, Linha *l)
     }
     conflitos.push_back(conf);
     erroAplicacao = TextoConflito(conf);
+    return true;
 }
 
 // Each row under a savepoint: a row that fails leaves nothing behind.
@@ -462,7 +475,7 @@ QString TextoConflito(const ConflitoGravacao &c, const std::function<QString(con
             nome = c.campos.at(k);
         QString linha = QStringLiteral("- %1: era %2, agora é %3").arg(nome, valorLegivel(c.lidos.at(k)),
                                                                       valorLegivel(c.atuais.at(k)));
-        if (!c.exclusao)
+        if (c.mudadosAqui.value(k))
             linha += QStringLiteral(" (você informou %1)").arg(valorLegivel(c.seus.at(k)));
         linhas << linha;
     }

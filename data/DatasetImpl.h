@@ -561,7 +561,7 @@ struct Dataset::Impl {
     QVector<int> colunasConferiveis(const Gravacao &g) const;
     QVector<int> chavePrimaria(const Gravacao &g) const;
     QVector<int> colunasMudadas(const Gravacao &g, const Linha *l) const;
-    void diagnosticaConflito(Gravacao &g, Linha *l);
+    bool diagnosticaConflito(Gravacao &g, Linha *l);
     void gravaLinha(Gravacao &g, Linha *l);
     bool executaComando(Gravacao &g, Linha *l, const Comando &c);
     void assumeGravacao(const Gravacao &g);

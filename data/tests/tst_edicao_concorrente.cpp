@@ -148,6 +148,31 @@ private slots:
         QVERIFY(a.dm.salva(a.despes));
         QCOMPARE(linha1(), segunda);
     }
+
+    // The client's settings (CADCLI) have no key but one row: a change
+    // another workstation made is told by field too, and the second save
+    // writes the edit over it.
+    void tabelaSemChaveDeUmaLinha()
+    {
+        MensagensRoteiro msg;
+        TDM dm(banco->ambiente(), msg);
+        dm.Conexao.abre();
+        Dataset &c = dm.CdsCliente;
+        c.open();
+        c.edit();
+        c.setValue(QStringLiteral("COD_MUNIC"), 789);
+        c.post();
+        banco->executa(QStringLiteral("UPDATE CADCLI SET COD_MUNIC = 456;\n"));
+        QCOMPARE(banco->valor(QStringLiteral("SELECT COD_MUNIC FROM CADCLI")).toInt(), 456);
+        QVERIFY(!dm.salva(c));
+        QCOMPARE(c.conflitos().size(), 1);
+        QCOMPARE(c.conflitos().first().campos, QStringList{QStringLiteral("COD_MUNIC")});
+        QVERIFY(TextoConflito(c.conflitos().first()).contains(QStringLiteral("agora é 456 (você informou 789)")));
+        QCOMPARE(banco->valor(QStringLiteral("SELECT COD_MUNIC FROM CADCLI")).toInt(), 456);
+        QVERIFY(dm.salva(c));
+        QCOMPARE(banco->valor(QStringLiteral("SELECT COD_MUNIC FROM CADCLI")).toInt(), 789);
+        c.close();
+    }
 };
 
 QTEST_GUILESS_MAIN(TstEdicaoConcorrente)

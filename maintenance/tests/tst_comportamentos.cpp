@@ -275,17 +275,21 @@ private slots:
         QVERIFY(!f.form.isVisible());
     }
 
-    void escEmEdicaoCancelaSemFechar()
+    // Esc in edit mode asks first; "Não" drops the change and leaves.
+    void escEmEdicaoPerguntaAntesDeSair()
     {
         Base b(TresEntidades);
         EXIGE(b);
         FormGrade f(b);
         QTest::mouseClick(f.alterar, Qt::LeftButton);
         f.digitaNome(0, QStringLiteral("DESCARTADO"));
+        b.msg.respostas = {Resposta::Nao};
         QTest::keyClick(&f.form, Qt::Key_Escape);
-        QVERIFY(f.form.isVisible());
+        QCOMPARE(b.msg.textos(), QStringList{QStringLiteral("Deseja gravar as alterações?")});
+        QVERIFY(!f.form.isVisible());
         QVERIFY(!f.ciclo->emEdicao());
         QCOMPARE(coluna(b.tabela, QStringLiteral("NOME")).value(0), QStringLiteral("PREFEITURA"));
+        QCOMPARE(nomesNoBanco(b.banco).value(0), QStringLiteral("PREFEITURA"));
     }
 
     void confirmarSemMudancaVoltaANavegacao()
