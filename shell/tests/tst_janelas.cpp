@@ -567,6 +567,8 @@ private slots:
         QTest::newRow("Sair, Cancelar") << "sair" << int(Resposta::Cancelar) << true;
         QTest::newRow("Sair, Sim") << "sair" << int(Resposta::Sim) << false;
         QTest::newRow("fechar o módulo, Cancelar") << "fechar" << int(Resposta::Cancelar) << true;
+        QTest::newRow("Abrir Arquivo, Cancelar") << "arquivo" << int(Resposta::Cancelar) << true;
+        QTest::newRow("Abrir Arquivo, Não") << "arquivo" << int(Resposta::Nao) << false;
     }
     void edicaoPendenteAoSair()
     {
@@ -591,6 +593,11 @@ private slots:
             QTest::mouseClick(p.findChild<QPushButton *>(QStringLiteral("btGerador")), Qt::LeftButton);
         } else if (como == QLatin1String("sair")) {
             QTest::mouseClick(p.botaoSair(), Qt::LeftButton);
+        } else if (como == QLatin1String("arquivo")) {
+            QTemporaryDir pasta;
+            const QString arquivo = pasta.filePath(QStringLiteral("LOA.TXT"));
+            QVERIFY(escreveArquivoMinimo(arquivo));
+            QCOMPARE(p.abreArquivo(arquivo) != nullptr, !fica);
         } else {
             a.msg.respostas.prepend(Resposta::Sim);   // "Deseja Finalizar o Módulo TCM/PA?"
             p.close();
@@ -611,6 +618,20 @@ private slots:
             QVERIFY(a.banco.valor(QStringLiteral("SELECT HISTO FROM DESPES WHERE PKEMP = 1")).isNull());
     }
 
+    // A period file of two lines, enough for the viewer to open.
+    static bool escreveArquivoMinimo(const QString &arquivo)
+    {
+        LinhaRegistro l000(LayoutRegistro::r000());
+        l000.valor(2, QStringLiteral("1"));
+        l000.valor(4, QStringLiteral("2015"));
+        l000.valor(9, QStringLiteral("401"));
+        LinhaRegistro l999(LayoutRegistro::r999());
+        l999.valor(2, QStringLiteral("2"));
+        QFile f(arquivo);
+        return f.open(QIODevice::WriteOnly)
+            && f.write((l000.monta() + QStringLiteral("\r\n") + l999.monta() + QStringLiteral("\r\n")).toLatin1()) > 0;
+    }
+
     // "Abrir Arquivo" leaves the generator window, and its log, in place:
     // the viewer opens beside it, and "Sair" closes the viewer alone.
     void arquivoAoLadoDoGerador()
@@ -619,17 +640,7 @@ private slots:
         EXIGE_AMBIENTE(a);
         QTemporaryDir pasta;
         const QString arquivo = pasta.filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
-        {
-            LinhaRegistro l000(LayoutRegistro::r000());
-            l000.valor(2, QStringLiteral("1"));
-            l000.valor(4, QStringLiteral("2015"));
-            l000.valor(9, QStringLiteral("401"));
-            LinhaRegistro l999(LayoutRegistro::r999());
-            l999.valor(2, QStringLiteral("2"));
-            QFile f(arquivo);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write((l000.monta() + QStringLiteral("\r\n") + l999.monta() + QStringLiteral("\r\n")).toLatin1());
-        }
+        QVERIFY(escreveArquivoMinimo(arquivo));
         TFrmPrincipalPA8 p(*a.dm, a.msg);
         p.show();
         QVERIFY(p.passoExibicao());
