@@ -65,6 +65,15 @@ public:
     QStringList gravados;
     void arquivoConcluido(const QString &arquivo) override { gravados << arquivo; }
 
+    // Without --substituir another entity's (or exercise's) file stays.
+    bool substituiArquivo(const QString &conflito) override
+    {
+        apagaLinhaViva();
+        EscreveLinhaConsole(stderr, conflito + QStringLiteral(" Nada foi gravado: para substituí-lo, repita o comando "
+                                                              "com --substituir, ou escolha outra pasta (--out)."));
+        return false;
+    }
+
     void linhaAberta(const QString &titulo) override
     {
         m_titulo = titulo;
@@ -158,6 +167,9 @@ struct OpcoesComando {
     QCommandLineOption saida{QStringLiteral("out"), QStringLiteral("Pasta onde o arquivo será gerado."),
                              QStringLiteral("PASTA")};
     QCommandLineOption retifica{QStringLiteral("rectify"), QStringLiteral("Arquivo retificador.")};
+    QCommandLineOption substitui{QStringList{QStringLiteral("substituir"), QStringLiteral("replace")},
+                                 QStringLiteral("Substitui o arquivo do período mesmo que tenha sido gerado para outra "
+                                                "entidade ou outro exercício.")};
     QCommandLineOption declara{QStringLiteral("declaration"), QStringLiteral("Código da última declaração."),
                                QStringLiteral("TEXTO")};
     QCommandLineOption eventos{QStringLiteral("events"),
@@ -173,8 +185,8 @@ struct OpcoesComando {
     {
         return {QStringLiteral("tcmpa generate [opções]"),
                 QStringLiteral("Gera o arquivo do período para o e-Contas do TCM/PA."),
-                {periodoEntidade.periodo, periodoEntidade.entidade, saida, retifica, declara, eventos, log, logPdf,
-                 ajuda}};
+                {periodoEntidade.periodo, periodoEntidade.entidade, saida, retifica, declara, eventos, substitui, log,
+                 logPdf, ajuda}};
     }
 };
 
@@ -234,6 +246,8 @@ QString leValores(const QCommandLineParser &parser, const OpcoesComando &o, bool
     if (eventos != QLatin1String("9000") && eventos != QLatin1String("tce"))
         return QStringLiteral("Opção de eventos inválida: \"") + parser.value(o.eventos)
             + QStringLiteral("\". Use 9000 ou tce.");
+    if (!DeclaracaoValida(parser.value(o.declara)))
+        return TextoDeclaracaoInvalida(parser.value(o.declara));
     if (parser.isSet(o.log)) {
         if (!arquivoValido(parser.value(o.log)))
             return QStringLiteral("Arquivo de log inválido ou pasta inexistente: ")
@@ -253,6 +267,7 @@ QString leValores(const QCommandLineParser &parser, const OpcoesComando &o, bool
     op.entidade = entidade;
     op.caminho = pasta;
     op.retificadora = parser.isSet(o.retifica);
+    op.substituir = parser.isSet(o.substitui);
     op.declaracao = parser.value(o.declara);
     op.eventos = eventos == QLatin1String("tce") ? ModoEventos::EventoTce : ModoEventos::Evento9000;
     return {};
@@ -347,6 +362,8 @@ int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, c
             gerador.Cancela();
     };
     const ExecucaoGeracao::Resultado resultado = gerador.Confirmar(pedido.opcoes);
+    if (gerador.substituicaoRecusada())
+        return SaidaArgumentos;
     if (const int sinal = sinalRecebido(); sinal != 0 && resultado == ExecucaoGeracao::Resultado::Falhou) {
         erro(QStringLiteral("Geração interrompida pelo sinal %1: o arquivo anterior do período foi mantido e a "
                             "sequência contábil não foi alterada.")

@@ -28,12 +28,14 @@ struct SinaisGeracao {
 };
 
 // `tcmpa [--config DIR] generate --period CODE --entity N --out DIR
-//        [--rectify] [--declaration TEXT] [--events 9000|tce] [--log FILE]
+//        [--rectify] [--declaration TEXT] [--events 9000|tce] [--substituir] [--log FILE]
 //        [--log-pdf FILE]`
 // Runs a generation without widgets. `argumentos` are the arguments after
 // "generate". Progress lines go to stdout, messages to stderr.
 // Exit status: 0 file written, nothing logged; 3 file written with logged
-// problems; 1 the run failed or was refused; 2 bad arguments.
+// problems; 1 the run failed or was refused; 2 bad arguments, or the folder
+// holds the period file of another entity or exercise and --substituir was
+// not given (nothing written).
 // `--log-pdf` needs `gravaPdf`.
 int ExecutaGeracaoTerminal(const Ambiente &amb, const QStringList &argumentos, const GravaLogPdf &gravaPdf = {},
                            const SinaisGeracao &sinais = {});

@@ -8,8 +8,9 @@
 // box, the headless command prints on stderr, the tests read every message and
 // script the answers.
 enum class Icone { Nenhum, Informacao, Aviso, Erro, Pergunta };
-enum class Botoes { Ok, SimNao };
-enum class Resposta { Ok, Sim, Nao };
+// SimNaoCancelar: "Cancelar" (and Esc) leaves things as they were.
+enum class Botoes { Ok, SimNao, SimNaoCancelar };
+enum class Resposta { Ok, Sim, Nao, Cancelar };
 
 struct Mensagem {
     QString texto;

@@ -6,6 +6,9 @@
 #include "data/TabelasEmpenho.h"
 #include "data/TabelasLicitacao.h"
 #include "data/TabelasParametros.h"
+#include "data/TransacaoBanco.h"
+
+#include <optional>
 
 TDM::TDM(const Ambiente &ambiente, ServicoMensagens &mensagens) : m_ambiente(ambiente), m_mensagens(mensagens)
 {
@@ -88,20 +91,18 @@ bool TDM::salva(Dataset &ds)
     if (!cx.conectada())
         cx.abre();
     int falhas = 0;
+    // Held for the whole save: whatever leaves this function uncommitted
+    // (a row not written, an error) is rolled back as it goes.
+    std::optional<TransacaoBanco> transacao;
     // Up to the commit, a connection the server dropped has taken the
     // transaction and everything written in it along: the rows are still in
     // the change log, so the connection is opened again and the save repeated.
     const auto grava = [&] {
-        if (!cx.emTransacao())
-            cx.iniciaTransacao();
-        try {
-            ds.post();
-            ds.guardaAlteracoes();
-            falhas = ds.changeCount() > 0 ? ds.applyUpdates() : 0;
-        } catch (...) {
-            cx.rollback();
-            throw;
-        }
+        transacao.reset();
+        transacao.emplace(cx, ParametrosTransacao::Isolamento::LeituraConfirmada);
+        ds.post();
+        ds.guardaAlteracoes();
+        falhas = ds.changeCount() > 0 ? ds.applyUpdates(*transacao) : 0;
     };
     try {
         RepeteSePerdida(cx, grava);
@@ -112,12 +113,10 @@ bool TDM::salva(Dataset &ds)
             throw explicaPerdida(TextoPerdidaNaGravacao, e);
         throw;
     }
-    if (falhas != 0) {
-        cx.rollback();
+    if (falhas != 0)
         return false;
-    }
     try {
-        cx.commit();
+        transacao->commit();
     } catch (const ErroBanco &e) {
         // Rolled back (or, with the connection gone, not known to be kept):
         // the changes are pending again, for the user to save once more.

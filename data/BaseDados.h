@@ -55,10 +55,12 @@ public:
     void consulta(Dataset &ds, const QString &sql, const QVariantList &parametros = {});
     // Idiom 3: statement through `SQL` (commits on its own).
     int executaSQL(const QString &sql, const QVariantList &parametros = {});
-    // Idiom 4, save of a maintenance form: inside the one explicit transaction
-    // of the table's connection, post the pending row and apply the change
-    // log; false after a roll back when any row was not written (the log keeps
-    // every change for the next save). Database errors roll back and raise.
+    // Idiom 4, save of a maintenance form: inside a transaction of its own on
+    // the table's connection (read committed, waiting on locks), post the
+    // pending row and apply the change log; false after a roll back when any
+    // row was not written (the log keeps every change for the next save; a
+    // row another workstation changed meanwhile is in ds.conflitos()).
+    // Database errors roll back and raise.
     bool salva(Dataset &ds);
     // Idiom 5, cancel: drops the pending row and the logged changes, rolls
     // back an open transaction and reads the table again.

@@ -14,6 +14,26 @@
 #include <memory>
 
 class ConexaoBanco;
+class TransacaoBanco;
+
+// A row that another connection changed or deleted between the moment it
+// was read and the moment this program wrote it back: nothing of it was
+// written. `campos` are the columns compared that no longer hold the values
+// read, with those values (`lidos`), the values stored now (`atuais`) and
+// the ones this program meant to write (`seus`; the row as read for a
+// delete).
+struct ConflitoGravacao {
+    bool exclusao = false;        // the row was being deleted
+    bool linhaExcluida = false;   // the row is no longer in the table
+    QStringList campos;
+    QVariantList lidos, atuais, seus;
+    QList<bool> mudadosAqui;      // the field is one this program changed
+};
+// The Portuguese message a form shows for a conflict: what happened, which
+// fields (named by `rotulo` when it gives a name, else by column), and what
+// the form does next. Values as the user reads them (dd/mm/yyyy, 1.234,56).
+QString TextoConflito(const ConflitoGravacao &conflito,
+                      const std::function<QString(const QString &campo)> &rotulo = {});
 
 
 // The client-side table of the program: a query's rows held in memory (cached
@@ -121,6 +141,19 @@ public:
     // unless every row was written (the caller rolls back otherwise); outside
     // it the apply runs in a transaction of its own and commits the rows written.
     int applyUpdates();
+    // The same, every statement inside `transacao` (the caller commits or
+    // rolls back): nothing leaves the log unless every row was written.
+    //
+    // A change is written only where the row still holds, in the columns
+    // it changes, the values read (a delete: in every column that can be
+    // compared); columns the change does not touch may have been written by
+    // another program meanwhile. A row that no longer matches counts as not
+    // written and is described in conflitos(); it takes the values stored
+    // now as its values read, and in the columns this program did not change
+    // as its values too, so a second write-back applies the same change over
+    // what is stored now.
+    int applyUpdates(TransacaoBanco &transacao);
+    QVector<ConflitoGravacao> conflitos() const;
     void cancelUpdates();
     // Inside the caller's transaction applyUpdates() takes the rows it wrote
     // out of the log at once; when that transaction then does not commit,

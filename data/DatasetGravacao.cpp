@@ -1,7 +1,11 @@
 // Dataset: writing the change log back to the table, each row under a
-// savepoint, in the connection's transaction.
+// savepoint, in the caller's transaction or the connection's; a row another
+// connection changed since it was read is left unwritten and described.
 
 #include "data/DatasetImpl.h"
+
+#include "data/TransacaoBanco.h"
+
 
 // --- writing back -----------------------------------------------------------
 
@@ -24,6 +28,7 @@ struct Dataset::Impl::Gravacao {
     std::vector<std::pair<Linha *, QVariantList>> devolvidos;
     std::vector<Linha *> gravadas;
     int falhas = 0;
+    TransacaoBanco *tr = nullptr;   // the caller's; null: the connection's
     // Statements prepared in this write-back, one per distinct text: rows
     // with the same columns to write reuse one, bound to each row's values.
     std::map<QString, std::unique_ptr<ComandoBanco>> preparados;
@@ -34,7 +39,7 @@ struct Dataset::Impl::Gravacao {
         if (c)
             c->associa(valores);
         else
-            c = std::make_unique<ComandoBanco>(cx, sql, valores);
+            c = std::make_unique<ComandoBanco>(cx, sql, valores, tr);
         return *c;
     }
     void executa(ConexaoBanco &cx, const QString &sql) { comando(cx, sql).executa(); }
@@ -85,6 +90,27 @@ QVector<int> Dataset::Impl::indicesCampos(const QStringList &nomes) const
     return r;
 }
 
+// Without key fields set, the table's primary key locates the rows, when the
+// dataset reads every one of its columns: a change is then compared only in
+// the columns it writes, and a row changed elsewhere can be read again.
+QVector<int> Dataset::Impl::chavePrimaria(const Gravacao &g) const
+{
+    QVector<int> r;
+    const QVector<QVariantList> colunas = cx->consulta(
+        QStringLiteral("SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+                       "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                       "WHERE C.RDB$RELATION_NAME = ? AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                       "ORDER BY S.RDB$FIELD_POSITION"),
+        {g.tab});
+    for (const QVariantList &l : colunas) {
+        const int i = posicaoCampo(l.at(0).toString());
+        if (i < 0)
+            return {};
+        r.push_back(i);
+    }
+    return r;
+}
+
 Dataset::Impl::Gravacao Dataset::Impl::preparaGravacao()
 {
     Gravacao g;
@@ -96,6 +122,8 @@ Dataset::Impl::Gravacao Dataset::Impl::preparaGravacao()
                                               {g.tab}))
         g.colunasTabela.insert(l.at(0).toString().toUpper());
     g.chaves = indicesCampos(chave);
+    if (g.chaves.isEmpty())
+        g.chaves = chavePrimaria(g);
     g.idxGerados = indicesCampos(gerados);
     for (int i : g.idxGerados)
         g.colunasGeradas << nomeColuna(campos[i].nome);
@@ -125,9 +153,34 @@ bool Dataset::Impl::daTabela(const Gravacao &g, int i) const
     return g.colunasTabela.contains(campos[i].nome.toUpper());
 }
 
+// Columns whose value read can be told equal to the stored one: the
+// table's, neither blobs nor binary floating point.
+QVector<int> Dataset::Impl::colunasConferiveis(const Gravacao &g) const
+{
+    QVector<int> r;
+    for (int i = 0; i < campos.size(); ++i)
+        if (daTabela(g, i) && info[i].origem != Origem::Blob && info[i].origem != Origem::Flutuante)
+            r.push_back(i);
+    return r;
+}
+
+// Columns of the table whose value differs from the one read.
+QVector<int> Dataset::Impl::colunasMudadas(const Gravacao &g, const Linha *l) const
+{
+    QVector<int> r;
+    for (int i = 0; i < campos.size(); ++i) {
+        if (!daTabela(g, i))
+            continue;
+        const bool igual = nulo(l->v[i]) == nulo(l->orig[i]) && compara(l->v[i], l->orig[i], i) == 0;
+        if (!igual)
+            r.push_back(i);
+    }
+    return r;
+}
+
 // The row as read is found by its key, or without one by every column that
-// can be compared.
-void Dataset::Impl::clausulaOnde(const Gravacao &g, const Linha *l, Comando &c) const
+// can be compared; `conferidas` must also still hold the values read.
+void Dataset::Impl::clausulaOnde(const Gravacao &g, const Linha *l, Comando &c, const QVector<int> &conferidas) const
 {
     QStringList partes;
     const QVector<QVariant> &o = l->orig;
@@ -145,6 +198,9 @@ void Dataset::Impl::clausulaOnde(const Gravacao &g, const Linha *l, Comando &c) 
     if (!g.chaves.isEmpty()) {
         for (int i : g.chaves)
             uma(i);
+        for (int i : conferidas)
+            if (!g.chaves.contains(i) && info[i].origem != Origem::Blob && info[i].origem != Origem::Flutuante)
+                uma(i);
     } else {
         for (int i = 0; i < campos.size(); ++i)
             if (daTabela(g, i) && info[i].origem != Origem::Blob)
@@ -173,24 +229,21 @@ Dataset::Impl::Comando Dataset::Impl::comandoInsercao(const Gravacao &g, const L
     return c;
 }
 
-// Sets only the columns that changed; no statement at all when none did.
+// Sets only the columns that changed, where they still hold the values
+// read; no statement at all when none changed.
 Dataset::Impl::Comando Dataset::Impl::comandoAlteracao(const Gravacao &g, const Linha *l) const
 {
     Comando c;
     QStringList sets;
-    for (int i = 0; i < campos.size(); ++i) {
-        if (!daTabela(g, i))
-            continue;
-        const bool igual = nulo(l->v[i]) == nulo(l->orig[i]) && compara(l->v[i], l->orig[i], i) == 0;
-        if (igual)
-            continue;
+    const QVector<int> mudadas = colunasMudadas(g, l);
+    for (int i : mudadas) {
         sets << nomeColuna(campos[i].nome) + QStringLiteral(" = ") + marcador(i);
         c.valores << l->v[i];
     }
     if (sets.isEmpty())
         return c;
     c.sql = QStringLiteral("UPDATE %1 SET %2").arg(g.nomeTabela, sets.join(QStringLiteral(", ")));
-    clausulaOnde(g, l, c);
+    clausulaOnde(g, l, c, mudadas);
     return c;
 }
 
@@ -202,9 +255,10 @@ Dataset::Impl::Comando Dataset::Impl::comandoLinha(const Gravacao &g, const Linh
         return comandoInsercao(g, l);
     if (l->st == Linha::St::Alterada)
         return comandoAlteracao(g, l);
+    // A delete removes the row as it was shown, not one changed since.
     Comando c;
     c.sql = QStringLiteral("DELETE FROM %1").arg(g.nomeTabela);
-    clausulaOnde(g, l, c);
+    clausulaOnde(g, l, c, colunasConferiveis(g));
     return c;
 }
 
@@ -227,8 +281,14 @@ bool Dataset::Impl::executaComando(Gravacao &g, Linha *l, const Comando &c)
         }
         if (q.afetadas() == 1)
             return true;
+        if (q.afetadas() == 0 && diagnosticaConflito(g, l)) {
+            codigosErroAplicacao.clear();
+            return false;
+        }
         erroAplicacao = q.afetadas() == 0
-                            ? QStringLiteral("O registro não foi encontrado ou foi alterado por outro usuário.")
+                            ? QStringLiteral("Outra estação de trabalho alterou ou excluiu este registro depois que ele "
+                                             "foi lido, e nada foi gravado. Cancele para ver os valores atuais e "
+                                             "faça a alteração de novo.")
                             : QStringLiteral("Mais de um registro corresponde ao registro alterado.");
     } catch (const ErroBanco &e) {
         erroAplicacao = e.mensagem();
@@ -237,6 +297,65 @@ bool Dataset::Impl::executaComando(Gravacao &g, Linha *l, const Comando &c)
     }
     codigosErroAplicacao.clear();
     return false;
+}
+
+// A row the statement did not find by its key and the values read: reads it
+// as stored now, tells which of the compared columns differ, and makes the
+// stored values the row's values read (and its values, where this program
+// changed nothing), so the edit can be written again over them. A table
+// without a key is read so only when it holds one row (the client's
+// settings); false when the row cannot be told.
+bool Dataset::Impl::diagnosticaConflito(Gravacao &g, Linha *l)
+{
+    ConflitoGravacao conf;
+    conf.exclusao = l->st == Linha::St::Excluida;
+    // A table without a key found the row by every column.
+    const QVector<int> conferidas =
+        conf.exclusao || g.chaves.isEmpty() ? colunasConferiveis(g) : colunasMudadas(g, l);
+    const QVector<int> lidas = colunasConferiveis(g);
+    QStringList cols;
+    for (int i : lidas)
+        cols << nomeColuna(campos[i].nome);
+    Comando sel;
+    sel.sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), g.nomeTabela);
+    if (g.chaves.isEmpty())
+        sel.sql += QStringLiteral(" ROWS 2");
+    else
+        clausulaOnde(g, l, sel);
+    ComandoBanco &q = g.comando(*cx, sel.sql, sel.valores);
+    q.executa();
+    if (!q.proxima()) {
+        if (g.chaves.isEmpty())
+            return false;
+        conf.linhaExcluida = true;
+    } else {
+        QVector<QVariant> atual(campos.size());
+        for (int k = 0; k < lidas.size(); ++k)
+            atual[lidas[k]] = converte(lidas[k], q.valor(k));
+        const bool outra = q.proxima();
+        q.encerra();
+        if (g.chaves.isEmpty() && outra)
+            return false;
+        const QVector<int> mudadasAqui = colunasMudadas(g, l);
+        for (int i : conferidas) {
+            const bool igual = nulo(atual[i]) == nulo(l->orig[i]) && compara(atual[i], l->orig[i], i) == 0;
+            if (igual)
+                continue;
+            conf.campos << campos[i].nome;
+            conf.lidos << l->orig[i];
+            conf.atuais << atual[i];
+            conf.seus << (conf.exclusao ? l->orig[i] : l->v[i]);
+            conf.mudadosAqui << (!conf.exclusao && mudadasAqui.contains(i));
+        }
+        for (int i : lidas) {
+            if (conf.exclusao || !mudadasAqui.contains(i))
+                l->v[i] = atual[i];
+            l->orig[i] = atual[i];
+        }
+    }
+    conflitos.push_back(conf);
+    erroAplicacao = TextoConflito(conf);
+    return true;
 }
 
 // Each row under a savepoint: a row that fails leaves nothing behind.
@@ -271,7 +390,7 @@ void Dataset::Impl::assumeGravacao(const Gravacao &g)
     }
 }
 
-int Dataset::Impl::aplica()
+int Dataset::Impl::aplica(TransacaoBanco *tr)
 {
     const std::vector<Linha *> log = logAlteracoes();
     if (log.empty())
@@ -279,8 +398,10 @@ int Dataset::Impl::aplica()
     if (!cx)
         throw Erro(QStringLiteral("%1: tabela sem conexão não pode gravar alterações.").arg(nome));
     Gravacao g = preparaGravacao();
+    g.tr = tr;
+    conflitos.clear();
 
-    const bool transacaoPropria = !cx->emTransacao();
+    const bool transacaoPropria = !tr && !cx->emTransacao();
     if (transacaoPropria)
         cx->iniciaTransacao();
     erroAplicacao.clear();
@@ -311,4 +432,62 @@ int Dataset::applyUpdates()
     const int r = d->aplica();
     d->avisa();
     return r;
+}
+
+int Dataset::applyUpdates(TransacaoBanco &transacao)
+{
+    d->checaAberto();
+    post();
+    const int r = d->aplica(&transacao);
+    d->avisa();
+    return r;
+}
+
+QVector<ConflitoGravacao> Dataset::conflitos() const { return d->conflitos; }
+
+// --- the message of a conflict ------------------------------------------------
+
+namespace {
+
+QString valorLegivel(const QVariant &v)
+{
+    if (nulo(v))
+        return QStringLiteral("(vazio)");
+    if (v.metaType().id() == QMetaType::QDate)
+        return TextoData(v.toDate());
+    return v.toString().trimmed();
+}
+
+} // namespace
+
+QString TextoConflito(const ConflitoGravacao &c, const std::function<QString(const QString &)> &rotulo)
+{
+    if (c.linhaExcluida)
+        return c.exclusao
+                   ? QStringLiteral("Outra estação de trabalho já excluiu este registro. O formulário mostrará os "
+                                    "registros atuais.")
+                   : QStringLiteral("Outra estação de trabalho excluiu este registro depois que ele foi lido, e nada "
+                                    "foi gravado. Cancele a alteração para ver os registros atuais.");
+    QStringList linhas;
+    for (int k = 0; k < c.campos.size(); ++k) {
+        QString nome = rotulo ? rotulo(c.campos.at(k)) : QString();
+        if (nome.isEmpty())
+            nome = c.campos.at(k);
+        QString linha = QStringLiteral("- %1: era %2, agora é %3").arg(nome, valorLegivel(c.lidos.at(k)),
+                                                                      valorLegivel(c.atuais.at(k)));
+        if (c.mudadosAqui.value(k))
+            linha += QStringLiteral(" (você informou %1)").arg(valorLegivel(c.seus.at(k)));
+        linhas << linha;
+    }
+    const QString campos = linhas.join(QLatin1Char('\r'));
+    if (c.exclusao)
+        return QStringLiteral("Outra estação de trabalho alterou este registro depois que ele foi lido, e ele não foi "
+                              "excluído. Campos alterados:\r%1\r\rO formulário mostrará os valores atuais; exclua "
+                              "novamente se ainda quiser excluí-lo.")
+            .arg(campos);
+    return QStringLiteral("Outra estação de trabalho alterou este registro depois que ele foi lido, e nada foi "
+                          "gravado. Campos alterados:\r%1\r\rO formulário mostrará os valores atuais; as suas "
+                          "alterações continuam na tela: confirme novamente para gravá-las sobre os valores atuais, "
+                          "ou cancele para ficar com eles.")
+        .arg(campos);
 }

@@ -183,6 +183,9 @@ struct Dataset::Impl {
 
     QString erroAplicacao;
     QVector<qint64> codigosErroAplicacao;
+    // Rows of the last write-back that another connection changed or
+    // deleted after they were read.
+    QVector<ConflitoGravacao> conflitos;
     std::map<int, std::function<void()>> observadores;
     int proxObservador = 1;
 
@@ -543,7 +546,7 @@ struct Dataset::Impl {
     // --- writing back
     struct Comando;
     struct Gravacao;
-    int aplica();
+    int aplica(TransacaoBanco *tr = nullptr);
     std::vector<Linha *> logAlteracoes() const;
     Gravacao preparaGravacao();
     void resolveTabela(Gravacao &g) const;
@@ -554,7 +557,11 @@ struct Dataset::Impl {
     Comando comandoLinha(const Gravacao &g, const Linha *l) const;
     Comando comandoInsercao(const Gravacao &g, const Linha *l) const;
     Comando comandoAlteracao(const Gravacao &g, const Linha *l) const;
-    void clausulaOnde(const Gravacao &g, const Linha *l, Comando &c) const;
+    void clausulaOnde(const Gravacao &g, const Linha *l, Comando &c, const QVector<int> &conferidas = {}) const;
+    QVector<int> colunasConferiveis(const Gravacao &g) const;
+    QVector<int> chavePrimaria(const Gravacao &g) const;
+    QVector<int> colunasMudadas(const Gravacao &g, const Linha *l) const;
+    bool diagnosticaConflito(Gravacao &g, Linha *l);
     void gravaLinha(Gravacao &g, Linha *l);
     bool executaComando(Gravacao &g, Linha *l, const Comando &c);
     void assumeGravacao(const Gravacao &g);

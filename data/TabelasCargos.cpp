@@ -85,11 +85,43 @@ bool entidadeCadastrada(TDM &dm, const QString &texto)
     return !dm.CdsAux.isEmpty();
 }
 
+namespace {
+const QString CondicaoRelacao =
+    QStringLiteral("codigo = ? and quadr = ? and empresa = ? and datainicio = ? and datafim = ?");
+} // namespace
+
+bool relacaoExiste(TDM &dm, qlonglong codigo, int quadr, qlonglong empresa, const QDate &inicio, const QDate &fim)
+{
+    if (!dm.Conexao.conectada())
+        dm.Conexao.abre();
+    return !dm.Conexao
+                .consulta(QStringLiteral("select 1 from tcmpa_relcargo where ") + CondicaoRelacao + QStringLiteral(" rows 1"),
+                          {codigo, quadr, empresa, inicio, fim})
+                .isEmpty();
+}
+
 int excluiRelacao(TDM &dm, qlonglong codigo, int quadr, qlonglong empresa, const QDate &inicio, const QDate &fim)
 {
-    return dm.executaSQL(QStringLiteral("delete from tcmpa_relcargo where codigo = ? and quadr = ? "
-                                        "and empresa = ? and datainicio = ? and datafim = ?"),
+    return dm.executaSQL(QStringLiteral("delete from tcmpa_relcargo where ") + CondicaoRelacao + QStringLiteral(" rows 1"),
                          {codigo, quadr, empresa, inicio, fim});
+}
+
+QString outroComCpf(TDM &dm, const QString &cpf, qlonglong codigo)
+{
+    if (!dm.Conexao.conectada())
+        dm.Conexao.abre();
+    const QVector<QVariantList> r = dm.Conexao.consulta(
+        QStringLiteral("SELECT NOME FROM TCMPA_CARGOS WHERE CPF = ? AND CODIGO <> ? ORDER BY CODIGO ROWS 1"),
+        {cpf, codigo});
+    return r.isEmpty() ? QString() : r.first().value(0).toString().trimmed();
+}
+
+int relacoesDoCargo(TDM &dm, qlonglong codigo)
+{
+    if (!dm.Conexao.conectada())
+        dm.Conexao.abre();
+    return dm.Conexao.consulta(QStringLiteral("SELECT COUNT(*) FROM TCMPA_RELCARGO WHERE CODIGO = ?"), {codigo})
+        .value(0).value(0).toInt();
 }
 
 } // namespace TabelasCargos

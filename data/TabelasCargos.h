@@ -45,10 +45,19 @@ bool numeroEntidade(const QString &texto, int *numero);
 // is not a whole number is no entity. Raises ErroBanco.
 bool entidadeCadastrada(TDM &dm, const QString &texto);
 
-// Deletes every relation with these five values (a relation stored twice goes
-// with one call), through the data module's statement, inside the explicit
-// transaction when one is open. Returns the rows deleted; raises ErroBanco.
+// Whether a relation with these five values is stored already (the form
+// refuses to store it twice). Raises ErroBanco.
+bool relacaoExiste(TDM &dm, qlonglong codigo, int quadr, qlonglong empresa, const QDate &inicio, const QDate &fim);
+// Deletes one relation with these five values: a copy stored twice by an
+// earlier version keeps the other. Returns the rows deleted (0 when another
+// workstation deleted it first); raises ErroBanco.
 int excluiRelacao(TDM &dm, qlonglong codigo, int quadr, qlonglong empresa, const QDate &inicio,
                   const QDate &fim);
+
+// The name of another signatory (CODIGO other than `codigo`) with this CPF;
+// empty when none. Raises ErroBanco.
+QString outroComCpf(TDM &dm, const QString &cpf, qlonglong codigo);
+// How many relations the signatory has. Raises ErroBanco.
+int relacoesDoCargo(TDM &dm, qlonglong codigo);
 
 } // namespace TabelasCargos

@@ -59,3 +59,20 @@ QVariantList DescricaoExecucao::valoresDiario() const
         v << m_entidade;
     return v;
 }
+
+bool DeclaracaoValida(const QString &declaracao)
+{
+    if (declaracao.size() > DigitosDeclaracao)
+        return false;
+    for (const QChar c : declaracao)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+QString TextoDeclaracaoInvalida(const QString &declaracao)
+{
+    return QStringLiteral("Código da Última Declaração inválido: \"%1\". Informe só os dígitos do código (até %2).")
+        .arg(declaracao)
+        .arg(DigitosDeclaracao);
+}

@@ -10,6 +10,12 @@
 // Which events the annual balance uses for its record-100 lines.
 enum class ModoEventos { Evento9000 = 0, EventoTce = 1 };
 
+// The code of the last declaration, as record 000 carries it: digits only,
+// up to 20 (empty for none).
+inline constexpr int DigitosDeclaracao = 20;
+bool DeclaracaoValida(const QString &declaracao);
+QString TextoDeclaracaoInvalida(const QString &declaracao);
+
 // What one generation run writes: the period (from the period table), the
 // entity (0 = all), the exercise year and the dates that follow from them,
 // the rectifying flag, the declaration, the events and the output folder.

@@ -14,6 +14,7 @@
 #include "generator/ControleExecucao.h"
 #include "generator/GeracaoPendente.h"
 #include "generator/LimiteSequencia.h"
+#include "generator/IdentificacaoArquivo.h"
 #include "generator/Pendencias.h"
 #include "generator/MotorRegistro100.h"
 #include "generator/Periodos.h"
@@ -120,6 +121,10 @@ std::optional<DescricaoExecucao> ExecucaoGeracao::verificaPreCondicoes(const Opc
         m_obs.pedePasta();
         return std::nullopt;
     }
+    if (!DeclaracaoValida(opcoes.declaracao)) {
+        msg.mostra(TextoDeclaracaoInvalida(opcoes.declaracao), QStringLiteral("Atenção"), Icone::Aviso);
+        return std::nullopt;
+    }
     const QString tabdef = RetornaCaminho(dm.ambiente(), QStringLiteral("TD"));
     if (!QFile::exists(tabdef + QStringLiteral("TCMPA_HISTO.XML"))) {
         msg.mostra(QStringLiteral("Arquivo ") + tabdef + QStringLiteral("TCMPA_HISTO.XML")
@@ -136,8 +141,16 @@ std::optional<DescricaoExecucao> ExecucaoGeracao::verificaPreCondicoes(const Opc
             return std::nullopt;
         }
     }
-    return DescricaoExecucao(codigo, opcoes.entidade, LeExercicio(dm), caminho, opcoes.retificadora,
-                             opcoes.declaracao, opcoes.eventos);
+    DescricaoExecucao d(codigo, opcoes.entidade, LeExercicio(dm), caminho, opcoes.retificadora, opcoes.declaracao,
+                        opcoes.eventos);
+    if (!opcoes.substituir) {
+        const QString conflito = ConflitoSubstituicao(dm, d);
+        if (!conflito.isEmpty() && !m_obs.substituiArquivo(conflito)) {
+            m_substituicaoRecusada = true;
+            return std::nullopt;
+        }
+    }
+    return d;
 }
 
 void ExecucaoGeracao::executa()
@@ -334,6 +347,7 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
     m_saida.reinicia();
     m_defeitosArquivo = 0;
     m_obs.listaLimpa();
+    m_substituicaoRecusada = false;
 
     try {
         // A connection the server dropped since the last run is opened again.

@@ -23,6 +23,9 @@ struct OpcoesGeracao {
     bool retificadora = false;
     QString declaracao;     // code of the last declaration
     ModoEventos eventos = ModoEventos::Evento9000;
+    // Replace a period file written for another entity or exercise without
+    // asking (the command line's --substituir).
+    bool substituir = false;
 };
 
 // A generation run ("Confirmar"): the start-up checks turn the user's
@@ -43,6 +46,9 @@ public:
     // The summary message ends with the file written and its line count
     // (LinhaArquivoGravado); off where that line is printed on its own.
     void nomeiaArquivoNaMensagem(bool nomeia) { m_nomeiaArquivo = nomeia; }
+    // The last Confirmar did not run because the period file in the folder
+    // belongs to another entity or exercise and its replacement was refused.
+    bool substituicaoRecusada() const { return m_substituicaoRecusada; }
     // Close button during a run: the run stops at once (its running
     // statement is cancelled) and ends as a failed run with its own message.
     void Cancela();
@@ -90,6 +96,7 @@ private:
     bool m_nomeiaArquivo = true;
     std::unique_ptr<VerificacaoGerado> m_verificacao;
     int m_defeitosArquivo = 0;      // what verificaArquivo() found in the last run
+    bool m_substituicaoRecusada = false;
     std::shared_ptr<ControleExecucao> m_controle;   // the run on its worker thread
 };
 

@@ -42,4 +42,8 @@ public:
     // The run has put the period file in place (its own check of the file
     // is in the log already); called before the summary message.
     virtual void arquivoConcluido(const QString &arquivo) { Q_UNUSED(arquivo); }
+    // The folder holds a period file written for another entity or exercise
+    // (`conflito` names both): true replaces it. Nobody asked, nothing is
+    // replaced.
+    virtual bool substituiArquivo(const QString &conflito) { Q_UNUSED(conflito); return false; }
 };

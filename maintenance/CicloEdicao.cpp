@@ -9,6 +9,7 @@
 #include "maintenance/VinculoCampos.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QWidget>
 
 namespace {
@@ -160,13 +161,46 @@ bool CicloEdicao::confirma()
         return false;
     }
     if (!gravou) {
-        erro(m_erroConfirma);
+        if (!m_ds.conflitos().isEmpty())
+            avisaConflito();
+        else
+            erro(m_erroConfirma);
         return false;
     }
     modoNavegacao();
     if (!m_sucessoConfirma.isEmpty())
         m_msg.mostra(m_sucessoConfirma, QStringLiteral("OK"), Icone::Informacao);
     return true;
+}
+
+// What a field is called on this form: the label of its input, else the
+// title of its grid column; empty when the form does not show it.
+QString CicloEdicao::rotuloDoCampo(const QString &campo) const
+{
+    for (QLabel *l : m_form->findChildren<QLabel *>()) {
+        QWidget *b = l->buddy();
+        if (b && b->property(PropriedadeCampo).toString().compare(campo, Qt::CaseInsensitive) == 0)
+            return l->text().remove(QLatin1Char('&')).remove(QLatin1Char(':')).trimmed();
+    }
+    if (m_grade) {
+        const int coluna = m_grade->colunaDoCampo(campo);
+        if (coluna >= 0)
+            return m_grade->model()->headerData(coluna, Qt::Horizontal).toString();
+    }
+    return {};
+}
+
+// Another workstation changed the rows being saved: nothing was written.
+// The rows now hold the stored values under this form's own changes, and the
+// inputs show them; the form stays in edit mode for another confirm.
+void CicloEdicao::avisaConflito()
+{
+    QStringList textos;
+    for (const ConflitoGravacao &c : m_ds.conflitos())
+        textos << TextoConflito(c, [this](const QString &campo) { return rotuloDoCampo(campo); });
+    if (m_vinculo)
+        m_vinculo->carrega();
+    m_msg.mostra(textos.join(QStringLiteral("\r\r")), QStringLiteral("Atenção"), Icone::Aviso);
 }
 
 void CicloEdicao::cancela()
@@ -177,6 +211,34 @@ void CicloEdicao::cancela()
         erro(e.mensagem());
     }
     modoNavegacao();
+}
+
+QAbstractButton *CicloEdicao::botaoConfirmar() const
+{
+    if (m_confirmar)
+        return m_confirmar;
+    for (QAbstractButton *b : m_form->findChildren<QAbstractButton *>())
+        if (tagDe(b) == 2)
+            return b;
+    return nullptr;
+}
+
+bool CicloEdicao::podeSair()
+{
+    if (!m_edicao)
+        return true;
+    const Resposta r = m_msg.mostra(QStringLiteral("Deseja gravar as alterações?"), QStringLiteral("Confirmação"),
+                                    Icone::Pergunta, Botoes::SimNaoCancelar, Resposta::Sim);
+    if (r == Resposta::Sim) {
+        // The form's own button: its checks run before the save.
+        if (QAbstractButton *b = botaoConfirmar(); b && b->isEnabled())
+            b->click();
+        else
+            confirma();
+    } else if (r == Resposta::Nao) {
+        cancela();
+    }
+    return !m_edicao;
 }
 
 void CicloEdicao::fecha()

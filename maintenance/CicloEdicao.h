@@ -20,7 +20,9 @@ class VinculoCampos;
 // Confirm writes every pending change inside the data module's one explicit
 // transaction (TDM::salva): when any row fails, everything rolls back, the
 // form's error message is shown and the form stays in edit mode with all its
-// changes still pending. Cancel drops the pending changes and reads the table
+// changes still pending; a row another workstation changed meanwhile is
+// told field by field and shown with the stored values under the form's own
+// changes, ready to be confirmed again. Cancel drops the pending changes and reads the table
 // again. Every database error is shown through the message service; nothing
 // here throws.
 //
@@ -63,6 +65,12 @@ public:
     void cancela();
     // The close button: closes the form in browse mode, cancels in edit mode.
     void fecha();
+    // Leaving the form by any other way (Esc, the close box, another form,
+    // "Sair"): in edit mode asks "Deseja gravar as alterações?". "Sim"
+    // confirms as the form's "Confirmar" does (a failed save keeps the form),
+    // "Não" drops the changes, "Cancelar" keeps the form and the edit. True
+    // when the form may go.
+    bool podeSair();
 
     // The mode switch with the buttons and the grid, without touching the table.
     void modoEdicao();
@@ -74,6 +82,9 @@ signals:
 private:
     bool releTabela();
     void erro(const QString &texto);
+    void avisaConflito();
+    QAbstractButton *botaoConfirmar() const;
+    QString rotuloDoCampo(const QString &campo) const;
 
     QWidget *m_form;
     TDM &m_dm;

@@ -13,10 +13,8 @@ CicloEdicao *DialogoManutencao::ciclo() const { return m_ciclo; }
 
 void DialogoManutencao::reject()
 {
-    if (m_ciclo && m_ciclo->emEdicao()) {
-        m_ciclo->cancela();
+    if (m_ciclo && !m_ciclo->podeSair())
         return;
-    }
     QDialog::reject();
 }
 

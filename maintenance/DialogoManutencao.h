@@ -5,9 +5,9 @@
 
 class CicloEdicao;
 
-// Base of the modal maintenance forms: Esc and the window's close box act
-// as the close button, so in edit mode they cancel the pending changes
-// (and the form stays open) instead of leaving them behind. Each form opens
+// Base of the modal maintenance forms: Esc and the window's close box leave
+// the form; in edit mode they first ask whether to save the pending changes
+// (CicloEdicao::podeSair), so nothing typed is dropped without a word. Each form opens
 // with the size and place it had the last time (Preferencias).
 class DialogoManutencao : public QDialog {
     Q_OBJECT

@@ -1,6 +1,9 @@
 #include "maintenance/EntradaData.h"
 
+#include "config/Mensagens.h"
+
 #include <QAction>
+#include <QTimer>
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -117,6 +120,25 @@ void EntradaData::focusInEvent(QFocusEvent *e)
     QLineEdit::focusInEvent(e);
     if (e->reason() != Qt::MouseFocusReason && e->reason() != Qt::PopupFocusReason)
         CursorAoEntrar(this);
+}
+
+void EntradaData::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    // A message box or a popup taking the focus is not leaving the input.
+    if (m_msg && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && !valida()
+        && !displayText().contains(kLivre))
+        QTimer::singleShot(0, this, &EntradaData::recusaInvalida);
+}
+
+// All eight digits typed, and no such day.
+void EntradaData::recusaInvalida()
+{
+    if (!m_msg || valida() || displayText().contains(kLivre))
+        return;
+    m_msg->mostra(QStringLiteral("Data inválida: %1").arg(displayText()), QStringLiteral("Atenção"), Icone::Aviso);
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
 }
 
 void EntradaData::mousePressEvent(QMouseEvent *e)

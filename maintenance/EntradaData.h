@@ -4,6 +4,7 @@
 #include <QLineEdit>
 
 class QCalendarWidget;
+class ServicoMensagens;
 
 // The date input of every form: typed as ddmmyyyy ("10112015") or with
 // slashes ("10/11/2015", "1/2/2015"), through the mask 99/99/9999; a "/"
@@ -34,16 +35,25 @@ public:
 
     void abreCalendario();
 
+    // Leaving the input with a whole date that is none ("31/02/2015")
+    // says "Data inválida" through `msg` and brings the focus back, the
+    // text selected for typing again.
+    void setMensagens(ServicoMensagens *msg) { m_msg = msg; }
+
 signals:
     void dateChanged(const QDate &data);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
 
 private:
     bool barraDigitada();
+    void recusaInvalida();
+
+    ServicoMensagens *m_msg = nullptr;
 };
 
 // The first position of a masked input that is still free (the place typing

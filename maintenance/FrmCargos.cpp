@@ -7,6 +7,7 @@
 #include "generator/Cpf.h"
 #include "maintenance/CicloEdicao.h"
 #include "maintenance/EntradaData.h"
+#include "maintenance/EntradaTelefone.h"
 #include "maintenance/FrmRelaciona.h"
 #include "maintenance/GradeDataset.h"
 #include "maintenance/ModoEdicao.h"
@@ -36,6 +37,8 @@ struct Entrada {
     int largura;          // characters the field holds
     const char *digitos;  // pattern for inputs that take digits only
 };
+// The `digitos` of a phone input (EntradaTelefone).
+constexpr const char *Telefone = "telefone";
 const Entrada Entradas[] = {
     {"CPF", "CPF", 11, "\\d{0,11}"},
     {"NOME", "Nome", 50, nullptr},
@@ -48,9 +51,9 @@ const Entrada Entradas[] = {
     {"CIDADE", "Cidade", 20, nullptr},
     {"UF", "UF", 2, nullptr},
     {"CEP", "Cep", 8, "\\d{0,8}"},
-    {"FONERESIDENCIAL", "Telef. Resid.", 10, nullptr},
-    {"FONECOMERCIAL", "Telef. Comercial", 10, nullptr},
-    {"CELULAR", "Celular", 10, nullptr},
+    {"FONERESIDENCIAL", "Telef. Resid.", 10, Telefone},
+    {"FONECOMERCIAL", "Telef. Comercial", 10, Telefone},
+    {"CELULAR", "Celular", 10, Telefone},
     {"EMAIL", "Email", 100, nullptr},
 };
 // Inputs in the first column of the screen; the rest go to the second.
@@ -124,8 +127,14 @@ void TFrmCargos::montaEntradas(QWidget *pai)
         QWidget *w;
         if (campo == QLatin1String("DATAEMISSAO")) {
             auto *d = new EntradaData(pai);
+            d->setMensagens(&m_msg);
             m_vinculo->liga(d, campo);
             w = d;
+        } else if (e.digitos == Telefone) {
+            auto *l = new QLineEdit(pai);
+            LigaTelefone(*m_vinculo, l, campo, QString::fromUtf8(e.rotulo), e.largura);
+            l->setMinimumWidth(larguraLetra * (e.largura + 8));
+            w = l;
         } else {
             auto *l = new QLineEdit(pai);
             l->setMaxLength(e.largura);
@@ -248,6 +257,11 @@ void TFrmCargos::exclui()
                      Icone::Informacao);
         return;
     }
+    if (temRelacoes()) {
+        m_vinculo->carrega();   // the row the message is about
+        mostraTipo();
+        return;
+    }
     if (m_msg.mostra(QStringLiteral("Deseja realmente excluir o registro?"), QStringLiteral("Confirmação"),
                      Icone::Pergunta, Botoes::SimNao, Resposta::Nao)
         != Resposta::Sim)
@@ -271,7 +285,45 @@ void TFrmCargos::exclui()
     m_vinculo->carrega();
     mostraTipo();
     if (!excluiu)
-        m_msg.mostra(QStringLiteral("Erro ao Excluir!!!"), Caption, Icone::Erro);
+        m_msg.mostra(QStringLiteral("Erro ao Excluir!!!"), QStringLiteral("Erro"), Icone::Erro);
+}
+
+// A signatory with relations is not deleted: the relations name him in the
+// period files. Says so, and where to undo them; nothing is offered here.
+bool TFrmCargos::temRelacoes()
+{
+    int relacoes = 0;
+    try {
+        relacoes = TabelasCargos::relacoesDoCargo(m_dm, CdsCargos.asInteger(QStringLiteral("CODIGO")));
+    } catch (const Erro &e) {
+        m_msg.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
+        return true;
+    }
+    if (relacoes == 0)
+        return false;
+    m_msg.mostra(QStringLiteral("%1 tem %2 relacionamento(s) com entidades e não pode ser excluído(a). Exclua antes "
+                                "os relacionamentos em \"Relacionar Ordenador/Contador\".")
+                     .arg(CdsCargos.asString(QStringLiteral("NOME")).trimmed())
+                     .arg(relacoes),
+                 QStringLiteral("Atenção"), Icone::Aviso);
+    return true;
+}
+
+// A CPF belongs to one signatory only.
+bool TFrmCargos::cpfDeOutro(const QString &cpf)
+{
+    QString outro;
+    try {
+        const qlonglong codigo = CdsCargos.isNull(QStringLiteral("CODIGO")) ? 0 : CdsCargos.asInteger(QStringLiteral("CODIGO"));
+        outro = TabelasCargos::outroComCpf(m_dm, cpf, codigo);
+    } catch (const Erro &e) {
+        m_msg.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
+        return true;
+    }
+    if (outro.isEmpty())
+        return false;
+    aviso(QStringLiteral("CPF já cadastrado para %1!!!").arg(outro), m_cpf);
+    return true;
 }
 
 void TFrmCargos::aviso(const QString &texto, QWidget *foco)
@@ -289,6 +341,8 @@ void TFrmCargos::confirma()
         return aviso(QStringLiteral("CPF Inválido!!!"), m_cpf);
     if (m_nome->text().trimmed().isEmpty())
         return aviso(QStringLiteral("Nome não pode ser vazio!!!"), m_nome);
+    if (cpfDeOutro(cpf))
+        return;
     try {
         // The kind is not a bound input: it reaches the row here, also on a
         // second try after a failed confirm (which has posted the row).

@@ -46,6 +46,8 @@ private:
     void montaBotoes();
     void mostraTipo();
     void aviso(const QString &texto, QWidget *foco);
+    bool temRelacoes();
+    bool cpfDeOutro(const QString &cpf);
 
     TDM &m_dm;
     ServicoMensagens &m_msg;

@@ -122,7 +122,7 @@ bool TFrmEmpenho::eventFilter(QObject *o, QEvent *e)
         }
         // Esc in a cell being typed belongs to the cell (it drops the typing).
         if (k->key() == Qt::Key_Escape && !m_grade->editandoCelula()) {
-            fecha();
+            sai();
             return true;
         }
     }
@@ -131,9 +131,9 @@ bool TFrmEmpenho::eventFilter(QObject *o, QEvent *e)
 
 void TFrmEmpenho::keyPressEvent(QKeyEvent *e)
 {
-    // Esc as "Cancela&r"/"Fecha&r": cancels an edit, then closes, as in the dialogs.
+    // Esc leaves the window, as in the dialogs: an edit is asked about first.
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        fecha();
+        sai();
         return;
     }
     QWidget::keyPressEvent(e);
@@ -262,10 +262,23 @@ void TFrmEmpenho::fecha()
         close();
 }
 
+void TFrmEmpenho::sai()
+{
+    if (!m_ciclo->podeSair())
+        return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
 void TFrmEmpenho::closeEvent(QCloseEvent *e)
 {
-    // Leaving in edit mode drops the pending changes, as "Cancelar" does.
-    if (m_ciclo->emEdicao())
-        m_ciclo->cancela();
+    // Closed by "Sair", the close box or another form taking its place: the
+    // pending changes are asked about, and "Cancelar" keeps the window.
+    if (!m_ciclo->podeSair()) {
+        e->ignore();
+        return;
+    }
     QWidget::closeEvent(e);
 }

@@ -18,8 +18,9 @@ struct Replicacao;
 // child. In edit mode ("&Alterar") the history code may be typed in its
 // cell, F2 picks it from the court's histories and F3 picks the event from
 // TCE.FDB; every change stays pending until "&Confirmar" writes them all in
-// one transaction, and "Cancela&r" drops them. Esc does what that button
-// does: cancels an edit, then closes.
+// one transaction, and "Cancela&r" drops them. Esc, the close box, "Sair"
+// and another form taking its place ask "Deseja gravar as alterações?"
+// first.
 class TFrmEmpenho : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +37,8 @@ public:
     void escolheEvento();
     // "Fecha&r": closes the window in browse mode, cancels in edit mode.
     void fecha();
+    // Esc: leaves the window, asking first about an edit in progress.
+    void sai();
 
 protected:
     void showEvent(QShowEvent *e) override;

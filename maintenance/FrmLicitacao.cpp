@@ -138,6 +138,7 @@ void TFrmLicitacao::montaEntradas(QWidget *pai)
 
     ++linha;
     auto *dataLic = new EntradaData;
+    dataLic->setMensagens(&m_msg);
     m_vinculo->liga(dataLic, QStringLiteral("DATA_LICITACAO"));
     poe(QStringLiteral("Data da Licitação"), dataLic, QStringLiteral("DATA_LICITACAO"), 0);
     ++linha;
@@ -146,6 +147,7 @@ void TFrmLicitacao::montaEntradas(QWidget *pai)
     poe(QStringLiteral("Tipo de Publicação"), publicacao, QStringLiteral("TIPO_PUBLIC"), 0, 3);
     ++linha;
     auto *dataPub = new EntradaData;
+    dataPub->setMensagens(&m_msg);
     m_vinculo->liga(dataPub, QStringLiteral("DATA_PUBLIC"));
     poe(QStringLiteral("Data da Publicação"), dataPub, QStringLiteral("DATA_PUBLIC"), 0);
 

@@ -92,6 +92,11 @@ void TFrmRelaciona::montaTela()
     m_entidade = new QLineEdit(this);
     m_entidade->setObjectName(QStringLiteral("edtEntidade"));
     m_entidade->installEventFilter(this);
+    // A text the user changes is checked again on leaving.
+    connect(m_entidade, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (t.trimmed() != m_entidadeAvisada)
+            m_entidadeAvisada.clear();
+    });
     m_locEntidade = botaoGlifo(this, QStyle::SP_FileDialogContentsView, QStringLiteral("btnLocEntidade"),
                                QStringLiteral("Pesquisar Entidade"));
     connect(m_locEntidade, &QToolButton::clicked, this, &TFrmRelaciona::localizaEntidade);
@@ -103,6 +108,8 @@ void TFrmRelaciona::montaTela()
     m_inicio->setObjectName(QStringLiteral("edtDataInicial"));
     m_fim = new EntradaData(this);
     m_fim->setObjectName(QStringLiteral("edtDataFinal"));
+    for (EntradaData *d : {m_inicio, m_fim})
+        d->setMensagens(&m_msg);
 
     m_incluir = botaoGlifo(this, QStyle::SP_DialogApplyButton, QStringLiteral("btnIncluir"),
                            QStringLiteral("Incluir Relacionamento"));
@@ -213,7 +220,8 @@ bool TFrmRelaciona::eventFilter(QObject *o, QEvent *e)
 void TFrmRelaciona::verificaEntidade()
 {
     const QString texto = m_entidade->text().trimmed();
-    if (texto.isEmpty())
+    // Told once: leaving the input again with the same text says nothing.
+    if (texto.isEmpty() || texto == m_entidadeAvisada)
         return;
     try {
         if (TabelasCargos::entidadeCadastrada(m_dm, texto))
@@ -222,6 +230,7 @@ void TFrmRelaciona::verificaEntidade()
         erroBanco(e);
         return;
     }
+    m_entidadeAvisada = texto;
     m_msg.mostra(QStringLiteral("Entidade não Cadastrada!"), Atencao, Icone::Aviso);
     localizaEntidade();
 }
@@ -277,12 +286,39 @@ bool TFrmRelaciona::validaInclusao()
         aviso(QStringLiteral("A Data Final não pode ser menor que a Data Inicial!"), m_fim);
         return false;
     }
-    // An entity left unknown after the lookup is stored as typed, but the
-    // column holds whole numbers only.
-    if (!TabelasCargos::numeroEntidade(m_entidade->text(), nullptr)) {
-        aviso(QStringLiteral("Entidade não Cadastrada!"), m_entidade);
+    return entidadeExiste();
+}
+
+// A relation names an entity of TABEMPRESA: one left unknown after the
+// lookup is not stored.
+bool TFrmRelaciona::entidadeExiste()
+{
+    try {
+        if (TabelasCargos::entidadeCadastrada(m_dm, m_entidade->text()))
+            return true;
+    } catch (const Erro &e) {
+        erroBanco(e);
         return false;
     }
+    m_entidadeAvisada = m_entidade->text().trimmed();
+    aviso(QStringLiteral("Entidade não Cadastrada!"), m_entidade);
+    return false;
+}
+
+// The same signatory, entity, period kind and dates are stored once.
+bool TFrmRelaciona::relacaoRepetida(int empresa)
+{
+    const qlonglong codigo = CdsListaCargos.asInteger(QStringLiteral("CODIGO"));
+    try {
+        if (!TabelasCargos::relacaoExiste(m_dm, codigo, m_tipo->checkedId(), empresa, m_inicio->date(), m_fim->date()))
+            return false;
+    } catch (const Erro &e) {
+        erroBanco(e);
+        return true;
+    }
+    aviso(QStringLiteral("%1 já está relacionado a esta entidade para este balancete, de %2 a %3: o relacionamento "
+                         "não foi incluído de novo.")
+              .arg(CdsListaCargos.asString(QStringLiteral("NOME")).trimmed(), m_inicio->text(), m_fim->text()));
     return true;
 }
 
@@ -292,6 +328,8 @@ void TFrmRelaciona::incluiRelacao()
         return;
     int empresa = 0;
     TabelasCargos::numeroEntidade(m_entidade->text(), &empresa);
+    if (relacaoRepetida(empresa))
+        return;
     bool gravou = false;
     try {
         CdsInsereRelacao.append();
@@ -333,26 +371,22 @@ void TFrmRelaciona::excluiRelacao()
         m_msg.mostra(QStringLiteral("Não existem registros para Excluir!"), Atencao, Icone::Informacao);
         return;
     }
-    ConexaoBanco &cx = m_dm.Conexao;
+    if (!confirmaExclusao())
+        return;
     const int linha = CdsRelacoes.recNo();
     const QString excluida = descreveRelacao(CdsRelacoes);
     try {
-        if (!cx.emTransacao())
-            cx.iniciaTransacao();
-        // All five values: a relation stored twice goes with both its copies.
+        // The selected row alone: a copy stored twice keeps the other.
         TabelasCargos::excluiRelacao(m_dm, CdsRelacoes.asInteger(QStringLiteral("CODIGO")),
                                      int(CdsRelacoes.asInteger(QStringLiteral("QUADR"))),
                                      CdsRelacoes.asInteger(QStringLiteral("EMPRESA")),
                                      CdsRelacoes.value(QStringLiteral("DATAINICIO")).toDate(),
                                      CdsRelacoes.value(QStringLiteral("DATAFIM")).toDate());
-        cx.commit();
         CdsInsereRelacao.close();
         CdsInsereRelacao.open();
         releRelacoes({}, linha);
         informa(QStringLiteral("Relacionamento excluído: ") + excluida + QLatin1Char('.'));
     } catch (const Erro &e) {
-        if (cx.emTransacao())
-            cx.rollback();
         erroBanco(e);
         m_msg.mostra(QStringLiteral("Erro ao Excluir o Registro!"), QStringLiteral("Erro"), Icone::Erro);
     }
@@ -396,4 +430,16 @@ QString TFrmRelaciona::descreveRelacao(const Dataset &ds) const
              ds.asString(QStringLiteral("NOMEEMPRESA")).trimmed(),
              ds.value(QStringLiteral("DATAINICIO")).toDate().toString(QStringLiteral("dd/MM/yyyy")),
              ds.value(QStringLiteral("DATAFIM")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+// The relation to delete, named as the list shows it; "Não" is the default.
+bool TFrmRelaciona::confirmaExclusao()
+{
+    const auto campo = [this](const char *c) { return CdsRelacoes.asString(QLatin1String(c)).trimmed(); };
+    const QString entidade = campo("NOMEEMPRESA").isEmpty() ? campo("EMPRESA") : campo("NOMEEMPRESA");
+    const QString texto = QStringLiteral("Excluir o relacionamento de %1 (%2) com %3, %4, de %5 a %6?")
+                              .arg(campo("NOMECARGO"), campo("CARGO"), entidade, campo("TIPO"), campo("DATAINICIO"),
+                                   campo("DATAFIM"));
+    return m_msg.mostra(texto, QStringLiteral("Confirmação"), Icone::Pergunta, Botoes::SimNao, Resposta::Nao)
+        == Resposta::Sim;
 }

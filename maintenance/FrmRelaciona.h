@@ -56,6 +56,9 @@ private:
     void escolheTipo(int quadr);
     void verificaEntidade();
     bool validaInclusao();
+    bool entidadeExiste();
+    bool relacaoRepetida(int empresa);
+    bool confirmaExclusao();
     void aviso(const QString &texto, QWidget *foco = nullptr);
     void erroBanco(const Erro &erro);
     // Reads the relations again and puts the grid on the row `escolhe`
@@ -82,4 +85,6 @@ private:
     QToolButton *m_excluir = nullptr;
     QPushButton *m_fechar = nullptr;
     QLabel *m_situacao = nullptr;
+    // The entity text already told "Entidade não Cadastrada!".
+    QString m_entidadeAvisada;
 };

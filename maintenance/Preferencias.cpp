@@ -3,6 +3,8 @@
 #include "config/Configuracao.h"
 #include "config/Erro.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QSettings>
@@ -26,6 +28,18 @@ std::unique_ptr<QSettings> abre()
 }
 
 QString chaveGeometria(const QString &nome) { return QStringLiteral("janelas/") + nome; }
+
+// A group per installation, named by a digest of its folder (a path cannot
+// be a settings key as it is); the folder itself is kept beside, for whoever
+// reads the file.
+QString grupoInstalacao(const Ambiente &amb, QString *pasta = nullptr)
+{
+    const QString p = QDir::cleanPath(QFileInfo(LocalizaIni(amb, QStringLiteral("ZORB.INI"), false)).absoluteFilePath());
+    if (pasta)
+        *pasta = p;
+    const QByteArray h = QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QStringLiteral("instalacao-") + QString::fromLatin1(h) + QLatin1Char('/');
+}
 
 // Keeps the window's geometry whenever it hides (a dialog's accept or
 // reject, a close).
@@ -56,6 +70,21 @@ void grava(const QString &chave, const QVariant &valor)
 {
     auto s = abre();
     s->setValue(chave, valor);
+    s->sync();
+}
+
+QVariant leDaInstalacao(const Ambiente &amb, const QString &chave, const QVariant &padrao)
+{
+    return le(grupoInstalacao(amb) + chave, padrao);
+}
+
+void gravaDaInstalacao(const Ambiente &amb, const QString &chave, const QVariant &valor)
+{
+    QString pasta;
+    const QString grupo = grupoInstalacao(amb, &pasta);
+    auto s = abre();
+    s->setValue(grupo + QStringLiteral("pasta_zorb_ini"), pasta);
+    s->setValue(grupo + chave, valor);
     s->sync();
 }
 

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QRegularExpressionValidator>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -81,10 +82,11 @@ JanelaGerador::JanelaGerador(TDM &dm, QWidget *parent)
 // The folder and period of the last run (the entity once the list is read).
 void JanelaGerador::lembraEscolhas()
 {
-    edtLocal->setText(Preferencias::le(Preferencias::PastaSaida).toString());
+    const Ambiente &amb = m_dm.ambiente();
+    edtLocal->setText(Preferencias::leDaInstalacao(amb, Preferencias::PastaSaida).toString());
     if (Preferencias::le(Preferencias::Eventos).toString() == QLatin1String("tce"))
         rbEventoTce->setChecked(true);
-    const int periodo = CbMes->findData(Preferencias::le(Preferencias::Periodo));
+    const int periodo = CbMes->findData(Preferencias::leDaInstalacao(amb, Preferencias::Periodo));
     if (periodo < 0)
         return;
     // Quietly: the pending list is read once the entities are there.
@@ -95,12 +97,13 @@ void JanelaGerador::lembraEscolhas()
 
 void JanelaGerador::guardaEscolhas() const
 {
+    const Ambiente &amb = m_dm.ambiente();
     if (!edtLocal->text().isEmpty())
-        Preferencias::grava(Preferencias::PastaSaida, edtLocal->text());
+        Preferencias::gravaDaInstalacao(amb, Preferencias::PastaSaida, edtLocal->text());
     if (CbMes->currentIndex() >= 0)
-        Preferencias::grava(Preferencias::Periodo, CbMes->currentData());
+        Preferencias::gravaDaInstalacao(amb, Preferencias::Periodo, CbMes->currentData());
     if (cbent->currentIndex() >= 0)
-        Preferencias::grava(Preferencias::Entidade, cbent->currentData());
+        Preferencias::gravaDaInstalacao(amb, Preferencias::Entidade, cbent->currentData());
     // Only the annual balance uses it: kept from the runs that showed it.
     if (!rgev->isHidden())
         Preferencias::grava(Preferencias::Eventos,
@@ -180,6 +183,10 @@ QLayout *JanelaGerador::montaEscolhas()
     lEventos->addWidget(rbEventoTce);
 
     EdDeclara = new QLineEdit;
+    // Record 000 carries the code as digits: nothing else can be typed.
+    EdDeclara->setMaxLength(DigitosDeclaracao);
+    EdDeclara->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{0,%1}").arg(DigitosDeclaracao)), EdDeclara));
     edtLocal = new QLineEdit;
     edtLocal->setReadOnly(true);
     btPasta = new QToolButton;
@@ -343,6 +350,14 @@ void JanelaGerador::abreCorrecao(const Correcao &correcao)
     atualizaPendencias();
 }
 
+// Another entity's (or exercise's) file is replaced only when the user says so.
+bool JanelaGerador::substituiArquivo(const QString &conflito)
+{
+    return m_dm.mensagens().mostra(conflito + QStringLiteral("\r\rSubstituir?"), QStringLiteral("Substituir?"),
+                                   Icone::Pergunta, Botoes::SimNao, Resposta::Nao)
+        == Resposta::Sim;
+}
+
 void JanelaGerador::imprimeLog()
 {
     CabecalhoLog cabecalho;
@@ -382,7 +397,7 @@ void JanelaGerador::carregaEntidades()
         cbent->clear();
         for (const EntidadeGeracao &e : EntidadesGeracao(m_dm))   // each entry carries its entity number
             cbent->addItem(e.texto(), e.numero);
-        const int lembrada = cbent->findData(Preferencias::le(Preferencias::Entidade));
+        const int lembrada = cbent->findData(Preferencias::leDaInstalacao(m_dm.ambiente(), Preferencias::Entidade));
         if (cbent->count() > 0)
             cbent->setCurrentIndex(qMax(lembrada, 0));
     } catch (const Erro &e) {

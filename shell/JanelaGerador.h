@@ -102,6 +102,7 @@ protected:
     void listaLimpa() override;
     void execucao(bool executando) override;
     void linhaInterrompida(const QString &titulo) override;
+    bool substituiArquivo(const QString &conflito) override;
 
 private:
     // The folder, period and entity of the last run, remembered per user.

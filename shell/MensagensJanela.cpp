@@ -47,6 +47,12 @@ void MensagensJanela::configura(QMessageBox &caixa, const Mensagem &m, Resposta 
         caixa.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         caixa.setDefaultButton(padrao == Resposta::Sim ? QMessageBox::Yes : QMessageBox::No);
         caixa.setEscapeButton(QMessageBox::No);
+    } else if (m.botoes == Botoes::SimNaoCancelar) {
+        caixa.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        caixa.setDefaultButton(padrao == Resposta::Sim   ? QMessageBox::Yes
+                               : padrao == Resposta::Nao ? QMessageBox::No
+                                                         : QMessageBox::Cancel);
+        caixa.setEscapeButton(QMessageBox::Cancel);
     } else {
         caixa.setStandardButtons(QMessageBox::Ok);
         caixa.setDefaultButton(QMessageBox::Ok);
@@ -62,5 +68,7 @@ Resposta MensagensJanela::mostra(const Mensagem &m, Resposta padrao)
     delete caixa.data();
     if (m.botoes == Botoes::SimNao)
         return r == QMessageBox::Yes ? Resposta::Sim : Resposta::Nao;
+    if (m.botoes == Botoes::SimNaoCancelar)
+        return r == QMessageBox::Yes ? Resposta::Sim : r == QMessageBox::No ? Resposta::Nao : Resposta::Cancelar;
     return Resposta::Ok;
 }

@@ -273,16 +273,29 @@ JanelaGerador *TFrmPrincipalPA8::geradorAtual() const
     return s ? qobject_cast<JanelaGerador *>(s->widget()) : nullptr;
 }
 
-void TFrmPrincipalPA8::fechaFilhoAtual()
+bool TFrmPrincipalPA8::fechaFilho(QMdiSubWindow *filho)
 {
-    QPointer<QMdiSubWindow> s = filhoAtual();
+    QPointer<QMdiSubWindow> s = filho;
     if (!s)
-        return;
+        return true;
     if (s->isVisible())
         s->close();
-    // Destroyed at once, unless it refused to close.
-    if (s && !s->isVisible())
+    // Destroyed at once, unless it refused to close (an edit kept, a run).
+    if (s && !s->isVisible()) {
         delete s.data();
+        return true;
+    }
+    return !s;
+}
+
+bool TFrmPrincipalPA8::fechaFilhoAtual() { return fechaFilho(filhoAtual()); }
+
+QMdiSubWindow *TFrmPrincipalPA8::subjanelaGerador() const
+{
+    for (QMdiSubWindow *s : m_mdi->subWindowList())
+        if (qobject_cast<JanelaGerador *>(s->widget()))
+            return s;
+    return nullptr;
 }
 
 void TFrmPrincipalPA8::abreGerador()
@@ -293,7 +306,9 @@ void TFrmPrincipalPA8::abreGerador()
                      Icone::Informacao);
         return;
     }
-    fechaFilhoAtual();
+    // One generator at a time: a file viewer beside it goes with it.
+    if (!fechaFilhoAtual() || !fechaFilho(subjanelaGerador()))
+        return;
 
     setUpdatesEnabled(false);
     auto *janela = new JanelaGerador(m_dm);
@@ -377,8 +392,9 @@ void TFrmPrincipalPA8::abreEmpenho()
     }
     // The wait dialog stays while the commitments are read, and goes also
     // when that fails.
+    if (!fechaFilhoAtual())
+        return;
     const auto aguarde = TfrmAguardeVista::exibe();
-    fechaFilhoAtual();
     setUpdatesEnabled(false);
     auto *janela = new TFrmEmpenho(m_dm, m_msg);
     QMdiSubWindow *sub = m_mdi->addSubWindow(janela);
@@ -408,14 +424,14 @@ void TFrmPrincipalPA8::escolheArquivo()
     // Where the last file was opened from, else where the generator writes,
     // else the exercise's folder of the installation.
     const QString pasta = Preferencias::pastaInicial(m_dm.ambiente(),
-                                                     {Preferencias::le(Preferencias::PastaArquivo).toString(),
-                                                      Preferencias::le(Preferencias::PastaSaida).toString()});
+                                                     {Preferencias::leDaInstalacao(m_dm.ambiente(), Preferencias::PastaArquivo).toString(),
+                                                      Preferencias::leDaInstalacao(m_dm.ambiente(), Preferencias::PastaSaida).toString()});
     const QString arquivo = QFileDialog::getOpenFileName(this, QStringLiteral("Abrir Arquivo do Período"), pasta,
                                                          QStringLiteral("Arquivos do período (*.TXT *.txt);;"
                                                                         "Todos os arquivos (*)"));
     if (arquivo.isEmpty())
         return;
-    Preferencias::grava(Preferencias::PastaArquivo, QFileInfo(arquivo).absolutePath());
+    Preferencias::gravaDaInstalacao(m_dm.ambiente(), Preferencias::PastaArquivo, QFileInfo(arquivo).absolutePath());
     abreArquivo(arquivo);
 }
 
@@ -430,11 +446,20 @@ JanelaArquivo *TFrmPrincipalPA8::abreArquivo(const QString &arquivo)
     auto janela = std::make_unique<JanelaArquivo>(m_msg);
     if (!janela->abre(arquivo))
         return nullptr;
-    fechaFilhoAtual();
+    // The generator and its log stay: the viewer stands beside it.
+    QMdiSubWindow *gerador = subjanelaGerador();
+    if (filhoAtual() != gerador && !fechaFilhoAtual())
+        return nullptr;
     setUpdatesEnabled(false);
     QMdiSubWindow *sub = m_mdi->addSubWindow(janela.get());
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->showMaximized();
+    if (gerador) {
+        sub->show();
+        m_mdi->tileSubWindows();
+        m_mdi->setActiveSubWindow(sub);
+    } else {
+        sub->showMaximized();
+    }
     setUpdatesEnabled(true);
     return janela.release();
 }
@@ -482,6 +507,13 @@ void TFrmPrincipalPA8::closeEvent(QCloseEvent *e)
         }
         m_saidaConfirmada = true;
     }
+    // A form in edit mode may keep the module open ("Cancelar").
+    for (QMdiSubWindow *s : m_mdi->subWindowList())
+        if (!qobject_cast<JanelaGerador *>(s->widget()) && !fechaFilho(s)) {
+            m_saidaConfirmada = false;
+            e->ignore();
+            return;
+        }
     m_mdi->closeAllSubWindows();
     if (emExecucao) {
         m_fecharDepoisDaGeracao = true;

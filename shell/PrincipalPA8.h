@@ -101,7 +101,10 @@ protected:
 private:
     void montaNavegacao(QWidget *coluna);
     void atualizaRelogio();
-    void fechaFilhoAtual();
+    // False when the child refused to close (an edit kept by "Cancelar").
+    bool fechaFilhoAtual();
+    bool fechaFilho(QMdiSubWindow *filho);
+    QMdiSubWindow *subjanelaGerador() const;
     void indisponivel();
     bool podeAbrirOrgaos();
 

@@ -4,6 +4,7 @@
 
 #include "app/GeracaoTerminal.h"
 #include "generator/Gerador.h"
+#include "generator/LayoutRegistro.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,9 @@ private slots:
     void logGravadoEmCsv();
     void verificacaoDoArquivo();
     void pelaLinhaDeComando();
+    void arquivoDeOutraEntidade_data();
+    void arquivoDeOutraEntidade();
+    void substituicaoRecusadaPeloPrograma();
 
 private:
     QStringList argumentos(const QString &modelo) const;
@@ -102,8 +106,11 @@ void TstGeracaoTerminal::statusDeSaida_data()
     const QString base = QStringLiteral("--entity 1 --out %OUT% ");
     QTest::newRow("gerado") << "" << "--period 401 " + base << 0 << "1QUADRIMESTRE.TXT";
     QTest::newRow("consolidado retificador")
-        << "" << "--period 999 --entity 0 --out %OUT% --rectify --declaration 12/3 --events tce" << 0
+        << "" << "--period 999 --entity 0 --out %OUT% --rectify --declaration 123 --events tce" << 0
         << "BALANCOGERAL.TXT";
+    QTest::newRow("declaração com letras e barra") << "" << "--period 401 --declaration DECL-2015/77 " + base << 2 << "";
+    QTest::newRow("declaração com 21 dígitos") << "" << "--period 401 --declaration 123456789012345678901 " + base
+                                               << 2 << "";
     QTest::newRow("gerado com problemas") << "UPDATE CADCLI SET COD_MUNIC = NULL;\n" << "--period 402 " + base << 3
                                           << "2QUADRIMESTRE.TXT";
     QTest::newRow("LOA sem lancamentos iniciais") << "" << "--period 901 " + base << 1 << "";
@@ -215,6 +222,108 @@ void TstGeracaoTerminal::pelaLinhaDeComando()
     QCOMPARE(p.exitCode(), 2);
     QVERIFY2(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Período desconhecido")),
              "mensagem do período desconhecido");
+}
+
+namespace {
+
+// A period file as an earlier run left it: record 000 with its exercise and
+// municipality, one record-010 line per entity code, and record 999.
+QByteArray arquivoAnterior(int ano, const QString &municipio, const QStringList &entidades)
+{
+    LinhaRegistro l000(LayoutRegistro::r000());
+    l000.valor(2, QStringLiteral("1"));
+    l000.valor(4, QString::number(ano));
+    l000.valor(5, municipio);
+    l000.valor(6, QStringLiteral("1"));
+    l000.valor(9, QStringLiteral("401"));
+    l000.valor(10, QStringLiteral("05/05/2015"));
+    QByteArray bytes = l000.monta().toLatin1() + "\r\n";
+    int seq = 1;
+    for (const QString &e : entidades) {
+        LinhaRegistro l(LayoutRegistro::r010());
+        l.valor(2, QString::number(++seq));
+        l.valor(5, e);
+        bytes += l.monta().toLatin1() + "\r\n";
+    }
+    LinhaRegistro l999(LayoutRegistro::r999());
+    l999.valor(2, QString::number(++seq));
+    return bytes + l999.monta().toLatin1() + "\r\n";
+}
+
+} // namespace
+
+void TstGeracaoTerminal::arquivoDeOutraEntidade_data()
+{
+    QTest::addColumn<int>("ano");
+    QTest::addColumn<QString>("municipio");
+    QTest::addColumn<QStringList>("entidades");   // of the file already in the folder
+    QTest::addColumn<QString>("args");
+    QTest::addColumn<int>("status");              // 2: refused, the file left as it was
+
+    const QStringList uma{QStringLiteral("1231")};
+    const QStringList outra{QStringLiteral("1232")};
+    const QStringList consolidado{QStringLiteral("1231"), QStringLiteral("1232")};
+    const QString ent1 = QStringLiteral("--period 401 --entity 1 --out %OUT%");
+    const QString todas = QStringLiteral("--period 401 --entity 0 --out %OUT%");
+    QTest::newRow("mesma entidade") << 2015 << "123" << uma << ent1 << 0;
+    QTest::newRow("consolidado sobre consolidado") << 2015 << "123" << consolidado << todas << 0;
+    QTest::newRow("sem linhas de entidade") << 2015 << "123" << QStringList{} << ent1 << 0;
+    QTest::newRow("outra entidade") << 2015 << "123" << outra << ent1 << 2;
+    QTest::newRow("entidade sobre o consolidado") << 2015 << "123" << consolidado << ent1 << 2;
+    QTest::newRow("consolidado sobre uma entidade") << 2015 << "123" << uma << todas << 2;
+    QTest::newRow("outro exercício") << 2014 << "123" << uma << ent1 << 2;
+    QTest::newRow("outro município") << 2015 << "456" << uma << ent1 << 2;
+    QTest::newRow("outra entidade, --substituir") << 2015 << "123" << outra << ent1 + " --substituir" << 0;
+}
+
+// Before replacing the period file, its record 000 and entity codes are
+// read: another entity's, exercise's or municipality's file stays unless
+// --substituir says otherwise.
+void TstGeracaoTerminal::arquivoDeOutraEntidade()
+{
+    QFETCH(int, ano);
+    QFETCH(QString, municipio);
+    QFETCH(QStringList, entidades);
+    QFETCH(QString, args);
+    QFETCH(int, status);
+    banco->executa(QStringLiteral("UPDATE TABEMPRESA SET CODAUDESP = 1230 + EMPRESA;\n"));
+    const QString arquivo = saida->filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
+    const QByteArray antes = arquivoAnterior(ano, municipio, entidades);
+    {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(antes);
+    }
+    QCOMPARE(ExecutaGeracaoTerminal(banco->ambiente(), argumentos(args)), status);
+    QFile f(arquivo);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll() == antes, status == 2);
+    QCOMPARE(QDir(saida->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("1QUADRIMESTRE.TXT")});
+}
+
+// The refusal says which file, for whom it was written and what to do.
+void TstGeracaoTerminal::substituicaoRecusadaPeloPrograma()
+{
+    QString programa;
+    EXIGE_PROGRAMA_TCMPA(programa);
+    banco->executa(QStringLiteral("UPDATE TABEMPRESA SET CODAUDESP = 1230 + EMPRESA;\n"));
+    const QString arquivo = saida->filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
+    {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(arquivoAnterior(2015, QStringLiteral("123"), {QStringLiteral("1231"), QStringLiteral("1232")}));
+    }
+    QProcess p;
+    p.start(programa, QStringList{QStringLiteral("--config"), banco->pasta(), QStringLiteral("generate")}
+                          + argumentos(QStringLiteral("--period 401 --entity 2 --out %OUT%")));
+    QVERIFY(p.waitForFinished(120000));
+    QCOMPARE(p.exitCode(), 2);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("O arquivo %1 já existe e foi gerado para o consolidado (entidades de código "
+                                         "TCM 1231, 1232); esta geração é para a entidade de código TCM 1232.")
+                              .arg(QDir::toNativeSeparators(arquivo))),
+             qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("--substituir")), qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(TstGeracaoTerminal)

@@ -75,9 +75,10 @@ private slots:
         QCOMPARE(h.asString(QStringLiteral("PRODU")), QStringLiteral("PRIMEIRO"));
     }
 
-    // A row changed by someone else after it was read: the save reports it,
-    // rolls back everything (also the row that was written) and keeps both
-    // changes; once the row matches again the next save writes them.
+    // A row whose changed column someone else wrote after it was read: the
+    // save reports it, rolls back everything (also the row that was written)
+    // and keeps both changes, now over the stored values, so the next save
+    // writes them. A column the save does not touch (MUSO) never blocks it.
     void salvaComLinhaAlteradaPorOutro()
     {
         Dataset &h = dm->CdsHisto;
@@ -90,15 +91,17 @@ private slots:
         h.edit();
         h.setValue(QStringLiteral("PRODU"), QStringLiteral("MEU TAMBÉM"));
         h.post();
-        bt->executa(QStringLiteral("UPDATE DESHIS SET MUSO = 'X' WHERE HISTO = 90001;"));
+        bt->executa(QStringLiteral("UPDATE DESHIS SET PRODU = 'OUTRO' WHERE HISTO = 90001;"));
 
         QVERIFY(!dm->salva(h));
         QVERIFY(!dm->Conexao.emTransacao());
         QCOMPARE(h.changeCount(), 2);
-        QCOMPARE(produ(90001), QStringLiteral("PRIMEIRO"));
+        QCOMPARE(h.conflitos().size(), 1);
+        QCOMPARE(h.conflitos().first().campos, QStringList{QStringLiteral("PRODU")});
+        QCOMPARE(produ(90001), QStringLiteral("OUTRO"));
         QCOMPARE(produ(90002), QStringLiteral("SEGUNDO"));
 
-        bt->executa(QStringLiteral("UPDATE DESHIS SET MUSO = NULL WHERE HISTO = 90001;"));
+        bt->executa(QStringLiteral("UPDATE DESHIS SET MUSO = 'X' WHERE HISTO = 90001;"));
         QVERIFY(dm->salva(h));
         QCOMPARE(h.changeCount(), 0);
         QCOMPARE(produ(90001), QStringLiteral("MEU"));

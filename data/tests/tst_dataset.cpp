@@ -344,14 +344,15 @@ private slots:
         QCOMPARE(ds->applyUpdates(), 0);
     }
 
-    // A row changed by another connection after it was read is not found by
-    // its old values: the save fails, rolls back, and keeps the change for the
-    // next save, which succeeds once the row matches again.
+    // A row whose changed column another connection wrote after it was read
+    // is not written: the apply fails, rolls back, and keeps the change over
+    // the stored values, so the next apply writes it. The column the change
+    // does not touch (VALOR) keeps the other connection's value.
     void linhaAlteradaPorOutraConexao()
     {
         auto ds = abre(QStringLiteral("SELECT * FROM TDS ORDER BY ID"));
         auto outra = conecta(QStringLiteral("tst_dataset_outra"));
-        QCOMPARE(outra->executa(QStringLiteral("UPDATE TDS SET VALOR = 5 WHERE ID = 1")), 1);
+        QCOMPARE(outra->executa(QStringLiteral("UPDATE TDS SET VALOR = 5, NOME = 'DELES' WHERE ID = 1")), 1);
 
         QVERIFY(ds->locate(QStringLiteral("ID"), 1));
         ds->edit();
@@ -363,25 +364,27 @@ private slots:
         ds->post();
 
         cx->iniciaTransacao();
-        QCOMPARE(ds->applyUpdates(), 1);
-        QVERIFY(!ds->erroAplicacao().isEmpty());
+        const int falhas = ds->applyUpdates();
         cx->rollback();
+        QCOMPARE(falhas, 1);
+        QVERIFY(!ds->erroAplicacao().isEmpty());
+        QCOMPARE(ds->conflitos().value(0).campos, QStringList{QStringLiteral("NOME")});
         // Row 3 was written inside the rolled-back transaction: both stay logged.
         QCOMPARE(ds->changeCount(), 2);
-        QCOMPARE(banco(QStringLiteral("NOME"), 1), QStringLiteral("ALTERAÇÃO DO ORÇAMENTO"));
+        QCOMPARE(banco(QStringLiteral("NOME"), 1), QStringLiteral("DELES"));
         QCOMPARE(banco(QStringLiteral("NOME"), 3), QStringLiteral("b"));
         QCOMPARE(ds->asString(QStringLiteral("NOME")), QStringLiteral("OUTRA"));
 
         cx->iniciaTransacao();
-        QCOMPARE(ds->applyUpdates(), 1);
-        cx->rollback();
-
-        QCOMPARE(outra->executa(QStringLiteral("UPDATE TDS SET VALOR = 1234567890123.45 WHERE ID = 1")), 1);
-        cx->iniciaTransacao();
-        QCOMPARE(ds->applyUpdates(), 0);
-        cx->commit();
+        const int segunda = ds->applyUpdates();
+        if (segunda == 0)
+            cx->commit();
+        else
+            cx->rollback();
+        QCOMPARE(segunda, 0);
         QCOMPARE(ds->changeCount(), 0);
         QCOMPARE(banco(QStringLiteral("NOME"), 1), QStringLiteral("MINHA"));
+        QCOMPARE(banco(QStringLiteral("VALOR"), 1), QStringLiteral("5.00"));
         QCOMPARE(banco(QStringLiteral("NOME"), 3), QStringLiteral("OUTRA"));
     }
 

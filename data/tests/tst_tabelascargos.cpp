@@ -99,12 +99,16 @@ private slots:
         QCOMPARE(TabelasCargos::entidadeCadastrada(*dm, texto), cadastrada);
     }
 
-    // The delete matches all five values: both copies of a relation stored
-    // twice go, the relation with another end date stays.
+    // The delete takes one row with all five values: of a relation stored
+    // twice one copy stays, and so does the relation with another end date.
     void excluiRelacaoRepetida()
     {
         const qlonglong codigo = bt->valor(QStringLiteral("SELECT CODIGO FROM TCMPA_CARGOS")).toLongLong();
-        QCOMPARE(TabelasCargos::excluiRelacao(*dm, codigo, 401, 1, QDate(2015, 1, 1), QDate(2015, 4, 30)), 2);
+        QVERIFY(TabelasCargos::relacaoExiste(*dm, codigo, 401, 1, QDate(2015, 1, 1), QDate(2015, 4, 30)));
+        QCOMPARE(TabelasCargos::excluiRelacao(*dm, codigo, 401, 1, QDate(2015, 1, 1), QDate(2015, 4, 30)), 1);
+        QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM TCMPA_RELCARGO")), 2);
+        QCOMPARE(TabelasCargos::excluiRelacao(*dm, codigo, 401, 1, QDate(2015, 1, 1), QDate(2015, 4, 30)), 1);
+        QVERIFY(!TabelasCargos::relacaoExiste(*dm, codigo, 401, 1, QDate(2015, 1, 1), QDate(2015, 4, 30)));
         QCOMPARE(conta(QStringLiteral("SELECT COUNT(*) FROM TCMPA_RELCARGO")), 1);
         QCOMPARE(bt->valor(QStringLiteral("SELECT DATAFIM FROM TCMPA_RELCARGO")).toDate(), QDate(2015, 4, 29));
         QCOMPARE(TabelasCargos::excluiRelacao(*dm, codigo, 402, 1, QDate(2015, 1, 1), QDate(2015, 4, 29)), 0);

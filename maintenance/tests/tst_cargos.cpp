@@ -12,6 +12,7 @@
 #include "maintenance/EntradaData.h"
 #include "maintenance/FrmCargos.h"
 #include "maintenance/GradeDataset.h"
+#include "app/GeracaoTerminal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -66,6 +67,20 @@ class TstCargos : public QObject {
     }
 
     QList<QVariantList> linhas(const QString &sql) { return banco->consulta(sql); }
+
+    // A click on the signatory's row of the grid, as a user picks it.
+    void escolhe(const QString &nome)
+    {
+        GradeDataset *g = form->grade();
+        const int coluna = g->colunaDoCampo(QStringLiteral("NOME"));
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            if (g->model()->index(r, coluna).data().toString() == nome) {
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(r, coluna)).center());
+                QCOMPARE(edt("NOME")->text(), nome);
+                return;
+            }
+        QFAIL("assinante não está na grade");
+    }
     int cargos() { return banco->valor(QStringLiteral("SELECT COUNT(*) FROM TCMPA_CARGOS")).toInt(); }
 
 private slots:
@@ -161,6 +176,107 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), edt("NOME"));
     }
 
+    void cpfUnico_data()
+    {
+        QTest::addColumn<QString>("quem");   // "" a new signatory, else the name of the one changed
+        QTest::addColumn<QString>("cpf");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("nova com CPF de outro") << "" << "52998224725" << "CPF já cadastrado para ANA PREFEITA!!!";
+        QTest::newRow("alterada com CPF de outro")
+            << "BRUNO CONTADOR" << "52998224725" << "CPF já cadastrado para ANA PREFEITA!!!";
+        QTest::newRow("alterada com o próprio CPF") << "ANA PREFEITA" << "52998224725" << "";
+        QTest::newRow("nova com CPF livre") << "" << "39053344705" << "";
+    }
+
+    // A CPF belongs to one signatory: another one's is refused on confirming,
+    // the CPF input focused for correction, nothing written.
+    void cpfUnico()
+    {
+        QFETCH(QString, quem);
+        QFETCH(QString, cpf);
+        QFETCH(QString, mensagem);
+        if (quem.isEmpty()) {
+            clica("btnIncluir");
+        } else {
+            escolhe(quem);
+            clica("btnAlterar");
+        }
+        digita("CPF", cpf);
+        if (quem.isEmpty())
+            digita("NOME", QStringLiteral("CARLA"));
+        clica("btnConfirmar");
+        const int comCpf =
+            banco->valor(QStringLiteral("SELECT COUNT(*) FROM TCMPA_CARGOS WHERE CPF = '%1'").arg(cpf)).toInt();
+        if (mensagem.isEmpty()) {
+            QVERIFY2(msg.mostradas.isEmpty(), qPrintable(msg.textos().join(QLatin1Char('|'))));
+            QCOMPARE(comCpf, 1);
+            return;
+        }
+        QCOMPARE(msg.textos(), QStringList{mensagem});
+        QCOMPARE(QApplication::focusWidget(), form->entrada(QStringLiteral("CPF")));
+        QVERIFY(form->cicloEdicao()->emEdicao());
+        QCOMPARE(comCpf, 1);
+        QCOMPARE(cargos(), 2);
+    }
+
+    void telefones_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("gravado");   // "" refused
+        QTest::addColumn<QString>("mostrado");
+        QTest::newRow("fixo com DDD") << "(94) 3345-1122" << "9433451122" << "(94) 3345-1122";
+        QTest::newRow("fixo sem pontuação") << "9433451122" << "9433451122" << "(94) 3345-1122";
+        QTest::newRow("celular de nove dígitos") << "99123-4567" << "991234567" << "99123-4567";
+        QTest::newRow("onze dígitos") << "(94) 99123-4567" << "" << "";
+    }
+
+    // Every phone input keeps all the digits typed, with or without
+    // punctuation, shows them punctuated, and record 010 carries them; a
+    // number the column cannot hold is refused, naming the input.
+    void telefones()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QString, gravado);
+        QFETCH(QString, mostrado);
+        escolhe(QStringLiteral("BRUNO CONTADOR"));
+        clica("btnAlterar");
+        for (const char *campo : {"FONERESIDENCIAL", "FONECOMERCIAL", "CELULAR"})
+            digita(campo, digitado);
+        clica("btnConfirmar");
+        const QVariantList noBanco = linhas(QStringLiteral("SELECT FONERESIDENCIAL, FONECOMERCIAL, CELULAR FROM "
+                                                           "TCMPA_CARGOS WHERE NOME = 'BRUNO CONTADOR'")).value(0);
+        if (gravado.isEmpty()) {
+            QCOMPARE(msg.textos().size(), 1);
+            QVERIFY2(msg.textos().first().startsWith(QStringLiteral("Telef. Resid.: \"(94) 99123-4567\" tem 11 "
+                                                                   "dígitos, e o campo guarda 10")),
+                     qPrintable(msg.textos().first()));
+            QCOMPARE(noBanco, (QVariantList{QVariant(), QVariant(), QVariant()}));
+            QVERIFY(form->cicloEdicao()->emEdicao());
+            return;
+        }
+        QVERIFY2(msg.mostradas.isEmpty(), qPrintable(msg.textos().join(QLatin1Char('|'))));
+        QCOMPARE(noBanco, (QVariantList{gravado, gravado, gravado}));
+        for (const char *campo : {"FONERESIDENCIAL", "FONECOMERCIAL", "CELULAR"})
+            QCOMPARE(edt(campo)->text(), mostrado);
+
+        // Record 010 of the period, from a headless run on the same database.
+        banco->executa(QStringLiteral("UPDATE CADCLI SET MEXER = '2015', EMPRESA = 1, COD_MUNIC = 123;\n"
+                                      "UPDATE VERSAO SET NROSCRIPT = 3654;\n"
+                                      "INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA) VALUES (1, 1, 'N');\n"));
+        QTemporaryDir saida;
+        const int status = ExecutaGeracaoTerminal(banco->ambiente(),
+                                                  {QStringLiteral("--period"), QStringLiteral("401"),
+                                                   QStringLiteral("--entity"), QStringLiteral("1"),
+                                                   QStringLiteral("--out"), saida.path()});
+        QVERIFY(status == 0 || status == 3);
+        QString linha010;
+        for (const QString &l : leLinhas(saida.filePath(QStringLiteral("1QUADRIMESTRE.TXT"))))
+            if (l.startsWith(QLatin1String("010")))
+                linha010 = l;
+        const QString campo = gravado.rightJustified(10, QLatin1Char('0'));
+        QCOMPARE(linha010.mid(281, 30), campo + campo + campo);
+    }
+
     // A new signatory reaches the database with the key the trigger gave it
     // and no issue date; the same row is then changed and deleted without
     // reopening the form.
@@ -216,18 +332,20 @@ private slots:
         QCOMPARE(form->grade()->model()->rowCount(), antes);
     }
 
-    // A signatory with relations: the database refuses the delete, the form
-    // says "Erro ao Excluir!!!" and shows the row as before.
+    // A signatory with relations is not deleted: the form says why and
+    // where to undo them, asks nothing, and shows the row as before.
     void exclusaoRecusada()
     {
         QVERIFY(form->tabela().locate(QStringLiteral("NOME"), QStringLiteral("BRUNO CONTADOR")));
         form->grade()->setCurrentIndex(form->grade()->model()->index(form->tabela().recNo(), 0));
         msg.respostas = {Resposta::Sim};
         clica("btnExcluir");
-        QCOMPARE(msg.textos(), (QStringList{QStringLiteral("Deseja realmente excluir o registro?"),
-                                            QStringLiteral("Erro ao Excluir!!!")}));
-        QCOMPARE(msg.mostradas.last().titulo, QStringLiteral("OK"));
-        QCOMPARE(msg.mostradas.last().icone, Icone::Erro);
+        QCOMPARE(msg.textos(), (QStringList{QStringLiteral(
+                                   "BRUNO CONTADOR tem 1 relacionamento(s) com entidades e não pode ser excluído(a). "
+                                   "Exclua antes os relacionamentos em \"Relacionar Ordenador/Contador\".")}));
+        QCOMPARE(msg.mostradas.last().titulo, QStringLiteral("Atenção"));
+        QCOMPARE(msg.mostradas.last().botoes, Botoes::Ok);
+        QCOMPARE(msg.mostradas.last().icone, Icone::Aviso);
         QCOMPARE(cargos(), 2);
         QCOMPARE(form->grade()->model()->rowCount(), 2);
         QCOMPARE(form->tabela().changeCount(), 0);

@@ -253,8 +253,11 @@ private slots:
         // Someone else changes the second row meanwhile.
         b.banco.executa(QStringLiteral("UPDATE TABEMPRESA SET NOME = 'OUTRO USUARIO' WHERE EMPRESA = 2"));
         QTest::mouseClick(f.confirmar, Qt::LeftButton);
-        QCOMPARE(b.msg.textos(), QStringList{"Erro ao alterar o(s) registro(s)!!!"});
-        QCOMPARE(b.msg.mostradas.constLast().titulo, QStringLiteral("Erro"));
+        QCOMPARE(b.msg.textos().size(), 1);
+        QVERIFY2(b.msg.textos().first().contains(QStringLiteral("era CAMARA, agora é OUTRO USUARIO (você informou "
+                                                                 "NOVO 2)")),
+                 qPrintable(b.msg.textos().first()));
+        QCOMPARE(b.msg.mostradas.constLast().titulo, QStringLiteral("Atenção"));
         // The first row, written before the failure, is rolled back too.
         QCOMPARE(nomesNoBanco(b.banco), (QStringList{"PREFEITURA", "OUTRO USUARIO", "ASSISTENCIA"}));
         QVERIFY(!b.dm->Conexao.emTransacao());
@@ -273,17 +276,21 @@ private slots:
         QVERIFY(!f.form.isVisible());
     }
 
-    void escEmEdicaoCancelaSemFechar()
+    // Esc in edit mode asks first; "Não" drops the change and leaves.
+    void escEmEdicaoPerguntaAntesDeSair()
     {
         Base b(TresEntidades);
         EXIGE(b);
         FormGrade f(b);
         QTest::mouseClick(f.alterar, Qt::LeftButton);
         f.digitaNome(0, QStringLiteral("DESCARTADO"));
+        b.msg.respostas = {Resposta::Nao};
         QTest::keyClick(&f.form, Qt::Key_Escape);
-        QVERIFY(f.form.isVisible());
+        QCOMPARE(b.msg.textos(), QStringList{QStringLiteral("Deseja gravar as alterações?")});
+        QVERIFY(!f.form.isVisible());
         QVERIFY(!f.ciclo->emEdicao());
         QCOMPARE(coluna(b.tabela, QStringLiteral("NOME")).value(0), QStringLiteral("PREFEITURA"));
+        QCOMPARE(nomesNoBanco(b.banco).value(0), QStringLiteral("PREFEITURA"));
     }
 
     void confirmarSemMudancaVoltaANavegacao()

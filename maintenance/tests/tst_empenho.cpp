@@ -191,27 +191,55 @@ private slots:
         QCOMPARE(t.despes().asString(QStringLiteral("DISCRIHISTO")), QStringLiteral("SERVIÇOS DE LIMPEZA"));
     }
 
-    // Esc cancels an edit (the window stays), then closes the window, from
-    // the grid as from a button.
-    void escCancelaEDepoisFecha_data()
+    // Leaving the window in edit mode, by Esc (from the grid or a button) or
+    // its close box, asks whether to save: "Sim" saves and leaves, "Não"
+    // drops the change and leaves, "Cancelar" keeps the window and the
+    // change. Without an edit Esc just closes.
+    void saidaEmEdicao_data()
     {
-        QTest::addColumn<bool>("naGrade");
-        QTest::newRow("na grade") << true;
-        QTest::newRow("num botão") << false;
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<int>("resposta");   // -1: no edit, no question
+        QTest::addColumn<bool>("fica");
+        QTest::addColumn<QString>("historico");   // HISTO of commitment 1 afterwards
+        const int sim = int(Resposta::Sim), nao = int(Resposta::Nao), cancelar = int(Resposta::Cancelar);
+        QTest::newRow("Esc na grade, Cancelar") << "grade" << cancelar << true << "";
+        QTest::newRow("Esc num botão, Não") << "botao" << nao << false << "";
+        QTest::newRow("Esc na grade, Sim") << "grade" << sim << false << "11000";
+        QTest::newRow("caixa de fechar, Cancelar") << "fechar" << cancelar << true << "";
+        QTest::newRow("caixa de fechar, Sim") << "fechar" << sim << false << "11000";
+        QTest::newRow("Esc sem edição") << "grade" << -1 << false << "";
     }
-    void escCancelaEDepoisFecha()
+    void saidaEmEdicao()
     {
-        QFETCH(bool, naGrade);
+        QFETCH(QString, como);
+        QFETCH(int, resposta);
+        QFETCH(bool, fica);
+        QFETCH(QString, historico);
         Tela t;
         EXIGE(t);
-        t.altera();
-        QVERIFY(t.form->cicloEdicao()->emEdicao());
-        QWidget *alvo = naGrade ? static_cast<QWidget *>(t.grade()) : t.form->botaoFechar();
-        QTest::keyClick(alvo, Qt::Key_Escape);
-        QVERIFY(!t.form->cicloEdicao()->emEdicao());
-        QVERIFY(t.form->isVisible());
-        QTest::keyClick(alvo, Qt::Key_Escape);
-        QVERIFY(!t.form->isVisible());
+        if (resposta >= 0) {
+            t.altera();
+            t.escolhe(1);
+            t.despes().edit();
+            t.despes().setValue(QStringLiteral("HISTO"), 11000);
+            t.despes().post();
+            t.msg.respostas = {Resposta(resposta)};
+        }
+        if (como == QLatin1String("fechar"))
+            t.form->close();
+        else
+            QTest::keyClick(como == QLatin1String("grade") ? static_cast<QWidget *>(t.grade()) : t.form->botaoFechar(),
+                            Qt::Key_Escape);
+        if (resposta >= 0) {
+            QCOMPARE(t.msg.mostradas.value(0).texto, QStringLiteral("Deseja gravar as alterações?"));
+            QCOMPARE(t.msg.mostradas.value(0).botoes, Botoes::SimNaoCancelar);
+        } else {
+            QVERIFY(t.msg.mostradas.isEmpty());
+        }
+        QCOMPARE(t.form->isVisible(), fica);
+        QCOMPARE(t.form->cicloEdicao()->emEdicao(), fica);
+        QCOMPARE(t.despes().changeCount(), fica ? 1 : 0);
+        QCOMPARE(t.banco.valor(QStringLiteral("SELECT HISTO FROM DESPES WHERE PKEMP = 1")).toString(), historico);
     }
 
     void f2EF3NadaFazemEmNavegacao()
@@ -511,8 +539,11 @@ private slots:
             QVERIFY(!t.form->cicloEdicao()->emEdicao());
             return;
         }
-        QCOMPARE(t.msg.textos(), QStringList{QStringLiteral("Erro ao alterar o(s) registro(s)!!!")});
-        QCOMPARE(t.msg.mostradas[0].titulo, QStringLiteral("Erro"));
+        // Deleted by another workstation: nothing written, and said so.
+        QCOMPARE(t.msg.textos(), QStringList{QStringLiteral("Outra estação de trabalho excluiu este registro depois "
+                                                            "que ele foi lido, e nada foi gravado. Cancele a "
+                                                            "alteração para ver os registros atuais.")});
+        QCOMPARE(t.msg.mostradas[0].titulo, QStringLiteral("Atenção"));
         QVERIFY(t.noBanco(sql).isEmpty());
         QVERIFY(t.form->cicloEdicao()->emEdicao());
         QCOMPARE(t.despes().changeCount(), 5);

@@ -192,6 +192,39 @@ private slots:
         QVERIFY(!f.grade()->edicaoNaGrade());
     }
 
+    // Esc with a picked code asks whether to save it: "Cancelar" keeps the
+    // form and the code, "Não" drops the code and leaves, "Sim" saves it
+    // and leaves.
+    void escComCodigoEscolhido_data()
+    {
+        QTest::addColumn<int>("resposta");
+        QTest::addColumn<bool>("fica");
+        QTest::addColumn<QVariant>("gravado");
+        QTest::newRow("Cancelar") << int(Resposta::Cancelar) << true << QVariant();
+        QTest::newRow("Não") << int(Resposta::Nao) << false << QVariant();
+        QTest::newRow("Sim") << int(Resposta::Sim) << false << QVariant(1232);
+    }
+    void escComCodigoEscolhido()
+    {
+        QFETCH(int, resposta);
+        QFETCH(bool, fica);
+        QFETCH(QVariant, gravado);
+        Fixture a(DuasEntidades);
+        EXIGE(a);
+        TFrmEntidade f(*a.dm, a.msg);
+        abre(f);
+        QTest::mouseClick(f.btAlterar, Qt::LeftButton);
+        noProximoModal(escolheOrgao(1));
+        QTest::keyClick(f.grade(), Qt::Key_F2);
+        a.msg.respostas = {Resposta(resposta)};
+        QTest::keyClick(f.grade(), Qt::Key_Escape);
+        QCOMPARE(a.msg.textos().value(0), QStringLiteral("Deseja gravar as alterações?"));
+        QCOMPARE(f.isVisible(), fica);
+        QCOMPARE(f.ciclo()->emEdicao(), fica);
+        QCOMPARE(a.dm->CdsEntidade.changeCount(), fica ? 1 : 0);
+        QCOMPARE(codigosEntidades(a.banco).value(0), gravado);
+    }
+
     void cancelarRestauraOBanco()
     {
         Fixture a(DuasEntidades + QStringLiteral("UPDATE TABEMPRESA SET CODAUDESP = 1231 WHERE EMPRESA = 1;"));
@@ -224,11 +257,14 @@ private slots:
         vaiParaLinha(f.grade(), 1);
         noProximoModal(escolheOrgao(1));
         QTest::keyClick(f.grade(), Qt::Key_F2);
-        a.banco.executa(QStringLiteral("UPDATE TABEMPRESA SET NOME = 'FUNDO RENOMEADO' WHERE EMPRESA = 2"));
+        // Another workstation gives the second entity a court code meanwhile.
+        a.banco.executa(QStringLiteral("UPDATE TABEMPRESA SET CODAUDESP = 1299 WHERE EMPRESA = 2"));
         QTest::mouseClick(f.btConfirmar, Qt::LeftButton);
-        QCOMPARE(a.msg.textos(), QStringList{"Erro ao alterar o(s) registro(s)!!!"});
-        QCOMPARE(a.msg.mostradas.constLast().icone, Icone::Erro);
-        QCOMPARE(codigosEntidades(a.banco), (QVariantList{QVariant(), QVariant()}));
+        QCOMPARE(a.msg.textos().size(), 1);
+        QVERIFY2(a.msg.textos().first().startsWith(QStringLiteral("Outra estação de trabalho alterou este registro")),
+                 qPrintable(a.msg.textos().first()));
+        QCOMPARE(a.msg.mostradas.constLast().icone, Icone::Aviso);
+        QCOMPARE(codigosEntidades(a.banco), (QVariantList{QVariant(), 1299}));
         QVERIFY(!a.dm->Conexao.emTransacao());
         QVERIFY(f.ciclo()->emEdicao());
         QCOMPARE(a.dm->CdsEntidade.changeCount(), 2);

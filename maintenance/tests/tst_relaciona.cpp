@@ -1,7 +1,8 @@
 // The relation form (signatory x entity x period kind) and its entity lookup,
 // headless with real widgets over a fixture database: the six checks of the
 // add button, the dates a period kind proposes, the typed entity check with
-// the lookup, and the relation stored twice that one delete removes.
+// the lookup, an unknown entity refused, a relation refused twice and the
+// delete of one selected row after its question.
 #include "BancoTeste.h"
 #include "config/Erro.h"
 #include "config/Mensagens.h"
@@ -261,8 +262,9 @@ private slots:
     }
 
     // An unknown entity left in the input after the lookup was cancelled is
-    // stored as typed.
-    void entidadeDesconhecidaEhGravada()
+    // not stored; the warning is given once for the same text, not every
+    // time the focus leaves the input.
+    void entidadeDesconhecidaNaoEhGravada()
     {
         abreForm();
         quandoAbrirPesquisa([](TFrmLocEmpresa *loc) { QTest::mouseClick(loc->btnCancelar(), Qt::LeftButton); });
@@ -271,16 +273,21 @@ private slots:
         QTest::keyClick(form->edtEntidade(), Qt::Key_Tab);
         QTRY_COMPARE(msg.mostradas.size(), 1);
         QTRY_COMPARE(form->focusWidget(), form->edtEntidade());
-        QTest::mouseClick(form->btnIncluir(), Qt::LeftButton);
+        QTest::keyClick(form->edtEntidade(), Qt::Key_Tab);
+        QTest::qWait(20);
+        form->edtEntidade()->setFocus();
+        QTest::keyClick(form->edtEntidade(), Qt::Key_Tab);
+        QTest::qWait(20);
         QCOMPARE(msg.mostradas.size(), 1);
-        QCOMPARE(banco->valor(QStringLiteral("SELECT EMPRESA FROM TCMPA_RELCARGO")).toInt(), 9);
-        // The list shows it without an entity name.
-        QCOMPARE(form->grdRelacoes()->model()->rowCount(), 1);
+        QTest::mouseClick(form->btnIncluir(), Qt::LeftButton);
+        QCOMPARE(msg.textos(), QStringList(2, QStringLiteral("Entidade não Cadastrada!")));
+        QCOMPARE(relacoes(), 0);
+        QCOMPARE(form->grdRelacoes()->model()->rowCount(), 0);
     }
 
-    // The same relation may be added twice (the inputs keep their values);
-    // the delete matches all five values, so one delete removes both, and
-    // leaves a relation of the other signatory alone.
+    // The same signatory, entity, period kind and dates are stored once; the
+    // delete asks first and removes the selected row alone (a copy an
+    // earlier version stored twice keeps the other).
     void relacaoRepetidaEExclusao()
     {
         abreForm();
@@ -294,12 +301,22 @@ private slots:
         // The list is in CODIGO order: ZULMIRA first, then ANTONIO.
         form->grdCargos()->setCurrentIndex(form->grdCargos()->model()->index(0, 0));
         QTest::mouseClick(form->btnIncluir(), Qt::LeftButton);
+        QVERIFY2(msg.mostradas.isEmpty(), qPrintable(msg.textos().join(QLatin1Char('|'))));
         QTest::mouseClick(form->btnIncluir(), Qt::LeftButton);
+        QCOMPARE(msg.textos(), QStringList{QStringLiteral("ZULMIRA PREFEITA já está relacionado a esta entidade para "
+                                                          "este balancete, de 01/01/2015 a 30/04/2015: o "
+                                                          "relacionamento não foi incluído de novo.")});
+        QCOMPARE(msg.mostradas.first().titulo, QStringLiteral("Atenção"));
+        QCOMPARE(relacoes(), 1);
+        msg.mostradas.clear();
         form->grdCargos()->setCurrentIndex(form->grdCargos()->model()->index(1, 0));
         QTest::mouseClick(form->btnIncluir(), Qt::LeftButton);
         QVERIFY2(msg.mostradas.isEmpty(), qPrintable(msg.textos().join(QLatin1Char('|'))));
+        // A copy left by an earlier version of the program.
+        banco->executa(QStringLiteral("INSERT INTO TCMPA_RELCARGO SELECT * FROM TCMPA_RELCARGO WHERE CODIGO = "
+                                      "(SELECT MIN(CODIGO) FROM TCMPA_CARGOS)"));
+        QVERIFY(form->abreTabelas());
         QCOMPARE(relacoes(), 3);
-        QCOMPARE(form->grdRelacoes()->model()->rowCount(), 3);
 
         // Sorted by the signatory's name: the two copies of ZULMIRA come last.
         GradeDataset *g = form->grdRelacoes();
@@ -309,13 +326,49 @@ private slots:
         g->setCurrentIndex(g->model()->index(2, 0));
         QCOMPARE(g->dataset().asString(QStringLiteral("NOMECARGO")), QStringLiteral("ZULMIRA PREFEITA"));
 
+        msg.respostas = {Resposta::Nao, Resposta::Sim};
         QTest::mouseClick(form->btnExcluir(), Qt::LeftButton);
-        QVERIFY2(msg.mostradas.isEmpty(), qPrintable(msg.textos().join(QLatin1Char('|'))));
-        QCOMPARE(relacoes(), 1);
-        QCOMPARE(banco->valor(QStringLiteral("SELECT C.NOME FROM TCMPA_RELCARGO R JOIN TCMPA_CARGOS C "
-                                             "ON C.CODIGO = R.CODIGO")).toString(),
-                 QStringLiteral("ANTONIO CONTADOR"));
-        QCOMPARE(form->grdRelacoes()->model()->rowCount(), 1);
+        QCOMPARE(relacoes(), 3);
+        QTest::mouseClick(form->btnExcluir(), Qt::LeftButton);
+        QCOMPARE(msg.textos(), QStringList(2, QStringLiteral("Excluir o relacionamento de ZULMIRA PREFEITA (ORDENADOR) "
+                                                             "com PREFEITURA, 1º QUADRIMESTRE, de 01/01/2015 a "
+                                                             "30/04/2015?")));
+        QCOMPARE(msg.mostradas.first().botoes, Botoes::SimNao);
+        QCOMPARE(relacoes(), 2);
+        QCOMPARE(banco->valor(QStringLiteral("SELECT COUNT(*) FROM TCMPA_RELCARGO R JOIN TCMPA_CARGOS C "
+                                             "ON C.CODIGO = R.CODIGO WHERE C.NOME = 'ZULMIRA PREFEITA'")).toInt(),
+                 1);
+        QCOMPARE(form->grdRelacoes()->model()->rowCount(), 2);
+    }
+
+    void dataImpossivel_data()
+    {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<QString>("mensagem");   // "" accepted
+        QTest::newRow("31 de fevereiro") << "31022015" << "Data inválida: 31/02/2015";
+        QTest::newRow("mês 13") << "01132015" << "Data inválida: 01/13/2015";
+        QTest::newRow("29 de fevereiro de 2016") << "29022016" << "";
+    }
+
+    // A whole date that is no day is refused where it is typed: leaving the
+    // input says "Data inválida" and brings the focus back to it.
+    void dataImpossivel()
+    {
+        QFETCH(QString, digitado);
+        QFETCH(QString, mensagem);
+        abreForm();
+        apagaData(form->edtFim());
+        QTest::keyClicks(form->edtFim(), digitado);
+        QTest::keyClick(form->edtFim(), Qt::Key_Tab);
+        QTest::qWait(20);
+        if (mensagem.isEmpty()) {
+            QVERIFY(msg.mostradas.isEmpty());
+            return;
+        }
+        QCOMPARE(msg.textos(), QStringList{mensagem});
+        QCOMPARE(msg.mostradas.first().titulo, QStringLiteral("Atenção"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form->edtFim()));
+        QVERIFY(form->edtFim()->hasSelectedText());
     }
 
     // Each add and delete says what it did and keeps the user where he was:

@@ -50,6 +50,11 @@
 #include <QtTest>
 
 #include "BaseConectada.h"
+#include "DadosEmpenho.h"
+#include "generator/LayoutRegistro.h"
+#include "maintenance/CicloEdicao.h"
+#include "maintenance/FrmEmpenho.h"
+#include "shell/JanelaArquivo.h"
 #include <functional>
 #include <memory>
 
@@ -219,6 +224,104 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QCOMPARE(QApplication::focusWidget(), proxima);
         }
+    }
+
+    // The folder, period and entity belong to the installation: a second
+    // installation on the same workstation starts with nothing, and each
+    // keeps its own.
+    void escolhasPorInstalacao()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        Ambiente3 b(DuasEntidades);
+        EXIGE_AMBIENTE(b);
+        QTemporaryDir saidaA, saidaB;
+        const auto escolhe = [](TDM &dm, const QString &pasta, const char *periodo) {
+            JanelaGerador j(dm);
+            j.show();
+            j.CbMes->setCurrentIndex(j.CbMes->findData(QString::fromLatin1(periodo)));
+            j.cbent->setCurrentIndex(j.cbent->findData(1));
+            j.edtLocal->setText(pasta);
+            QSignalSpy fim(&j, &JanelaGerador::geracaoTerminada);
+            j.btConfirmar->click();
+            QCOMPARE(fim.size(), 1);
+        };
+        const auto lembrada = [](TDM &dm) {
+            JanelaGerador j(dm);
+            j.show();
+            return std::make_pair(j.edtLocal->text(), j.CbMes->currentData().toString());
+        };
+        escolhe(*a.dm, saidaA.path(), "402");
+        QCOMPARE(lembrada(*b.dm), std::make_pair(QString(), QString()));
+        escolhe(*b.dm, saidaB.path(), "999");
+        QCOMPARE(lembrada(*a.dm), std::make_pair(saidaA.path(), QStringLiteral("402")));
+        QCOMPARE(lembrada(*b.dm), std::make_pair(saidaB.path(), QStringLiteral("999")));
+    }
+
+    void substituirArquivoDeOutraEntidade_data()
+    {
+        QTest::addColumn<int>("resposta");
+        QTest::newRow("Não") << int(Resposta::Nao);
+        QTest::newRow("Sim") << int(Resposta::Sim);
+    }
+
+    // The consolidated file in the folder, and a run for entity 1: the
+    // window asks "Substituir?" naming both, and "Não" leaves the file.
+    void substituirArquivoDeOutraEntidade()
+    {
+        QFETCH(int, resposta);
+        Ambiente3 a(DuasEntidades + QStringLiteral("UPDATE TABEMPRESA SET CODAUDESP = 1230 + EMPRESA;"));
+        EXIGE_AMBIENTE(a);
+        QTemporaryDir saida;
+        const QString arquivo = saida.filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
+        QByteArray antes;
+        {
+            LinhaRegistro l000(LayoutRegistro::r000());
+            l000.valor(2, QStringLiteral("1"));
+            l000.valor(4, QStringLiteral("2015"));
+            antes = l000.monta().toLatin1() + "\r\n";
+            for (const char *codigo : {"1231", "1232"}) {
+                LinhaRegistro l(LayoutRegistro::r010());
+                l.valor(5, QString::fromLatin1(codigo));
+                antes += l.monta().toLatin1() + "\r\n";
+            }
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(antes);
+        }
+        JanelaGerador j(*a.dm);
+        j.show();
+        j.CbMes->setCurrentIndex(j.CbMes->findData(QStringLiteral("401")));
+        j.cbent->setCurrentIndex(j.cbent->findData(1));
+        j.edtLocal->setText(saida.path() + QLatin1Char('/'));
+        a.msg.respostas = {Resposta(resposta)};
+        QSignalSpy fim(&j, &JanelaGerador::geracaoTerminada);
+        j.btConfirmar->click();
+        QTRY_COMPARE(fim.size(), 1);
+        const Mensagem pergunta = a.msg.mostradas.value(0);
+        QCOMPARE(pergunta.titulo, QStringLiteral("Substituir?"));
+        QCOMPARE(pergunta.botoes, Botoes::SimNao);
+        QVERIFY2(pergunta.texto.contains(QStringLiteral("foi gerado para o consolidado (entidades de código TCM 1231, "
+                                                         "1232); esta geração é para a entidade de código TCM 1231")),
+                 qPrintable(pergunta.texto));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll() == antes, resposta == int(Resposta::Nao));
+    }
+
+    // The code of the last declaration takes digits only, up to the 20
+    // record 000 holds.
+    void declaracaoSoDigitos()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        JanelaGerador j(*a.dm);
+        j.show();
+        j.EdDeclara->setFocus();
+        QTest::keyClicks(j.EdDeclara, QStringLiteral("DECL-2015/77"));
+        QCOMPARE(j.EdDeclara->text(), QStringLiteral("201577"));
+        QTest::keyClicks(j.EdDeclara, QStringLiteral("123456789012345678"));
+        QCOMPARE(j.EdDeclara->text(), QStringLiteral("20157712345678901234"));
     }
 
     // On a first start (nothing remembered) "Abrir Arquivo" and the folder
@@ -647,6 +750,113 @@ private slots:
         a.msg.respostas = {Resposta::Nao};
         p.sair();
         QCOMPARE(a.msg.textos(), QStringList{QStringLiteral("Deseja Finalizar o Módulo TCM/PA?")});
+    }
+
+    // A change pending in "Classificações do Empenho" (an MDI child) is
+    // asked about before "Gerador TXT" takes its place, "Sair" closes it or
+    // the main window closes; "Cancelar" keeps the form and the change.
+    void edicaoPendenteAoSair_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<int>("resposta");
+        QTest::addColumn<bool>("fica");
+        QTest::newRow("Gerador TXT, Cancelar") << "gerador" << int(Resposta::Cancelar) << true;
+        QTest::newRow("Gerador TXT, Não") << "gerador" << int(Resposta::Nao) << false;
+        QTest::newRow("Sair, Cancelar") << "sair" << int(Resposta::Cancelar) << true;
+        QTest::newRow("Sair, Sim") << "sair" << int(Resposta::Sim) << false;
+        QTest::newRow("fechar o módulo, Cancelar") << "fechar" << int(Resposta::Cancelar) << true;
+        QTest::newRow("Abrir Arquivo, Cancelar") << "arquivo" << int(Resposta::Cancelar) << true;
+        QTest::newRow("Abrir Arquivo, Não") << "arquivo" << int(Resposta::Nao) << false;
+    }
+    void edicaoPendenteAoSair()
+    {
+        QFETCH(QString, como);
+        QFETCH(int, resposta);
+        QFETCH(bool, fica);
+        Ambiente3 a(DuasEntidades + DadosEmpenho::empenhos() + DadosEmpenho::historicos());
+        EXIGE_AMBIENTE(a);
+        TFrmPrincipalPA8 p(*a.dm, a.msg);
+        p.show();
+        QVERIFY(p.passoExibicao());
+        p.abreEmpenho();
+        QPointer<TFrmEmpenho> empenho = qobject_cast<TFrmEmpenho *>(p.filhoAtual()->widget());
+        QVERIFY(empenho);
+        QTest::mouseClick(empenho->botaoAlterar(), Qt::LeftButton);
+        a.dm->CdsDespes.edit();
+        a.dm->CdsDespes.setValue(QStringLiteral("HISTO"), 11000);
+        a.dm->CdsDespes.post();
+        a.msg.mostradas.clear();
+        a.msg.respostas = {Resposta(resposta)};
+        if (como == QLatin1String("gerador")) {
+            QTest::mouseClick(p.findChild<QPushButton *>(QStringLiteral("btGerador")), Qt::LeftButton);
+        } else if (como == QLatin1String("sair")) {
+            QTest::mouseClick(p.botaoSair(), Qt::LeftButton);
+        } else if (como == QLatin1String("arquivo")) {
+            QTemporaryDir pasta;
+            const QString arquivo = pasta.filePath(QStringLiteral("LOA.TXT"));
+            QVERIFY(escreveArquivoMinimo(arquivo));
+            QCOMPARE(p.abreArquivo(arquivo) != nullptr, !fica);
+        } else {
+            a.msg.respostas.prepend(Resposta::Sim);   // "Deseja Finalizar o Módulo TCM/PA?"
+            p.close();
+        }
+        esvazia();
+        QVERIFY2(a.msg.textos().contains(QStringLiteral("Deseja gravar as alterações?")),
+                 qPrintable(a.msg.textos().join(QLatin1Char('|'))));
+        QCOMPARE(bool(empenho), fica);
+        if (fica) {
+            QVERIFY(empenho->cicloEdicao()->emEdicao());
+            QCOMPARE(a.dm->CdsDespes.changeCount(), 1);
+            QCOMPARE(p.filhoAtual()->widget(), empenho.data());
+            QVERIFY(p.isVisible());
+        }
+        QCOMPARE(p.geradorAtual() != nullptr, como == QLatin1String("gerador") && !fica);
+        // Closed by "Não": the change did not reach the database.
+        if (resposta == int(Resposta::Nao))
+            QVERIFY(a.banco.valor(QStringLiteral("SELECT HISTO FROM DESPES WHERE PKEMP = 1")).isNull());
+    }
+
+    // A period file of two lines, enough for the viewer to open.
+    static bool escreveArquivoMinimo(const QString &arquivo)
+    {
+        LinhaRegistro l000(LayoutRegistro::r000());
+        l000.valor(2, QStringLiteral("1"));
+        l000.valor(4, QStringLiteral("2015"));
+        l000.valor(9, QStringLiteral("401"));
+        LinhaRegistro l999(LayoutRegistro::r999());
+        l999.valor(2, QStringLiteral("2"));
+        QFile f(arquivo);
+        return f.open(QIODevice::WriteOnly)
+            && f.write((l000.monta() + QStringLiteral("\r\n") + l999.monta() + QStringLiteral("\r\n")).toLatin1()) > 0;
+    }
+
+    // "Abrir Arquivo" leaves the generator window, and its log, in place:
+    // the viewer opens beside it, and "Sair" closes the viewer alone.
+    void arquivoAoLadoDoGerador()
+    {
+        Ambiente3 a(DuasEntidades);
+        EXIGE_AMBIENTE(a);
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
+        QVERIFY(escreveArquivoMinimo(arquivo));
+        TFrmPrincipalPA8 p(*a.dm, a.msg);
+        p.show();
+        QVERIFY(p.passoExibicao());
+        p.abreGerador();
+        QPointer<JanelaGerador> gerador = p.geradorAtual();
+        gerador->CbMes->setCurrentIndex(2);
+        QPointer<JanelaArquivo> visor = p.abreArquivo(arquivo);
+        esvazia();
+        QVERIFY(visor);
+        QVERIFY(gerador);
+        QCOMPARE(p.areaMdi()->subWindowList().size(), 2);
+        QCOMPARE(p.filhoAtual()->widget(), visor.data());
+        QCOMPARE(gerador->CbMes->currentIndex(), 2);
+        QTest::mouseClick(p.botaoSair(), Qt::LeftButton);
+        esvazia();
+        QVERIFY(!visor);
+        QVERIFY(gerador);
+        QCOMPARE(p.areaMdi()->subWindowList().size(), 1);
     }
 
     void geradorTxtSubstituiAJanela()
