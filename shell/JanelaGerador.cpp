@@ -27,6 +27,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
@@ -385,8 +386,15 @@ void JanelaGerador::showEvent(QShowEvent *e)
     if (!m_entidadesCarregadas) {
         m_entidadesCarregadas = true;
         carregaEntidades();
-        // The first input, not the tab bar; once the window is active.
-        QTimer::singleShot(0, CbMes, [c = CbMes] { c->setFocus(Qt::OtherFocusReason); });
+        // The first input, not the tab bar; once the window is active, and
+        // not when another child of the main window (the file viewer) has
+        // become the active one meanwhile.
+        QTimer::singleShot(0, CbMes, [this] {
+            auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+            if (sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub)
+                return;
+            CbMes->setFocus(Qt::OtherFocusReason);
+        });
     }
 }
 

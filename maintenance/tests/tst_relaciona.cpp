@@ -397,6 +397,7 @@ private slots:
         GradeDataset *g = form->grdRelacoes();
         g->setCurrentIndex(g->model()->index(1, 0));
         const QString segunda = g->dataset().asString(QStringLiteral("TIPO")).trimmed();
+        msg.respostas = {Resposta::Sim};   // the delete's question
         QTest::mouseClick(form->btnExcluir(), Qt::LeftButton);
         QCOMPARE(relacoes(), 2);
         QCOMPARE(g->currentIndex().row(), 1);
