@@ -65,7 +65,7 @@ $AR rcs "$obra/tommath/libtommath.a" "$obra"/tommath/*.o
 
 # The host tools: cloop and btyacc. The grammar's %type lines are read back
 # through its "%include types.y", as the tree's makefile does.
-g++ -O1 -o "$obra/host/cloop" "$fb"/extern/cloop/src/cloop/*.cpp
+g++ -O1 -w -o "$obra/host/cloop" "$fb"/extern/cloop/src/cloop/*.cpp
 gcc -O1 -w -o "$obra/host/btyacc" "$fb"/extern/btyacc/*.c
 "$obra/host/cloop" "$src/include/firebird/FirebirdInterface.idl" c++ \
   "$src/include/firebird/IdlFbInterfaces.h" IDL_FB_INTERFACES_H Firebird I
@@ -133,12 +133,12 @@ x86_64-w64-mingw32-strip "$obra/fbclient.dll"
 
 # The result, with the message file and the licences.
 destino="$FBCLIENT_WINDOWS"
-rm -rf "$destino"; mkdir -p "$destino/licencas"
+rm -rf "$destino"; mkdir -p "$destino"
 cp "$obra/fbclient.dll" "$destino/"
 msg=$(dpkg -L libfbclient2 | grep '/firebird.msg$' | head -n 1)
 cp "$msg" "$destino/firebird.msg"
-cp "$fb/builds/install/misc/IPLicense.txt" "$fb/builds/install/misc/IDPLicense.txt" "$destino/licencas/"
-cp "$tommath/LICENSE" "$destino/licencas/libtommath-LICENSE.txt"
+cp "$fb/builds/install/misc/IPLicense.txt" "$fb/builds/install/misc/IDPLicense.txt" "$destino/"
+cp "$tommath/LICENSE" "$destino/libtommath-LICENSE.txt"
 rm -rf "$obra"
 touch "$PRONTO_FBCLIENT"
 echo "Cliente Firebird para Windows pronto em $destino em $((SECONDS - inicio)) s ($(du -h "$destino/fbclient.dll" | cut -f1))."
