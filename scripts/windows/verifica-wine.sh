@@ -64,6 +64,7 @@ export WINEPREFIX="$trabalho/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,msht
 # shellcheck source=servidor-proprio.sh
 source "$aqui/servidor-proprio.sh"
 trap 'servidor_para; wineserver -k 2>/dev/null; rm -rf "$trabalho"' EXIT
+trap 'exit 1' INT TERM   # a time-out of ctest still stops the server
 wineboot --init >/dev/null 2>&1
 falhas=0
 confere() {   # name, expected file, obtained file
@@ -251,7 +252,10 @@ else
   atalho=$(find "$WINEPREFIX/drive_c" -name 'TCM-PA.lnk' | head -n 1)
   if [ -z "$atalho" ]; then
     echo "FALHA instalador: o atalho TCM-PA.lnk não foi criado"; falhas=$((falhas + 1))
-  elif { strings -a "$atalho"; strings -a -el "$atalho"; } | grep -qi 'C:\\TCMPA\\tcmpa\.exe'; then
+  # The target is in the link's item list (C:\ TCMPA tcmpa.exe) and, when
+  # Wine writes it, as a whole path.
+  elif strings -a "$atalho" | grep -qix 'C:\\TCMPA\\tcmpa\.exe' \
+       || [ "$(strings -a "$atalho" | grep -i -B 1 -x 'tcmpa\.exe' | head -n 1)" = "TCMPA" ]; then
     echo "ok   instalador: o atalho TCM-PA.lnk abre C:\TCMPA\tcmpa.exe"
   else
     echo "FALHA instalador: o atalho TCM-PA.lnk não aponta para C:\TCMPA\tcmpa.exe: $(strings -a "$atalho" | grep -i 'exe' | head -n 2)"
