@@ -5,7 +5,7 @@
 # Qt; with firebird.msg and the licence texts that cover the client. Does
 # nothing when the cache already holds this version; a new Debian version of
 # either source makes a new build. Run as root (apt-get source). About 15 s on
-# 15 cores once the sources are here.
+# 15 cores, the download of the sources (4 MB) included.
 #
 # A flat build of the client's sources, as the tree's Windows project files
 # list them (builds/win32/msvc10: common, remote, yvalve), with the tree's own
