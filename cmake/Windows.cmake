@@ -40,29 +40,59 @@ else()
 endif()
 
 # The 64-bit Firebird client and its companions, when a folder of Firebird's
-# Windows kit is given: installed beside the programs, where the default
-# DLL=fbclient.dll finds it before the 32-bit one the accounting suite may
-# keep in its own folder.
+# Windows kit (or the client scripts/windows/prepara-firebird.sh builds) is
+# given: installed beside the programs, where the default DLL=fbclient.dll
+# finds it before the 32-bit one the accounting suite may keep in its own
+# folder; its licence texts go with it, into licencas\ and onto the
+# installer's licence page.
 set(TCMPA_FIREBIRD_KIT "" CACHE PATH "Folder of Firebird's 64-bit Windows kit (fbclient.dll)")
+set(TCMPA_LICENCAS "")
 if(TCMPA_FIREBIRD_KIT)
   install(FILES "${TCMPA_FIREBIRD_KIT}/fbclient.dll" DESTINATION .)
   install(FILES "${TCMPA_FIREBIRD_KIT}/firebird.msg" DESTINATION . OPTIONAL)
   install(DIRECTORY "${TCMPA_FIREBIRD_KIT}/" DESTINATION . OPTIONAL
           FILES_MATCHING PATTERN "icu*.dll" PATTERN "msvcp*.dll" PATTERN "vcruntime*.dll")
   install(DIRECTORY "${TCMPA_FIREBIRD_KIT}/intl" "${TCMPA_FIREBIRD_KIT}/plugins" DESTINATION . OPTIONAL)
+  file(GLOB TCMPA_LICENCAS "${TCMPA_FIREBIRD_KIT}/*Licen[sc]e*.txt" "${TCMPA_FIREBIRD_KIT}/*LICENSE*.txt"
+       "${TCMPA_FIREBIRD_KIT}/doc/*License.txt")
+  if(NOT TCMPA_LICENCAS)
+    message(FATAL_ERROR "Sem os textos de licença do cliente Firebird em ${TCMPA_FIREBIRD_KIT}.")
+  endif()
+  install(FILES ${TCMPA_LICENCAS} DESTINATION licencas)
 endif()
 
+# The installer's licence page: the terms of what it carries of others, and
+# no page at all when it carries nothing under terms of its own.
+if(TCMPA_LICENCAS)
+  set(TCMPA_PAGINA_LICENCA "${CMAKE_CURRENT_BINARY_DIR}/licencas.txt")
+  string(ASCII 239 187 191 bom)   # UTF-8, as the Unicode installer reads it
+  file(WRITE "${TCMPA_PAGINA_LICENCA}"
+       "${bom}Este instalador leva o cliente do Firebird (fbclient.dll, firebird.msg), "
+       "distribuído nos termos a seguir. Os mesmos textos ficam na pasta licencas da instalação.\r\n")
+  foreach(licenca ${TCMPA_LICENCAS})
+    get_filename_component(nome "${licenca}" NAME)
+    file(READ "${licenca}" texto)
+    file(APPEND "${TCMPA_PAGINA_LICENCA}" "\r\n===== ${nome} =====\r\n\r\n${texto}")
+  endforeach()
+  set(CPACK_RESOURCE_FILE_LICENSE "${TCMPA_PAGINA_LICENCA}")
+  set(CPACK_NSIS_LICENSE_PAGE "!define COM_LICENCA")
+else()
+  set(CPACK_NSIS_LICENSE_PAGE "; sem página de licença")
+endif()
+
+# CPack's NSIS installer, from the template beside this file (Portuguese
+# pages, shortcuts to the program where it is installed).
+list(PREPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}")
 set(CPACK_GENERATOR NSIS)
 set(CPACK_PACKAGE_NAME "TCM-PA")
 set(CPACK_PACKAGE_VENDOR "Quorvane")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "TCM/PA: arquivos e-Contas do TCM-PA")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "TCM-PA: arquivos e-Contas do TCM-PA")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "TCMPA")
-set(CPACK_PACKAGE_EXECUTABLES "tcmpa;TCM/PA")
-set(CPACK_NSIS_DISPLAY_NAME "TCM/PA ${PROJECT_VERSION}")
-set(CPACK_NSIS_PACKAGE_NAME "TCM/PA")
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY "TCM-PA")
+set(CPACK_NSIS_DISPLAY_NAME "TCM-PA ${PROJECT_VERSION}")
+set(CPACK_NSIS_PACKAGE_NAME "TCM-PA")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "tcmpa.exe")
-set(CPACK_NSIS_MUI_FINISHPAGE_RUN "tcmpa.exe")
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+set(CPACK_NSIS_UNINSTALL_NAME "Uninstall")
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 include(CPack)

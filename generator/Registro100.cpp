@@ -371,7 +371,7 @@ void TabelaTemp::monta(qsizetype i, QString &destino, int sequencia, qint64 sequ
     const char *p = dados(visivel(i), leitura);
     destino.resize(0);   // keeps the buffer of the previous line
     destino.reserve(Layout100::TamanhoLinha);
-    thread_local QString valor;
+    QString valor;
     for (const CampoLayout100 &c : Layout100::campos()) {
         switch (Layout100::origem(c)) {
         case OrigemCampo100::Sequencia:

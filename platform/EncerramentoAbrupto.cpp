@@ -1,5 +1,6 @@
 #include "platform/EncerramentoAbrupto.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #ifdef _WIN32
@@ -16,4 +17,13 @@ void EncerraAbruptamente()
     std::raise(SIGKILL);
 #endif
     std::_Exit(137);   // not reached
+}
+
+int FimDoComando(int status)
+{
+    std::fflush(nullptr);
+#ifdef _WIN32
+    TerminateProcess(GetCurrentProcess(), UINT(status));
+#endif
+    return status;
 }

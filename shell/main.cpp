@@ -14,6 +14,7 @@
 #include "shell/TraducaoQt.h"
 #include "shell/SinaisTermino.h"
 #include "platform/ArquivosNativos.h"
+#include "platform/EncerramentoAbrupto.h"
 #include "platform/SaidaConsole.h"
 
 #include <QApplication>
@@ -100,7 +101,9 @@ int geracaoTerminal(int argc, char **argv, const LinhaDeComando &escolha)
     }
     NomeiaAplicacao();
     const LinhaDeComando cmd = linhaDeComando();
-    return ExecutaGeracaoTerminal(ambienteDe(cmd), cmd.argumentos, gravaLogPdf, sinaisGeracao());
+    const int status = ExecutaGeracaoTerminal(ambienteDe(cmd), cmd.argumentos, gravaLogPdf, sinaisGeracao());
+    app.reset();
+    return FimDoComando(status);
 }
 
 // "check": with --config, the file is also reconciled with that database's journal.

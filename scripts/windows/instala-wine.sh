@@ -14,6 +14,6 @@ done
 
 echo "Instalando: ${faltam[*]}"
 export DEBIAN_FRONTEND=noninteractive
-dpkg --print-foreign-architectures | grep -qx i386 || dpkg --add-architecture i386
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${faltam[@]}"
+dpkg --print-foreign-architectures | grep -qx i386 || flock /tmp/apt.lock dpkg --add-architecture i386
+flock /tmp/apt.lock apt-get update -qq
+flock /tmp/apt.lock apt-get install -y -qq --no-install-recommends "${faltam[@]}"

@@ -23,20 +23,10 @@ for p in "${pacotes[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltam+=("$p")
 done
 
-# apt-get source needs a deb-src entry: the same address and suites as the
-# machine's own Debian entry.
-fontes_apt=/etc/apt/sources.list.d/tcmpa-deb-src.sources
-if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  origem=/etc/apt/sources.list.d/debian.sources
-  endereco=$(awk '/^URIs:/ {print $2; exit}' "$origem")
-  suites=$(awk '/^Suites:/ {sub(/^Suites: */, ""); print; exit}' "$origem")
-  printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-    "$endereco" "$suites" >"$fontes_apt"
-  echo "Criado $fontes_apt ($endereco $suites)"
-fi
+garante_deb_src
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-[ ${#faltam[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${faltam[@]}"
+flock /tmp/apt.lock apt-get update -qq
+[ ${#faltam[@]} -eq 0 ] || flock /tmp/apt.lock apt-get install -y -qq --no-install-recommends "${faltam[@]}"
 # The cache's names carry the host Qt's version, known only now.
 source "$aqui/ambiente.sh"
 if [ -f "$PRONTO_QT" ]; then
@@ -49,7 +39,7 @@ mkdir -p "$CACHE_WINDOWS/fontes"
 cd "$CACHE_WINDOWS/fontes"
 fonte=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 if [ -z "$fonte" ]; then
-  apt-get source qt6-base="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+  flock /tmp/apt.lock apt-get source qt6-base="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
   fonte=$(find . -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
 fi
 fonte="$CACHE_WINDOWS/fontes/${fonte#./}"
