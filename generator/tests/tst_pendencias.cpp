@@ -104,6 +104,7 @@ private slots:
         QFETCH(QStringList, esperado);
         GeradorTeste t(2015, BasePendencias + sql);
         QVERIFY2(t.ok(), qPrintable(t.erro()));
+        QVERIFY2(t.banco.acrescentaOrgaos(OrgaosPendencias).isEmpty(), "TCMPA_ORGAO.XML");
 
         const QVector<Pendencia> lista = ListaPendencias(t.dm, ContextoPendencias::de(t.dm, periodo, entidade));
         QCOMPARE(marcas(lista), esperado);

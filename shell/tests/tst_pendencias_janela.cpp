@@ -102,6 +102,9 @@ struct Tela {
     {
         if (!base.ok())
             return;
+        base.erro = base.banco.acrescentaOrgaos(OrgaosPendencias);
+        if (!base.ok())
+            return;
         j = std::make_unique<JanelaGerador>(*base.dm);
         j->resize(900, 560);
         j->show();
