@@ -545,6 +545,15 @@ QVector<Pendencia> EmpenhosComEventoDesconhecido(TDM &dm, const ContextoPendenci
     QVector<Pendencia> lista;
     if (ctx.loa())
         return lista;
+    // Most databases keep no event on their commitments: then the journal
+    // is not walked at all.
+    {
+        Dataset algum(QStringLiteral("CdsPendencias"));
+        algum.setConexao(&dm.Conexao);
+        dm.consulta(algum, QStringLiteral("SELECT FIRST 1 PKEMP FROM DESPES WHERE EVENTO_TCE IS NOT NULL"));
+        if (algum.recordCount() == 0)
+            return lista;
+    }
     Consulta q(dm, ctx);
     Dataset &ds = q.abre(QStringLiteral("SELECT DISTINCT G.NEMPG, G.EVENTO_TCE, A.UG FROM CONDIA_TCE A "
                                         "INNER JOIN DESPES G ON G.PKEMP = A.PKEMP "
