@@ -40,9 +40,23 @@ void configuraDespes(Dataset &ds, ConexaoBanco &cx)
     });
 }
 
-Consulta filtroHistoricos(const QString &codigo, const QString &descricao)
+Consulta filtroHistoricos(const QString &codigo, const QString &descricao, const QList<qlonglong> *doTcm)
 {
     Consulta c{QStringLiteral("SELECT * FROM DESHIS WHERE HISTO>= 11000 "), {}};
+    if (doTcm) {
+        // Lists of at most 1000 values (the engine's limit is 1500 per IN).
+        constexpr qsizetype Lote = 1000;
+        QStringList listas;
+        for (qsizetype i = 0; i < doTcm->size(); i += Lote) {
+            const qsizetype n = qMin(Lote, doTcm->size() - i);
+            QStringList marcas(n, QStringLiteral("?"));
+            listas << QStringLiteral("HISTO IN (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
+            for (qsizetype j = i; j < i + n; ++j)
+                c.parametros << doTcm->at(j);
+        }
+        c.sql += listas.isEmpty() ? QStringLiteral(" AND 1 = 0 ")
+                                  : QStringLiteral(" AND (") + listas.join(QStringLiteral(" OR ")) + QStringLiteral(") ");
+    }
     const QString cod = codigo.trimmed();
     const QString desc = descricao.trimmed();
     // The description, when given, replaces the code condition.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -28,7 +29,10 @@ struct Consulta {
 
 // The court's histories (HISTO from 11000 up), filtered by the code or by a
 // part of the description; with both filled only the description applies.
-Consulta filtroHistoricos(const QString &codigo, const QString &descricao);
+// With `doTcm`, only the codes it holds (none when it is empty): the codes
+// of the court's own table, each a bound value.
+Consulta filtroHistoricos(const QString &codigo, const QString &descricao,
+                          const QList<qlonglong> *doTcm = nullptr);
 
 // The events of Pará in `ano` whose account grouping begins with `prefixo`.
 Consulta consultaEventos(const QString &ano, const QString &prefixo);

@@ -9,13 +9,14 @@
 enum class RegraPendencia {
     Nenhuma,
     CodigoMunicipio,   // COD_MUNIC of CADCLI empty
-    CodigoEntidade,    // an entity with allocation lines and no court code
+    CodigoEntidade,    // an entity with allocation lines and no court code, or one the organ list lacks
     Ordenador,         // an entity with entries and no authorising officer for the period
     Contador,          // ... and no accountant
     UfSignatario,      // a signatory of record 010 with an empty UF
     HistoricoEmpenho,  // a commitment with entries and no court history code
     FonteRecurso,      // an allocation whose source of funds the court refuses, or FONCODIGO lacks
     Licitacao,         // a commitment whose bid number names no bid kept here
+    EventoEmpenho,     // a commitment with entries whose court event TCE.FDB does not hold for the year
 };
 
 // The forms that fix a rule, as the main window names its buttons.
@@ -34,7 +35,7 @@ QString CaminhoFormulario(FormularioCorrecao formulario);
 // What a log entry or a pending item points at. `chave` names the row:
 // the entity number (CodigoEntidade, Ordenador, Contador), the signatory's
 // CPF (UfSignatario), the commitment number NEMPG (HistoricoEmpenho,
-// Licitacao), the allocation number FICHA (FonteRecurso); empty when not known.
+// EventoEmpenho, Licitacao), the allocation number FICHA (FonteRecurso); empty when not known.
 struct Correcao {
     RegraPendencia regra = RegraPendencia::Nenhuma;
     QString chave;

@@ -364,8 +364,10 @@ void MotorRegistro100::Executa_Fonte(const QString &title, const ComandoSql &sql
     else
         dm.consulta(dm.CdsGeral, sql.texto, sql.valores);   // closes, sets the text, opens
     Processa_Fonte();
-    if (title == QStringLiteral("100 - Empenho/Anulação"))
+    if (title == QStringLiteral("100 - Empenho/Anulação")) {
         RegistraEmpenhosSemLicitacao(dm, CodigoPeriodo(), descricao().entidade(), saida);   // bids named and never kept
+        RegistraEmpenhosComEventoDesconhecido(dm, CodigoPeriodo(), descricao().entidade(), saida);
+    }
     saida.fechaBloco(dm.CdsGeral.recordCount());
 }
 

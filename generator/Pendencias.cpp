@@ -6,6 +6,7 @@
 #include "config/Erro.h"
 #include "data/BaseDados.h"
 #include "data/Exercicio.h"
+#include "data/TabelasParametros.h"
 #include "generator/Cpf.h"
 #include "generator/SaidaGeracao.h"
 #include "generator/Periodos.h"
@@ -26,7 +27,8 @@ FormularioCorrecao FormularioDe(RegraPendencia regra)
     case RegraPendencia::Ordenador:
     case RegraPendencia::Contador: return FormularioCorrecao::Relaciona;
     case RegraPendencia::UfSignatario: return FormularioCorrecao::Cargos;
-    case RegraPendencia::HistoricoEmpenho: return FormularioCorrecao::Empenho;
+    case RegraPendencia::HistoricoEmpenho:
+    case RegraPendencia::EventoEmpenho: return FormularioCorrecao::Empenho;
     case RegraPendencia::Licitacao: return FormularioCorrecao::Licitacoes;
     case RegraPendencia::FonteRecurso:
     case RegraPendencia::Nenhuma: break;
@@ -414,6 +416,24 @@ void licitacoes(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &list
     lista += EmpenhosSemLicitacao(dm, ctx);
 }
 
+// A court table that cannot be read leaves its rule out of the list; the run
+// says why in its log.
+void orgaos(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &lista)
+{
+    try {
+        lista += EntidadesComOrgaoDesconhecido(dm, ctx);
+    } catch (const ErroArquivo &) {
+    }
+}
+
+void eventos(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &lista)
+{
+    try {
+        lista += EmpenhosComEventoDesconhecido(dm, ctx);
+    } catch (const ErroArquivo &) {
+    }
+}
+
 void fichasSemFonte(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &lista)
 {
     lista += FichasSemFonteCadastrada(dm, ctx);
@@ -425,8 +445,8 @@ const QString ResolverFonteSemCadastro = QStringLiteral(
 
 using Regra = void (*)(TDM &, const ContextoPendencias &, QVector<Pendencia> &);
 // In the order of the forms that fix them.
-constexpr Regra kRegras[] = {municipio,  entidadesSemCodigo, signatarios, ufSignatarios,
-                             licitacoes, historicos,         fontes,      fichasSemFonte};
+constexpr Regra kRegras[] = {municipio,  entidadesSemCodigo, orgaos, signatarios, ufSignatarios,
+                             licitacoes, historicos,         eventos, fontes,      fichasSemFonte};
 
 } // namespace
 
@@ -459,6 +479,192 @@ QVector<Pendencia> EmpenhosSemLicitacao(TDM &dm, const ContextoPendencias &ctx)
                           .arg(l.nempg)
                           .arg(numeroEntidade(l.ug), l.proclic.mid(2, 7), l.proclic)});
     return lista;
+}
+
+namespace {
+
+// A code as a key: "0101", "101" and " 101" are the same code; a code that
+// is no number keeps its text.
+QString chaveCodigo(const QString &codigo)
+{
+    const QString c = codigo.trimmed();
+    bool ok = false;
+    const qlonglong n = c.toLongLong(&ok);
+    return ok ? QString::number(n) : c;
+}
+
+// The court's events of Pará for `ano`, as keys. Raises ErroBanco when
+// TCE.FDB cannot be read.
+QSet<QString> EventosDoTce(TDM &dm, int ano)
+{
+    if (!dm.CxTce.conectada())
+        dm.CxTce.abre();
+    Dataset ds(QStringLiteral("CdsEventosTce"));
+    ds.setConexao(&dm.CxTce);
+    dm.consulta(ds, QStringLiteral("SELECT EVENTO FROM EVENTO WHERE UF = 'PA' AND ANO = ?"), {QString::number(ano)});
+    QSet<QString> eventos;
+    for (ds.first(); !ds.eof(); ds.next())
+        eventos.insert(chaveCodigo(ds.asString(QStringLiteral("EVENTO"))));
+    return eventos;
+}
+
+// The organ codes of municipality `codMunic` in TCMPA_ORGAO.XML, as keys.
+// Raises ErroArquivo naming the file when it cannot be read.
+QSet<QString> OrgaosDoMunicipio(TDM &dm, const QString &codMunic)
+{
+    Dataset orgaos(QStringLiteral("CdsOrgaosTcm"));
+    TabelasParametros::carregaOrgaos(orgaos, TabelasParametros::caminhoOrgaos(dm), codMunic);
+    QSet<QString> codigos;
+    for (orgaos.first(); !orgaos.eof(); orgaos.next())
+        codigos.insert(chaveCodigo(orgaos.asString(QStringLiteral("CODORGAO"))));
+    return codigos;
+}
+
+QString municipioDoCliente(TDM &dm)
+{
+    Dataset ds(QStringLiteral("CdsPendencias"));
+    ds.setConexao(&dm.Conexao);
+    dm.consulta(ds, QStringLiteral("SELECT COD_MUNIC FROM CADCLI"));
+    return ds.recordCount() > 0 ? ds.asString(QStringLiteral("COD_MUNIC")).trimmed() : QString();
+}
+
+// The court's table of a rule cannot be read: the run says so once, with
+// what failed, and the rest of the file goes on.
+void logaSemTabela(SaidaGeracao &saida, const QString &oQue, const Erro &e)
+{
+    saida.Log(saida.TituloAtual(), QStringLiteral("Não foi possível conferir ") + oQue + QStringLiteral(": ")
+                  + e.mensagem(),
+              QStringLiteral("Efetue a atualização dos Arquivos Auxiliares do Tabdef e gere o arquivo novamente."),
+              saida.Sequencia);
+}
+
+} // namespace
+
+QVector<Pendencia> EmpenhosComEventoDesconhecido(TDM &dm, const ContextoPendencias &ctx)
+{
+    QVector<Pendencia> lista;
+    if (ctx.loa())
+        return lista;
+    // Most databases keep no event on their commitments: then the journal
+    // is not walked at all.
+    {
+        Dataset algum(QStringLiteral("CdsPendencias"));
+        algum.setConexao(&dm.Conexao);
+        dm.consulta(algum, QStringLiteral("SELECT FIRST 1 PKEMP FROM DESPES WHERE EVENTO_TCE IS NOT NULL"));
+        if (algum.recordCount() == 0)
+            return lista;
+    }
+    Consulta q(dm, ctx);
+    Dataset &ds = q.abre(QStringLiteral("SELECT DISTINCT G.NEMPG, G.EVENTO_TCE, A.UG FROM CONDIA_TCE A "
+                                        "INNER JOIN DESPES G ON G.PKEMP = A.PKEMP "
+                                        "WHERE G.EVENTO_TCE IS NOT NULL AND ")
+                             + JournalDoPeriodo,
+                         {ctx.inicio, ctx.fim}, QStringLiteral("A.UG"));
+    struct Linha {
+        qlonglong nempg, ug;
+        QString evento;
+    };
+    QVector<Linha> linhas;
+    for (ds.first(); !ds.eof(); ds.next())
+        linhas.append({ds.asInteger(QStringLiteral("NEMPG")), ds.asInteger(QStringLiteral("UG")),
+                       ds.asString(QStringLiteral("EVENTO_TCE")).trimmed()});
+    if (linhas.isEmpty())
+        return lista;
+    QSet<QString> eventos;
+    try {
+        eventos = EventosDoTce(dm, ctx.ano);
+    } catch (const Erro &e) {
+        throw ErroArquivo(QStringLiteral("Tabela de eventos do TCM (TCE.FDB): ") + e.mensagem());
+    }
+    std::sort(linhas.begin(), linhas.end(),
+              [](const Linha &a, const Linha &b) { return std::tie(a.nempg, a.ug) < std::tie(b.nempg, b.ug); });
+    QSet<qlonglong> vistos;   // a commitment whose entries name two entities is still one item
+    for (const Linha &l : linhas) {
+        if (eventos.contains(chaveCodigo(l.evento)) || vistos.contains(l.nempg))
+            continue;
+        vistos.insert(l.nempg);
+        lista.append({{RegraPendencia::EventoEmpenho, QString::number(l.nempg)},
+                      QStringLiteral("Empenho nº %1 (entidade %2): o evento %3 não está na tabela de eventos do TCM "
+                                     "(TCE.FDB) de %4.")
+                          .arg(l.nempg)
+                          .arg(numeroEntidade(l.ug), l.evento)
+                          .arg(ctx.ano)});
+    }
+    return lista;
+}
+
+void RegistraEmpenhosComEventoDesconhecido(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida)
+{
+    const ContextoPendencias ctx = ContextoPendencias::de(dm, periodo, entidade);
+    QVector<Pendencia> lista;
+    try {
+        lista = EmpenhosComEventoDesconhecido(dm, ctx);
+    } catch (const ErroArquivo &e) {
+        return logaSemTabela(saida, QStringLiteral("os eventos dos empenhos"), e);
+    }
+    for (const Pendencia &p : lista)
+        saida.Log(saida.TituloAtual(), p.descricao,
+                  QStringLiteral("Escolha o evento do empenho %1 em %2 (Alterar, F3 escolhe o evento).")
+                      .arg(p.correcao.chave, CaminhoFormulario(FormularioCorrecao::Empenho)),
+                  saida.Sequencia, p.correcao);
+}
+
+QVector<Pendencia> EntidadesComOrgaoDesconhecido(TDM &dm, const ContextoPendencias &ctx)
+{
+    QVector<Pendencia> lista;
+    const QString municipio = municipioDoCliente(dm);
+    if (ValorAusente(municipio))
+        return lista;
+    const QString lancamentos = ctx.loa()
+        ? QStringLiteral("EXISTS (SELECT 1 FROM DESORC A WHERE A.EMPRESA = E.EMPRESA) "
+                         "OR EXISTS (SELECT 1 FROM RECORC A WHERE A.EMPRESA = E.EMPRESA)")
+        : QStringLiteral("EXISTS (SELECT 1 FROM CONDIA_TCE A WHERE A.UG = E.EMPRESA AND ") + JournalDoPeriodo
+            + QLatin1Char(')');
+    QVariantList valores{ctx.periodo.toInt()};
+    if (!ctx.loa())
+        valores << ctx.inicio << ctx.fim;
+    Consulta q(dm, ctx);
+    Dataset &ds = q.abre(QStringLiteral("SELECT E.EMPRESA, E.NOME, E.CODAUDESP FROM TABEMPRESA E "
+                                        "WHERE E.CODAUDESP IS NOT NULL AND (EXISTS (SELECT 1 FROM DESDIS A "
+                                        "WHERE A.EMPRESA = E.EMPRESA AND A.EXTRA = 'N') OR EXISTS (SELECT 1 FROM "
+                                        "TCMPA_RELCARGO C WHERE C.EMPRESA = E.EMPRESA AND C.QUADR = ?) OR ")
+                             + lancamentos + QLatin1Char(')'),
+                         valores, QStringLiteral("E.EMPRESA"));
+    struct Linha {
+        qlonglong empresa;
+        QString nome, codigo;
+    };
+    QVector<Linha> linhas;
+    for (ds.first(); !ds.eof(); ds.next())
+        linhas.append({ds.asInteger(QStringLiteral("EMPRESA")), ds.asString(QStringLiteral("NOME")).trimmed(),
+                       ds.asString(QStringLiteral("CODAUDESP")).trimmed()});
+    if (linhas.isEmpty())
+        return lista;
+    const QSet<QString> orgaos = OrgaosDoMunicipio(dm, municipio);
+    std::sort(linhas.begin(), linhas.end(), [](const Linha &a, const Linha &b) { return a.empresa < b.empresa; });
+    for (const Linha &l : linhas)
+        if (!orgaos.contains(chaveCodigo(l.codigo)))
+            lista.append({{RegraPendencia::CodigoEntidade, QString::number(l.empresa)},
+                          QStringLiteral("Entidade %1 - %2: o código do TCM %3 não está na tabela de órgãos do TCM "
+                                         "(TCMPA_ORGAO.XML) do município %4.")
+                              .arg(numeroEntidade(l.empresa), l.nome, l.codigo, municipio)});
+    return lista;
+}
+
+void RegistraEntidadesComOrgaoDesconhecido(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida)
+{
+    const ContextoPendencias ctx = ContextoPendencias::de(dm, periodo, entidade);
+    QVector<Pendencia> lista;
+    try {
+        lista = EntidadesComOrgaoDesconhecido(dm, ctx);
+    } catch (const ErroArquivo &e) {
+        return logaSemTabela(saida, QStringLiteral("os códigos do TCM das entidades"), e);
+    }
+    for (const Pendencia &p : lista)
+        saida.Log(saida.TituloAtual(), p.descricao,
+                  QStringLiteral("Escolha o órgão da entidade %1 em %2 (Alterar, F2 escolhe o órgão).")
+                      .arg(p.correcao.chave, CaminhoFormulario(FormularioCorrecao::Entidades)),
+                  saida.Sequencia, p.correcao);
 }
 
 // The rows record 020 reads, less its join with FONCODIGO (a missing code

@@ -77,6 +77,26 @@ QString ChaveEmpenhoDaLinha(const QString &tipoDocumento, const QString &numeroD
 QVector<Pendencia> FichasSemFonteCadastrada(TDM &dm, const ContextoPendencias &ctx);
 void RegistraFichasSemFonteCadastrada(TDM &dm, int entidade, const QString &bloco, SaidaGeracao &saida);
 
+// Commitments with entries in the period whose court event (EVENTO_TCE)
+// the events database (EVENTO of TCE.FDB, Pará, the exercise's year) does
+// not hold. The events are read only when some commitment has one; raises
+// ErroArquivo when TCE.FDB cannot be read then. The run logs each commitment once
+// through RegistraEmpenhosComEventoDesconhecido (the run's entity, 0 = all),
+// inside the open block.
+QVector<Pendencia> EmpenhosComEventoDesconhecido(TDM &dm, const ContextoPendencias &ctx);
+void RegistraEmpenhosComEventoDesconhecido(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida);
+
+// Entities that reach the file (budget lines of record 020, entries of the
+// period, the LOA's budget, signatories of the period kind) whose stored
+// court code (CODAUDESP) is not among the organs of the municipality in
+// TCMPA_ORGAO.XML. Nothing is known without the municipality's code (that is
+// pending itself). The file is read only when some entity has a code; raises
+// ErroArquivo naming it when it cannot be read then. Without its table each
+// rule is left out of the list, and the run logs why. The run logs each entity once
+// through RegistraEntidadesComOrgaoDesconhecido, inside the open block.
+QVector<Pendencia> EntidadesComOrgaoDesconhecido(TDM &dm, const ContextoPendencias &ctx);
+void RegistraEntidadesComOrgaoDesconhecido(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida);
+
 // Commitments with entries in the period whose process number names a bid
 // that is not kept (TCMPA_LICITACAO). The run logs each of them through
 // RegistraEmpenhosSemLicitacao (the run's entity, 0 = all), inside the open block.

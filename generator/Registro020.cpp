@@ -69,5 +69,7 @@ void Registro_020(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
     // Lines the join with FONCODIGO left out: the file stays as the court's
     // layout reads it, and each one is logged (and listed under "Pendências").
     RegistraFichasSemFonteCadastrada(dm, d.entidade(), Titulo020, saida);
+    // A stored court code the organ list lacks: once per entity.
+    RegistraEntidadesComOrgaoDesconhecido(dm, d.codigoPeriodo(), d.entidade(), saida);
     saida.fechaBloco(linhas);
 }

@@ -99,7 +99,8 @@ void TFrmEmpenho::montaGrade()
     });
     m_grade->setCamposSemOrdenacao({QStringLiteral("DISCRIHISTO")});
     // A code typed or pasted into the cell must be one of the court's.
-    m_grade->setItemDelegate(new DelegadoHistoricoTcm(m_dm, m_msg, *m_grade, QStringLiteral("HISTO")));
+    m_grade->setConferencia(QStringLiteral("HISTO"),
+                            [this](const QString &codigo) { return AceitaHistoricoTcm(m_dm, m_msg, codigo); });
 }
 
 void TFrmEmpenho::showEvent(QShowEvent *e)

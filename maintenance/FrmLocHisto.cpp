@@ -6,6 +6,7 @@
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 #include "data/TabelasEmpenho.h"
+#include "generator/Pendencias.h"
 #include "maintenance/GradeDataset.h"
 
 #include <QHBoxLayout>
@@ -16,6 +17,8 @@
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -125,9 +128,20 @@ bool TFrmLocHisto::eventFilter(QObject *o, QEvent *e)
 void TFrmLocHisto::filtra()
 {
     try {
-        const TabelasEmpenho::Consulta c = TabelasEmpenho::filtroHistoricos(m_codigo->text(), m_descricao->text());
+        // Read at every filter: a table updated meanwhile is the one offered.
+        QList<qlonglong> doTcm;
+        for (const QString &codigo : HistoricosDoTcm(m_dm.ambiente())) {
+            bool ok = false;
+            const qlonglong n = codigo.toLongLong(&ok);
+            if (ok)
+                doTcm << n;
+        }
+        std::sort(doTcm.begin(), doTcm.end());
+        const TabelasEmpenho::Consulta c =
+            TabelasEmpenho::filtroHistoricos(m_codigo->text(), m_descricao->text(), &doTcm);
         m_dm.consulta(m_historicos, c.sql, c.parametros);
     } catch (const Erro &e) {
+        m_historicos.close();
         m_msg.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
     }
 }

@@ -12,8 +12,8 @@ class ServicoMensagens;
 class TDM;
 
 // "Pesquisa de Históricos": picks one of the court's history codes (DESHIS
-// from 11000 up), filtered by code or by a part of the description (with
-// both filled only the description applies). A double click on a row, Enter
+// from 11000 up, only those TCMPA_HISTO.XML holds), filtered by code or by a
+// part of the description (with both filled only the description applies). A double click on a row, Enter
 // on it or "&Confirmar" accepts it; "Fecha&r" cancels.
 class TFrmLocHisto : public QDialog {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaProperty>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -42,13 +43,36 @@ public:
     {
         if (!m_grade->edicaoNaGrade())
             return nullptr;
-        const QString campo = m_grade->campoDaColuna(index.column());
-        if (m_somenteLeitura.contains(campo.toUpper()))
+        const QString campo = m_grade->campoDaColuna(index.column()).toUpper();
+        if (m_somenteLeitura.contains(campo) || (m_comColunas && !m_colunas.contains(campo)))
             return nullptr;
         return QStyledItemDelegate::createEditor(pai, option, index);
     }
 
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        const auto c = m_conferencias.constFind(m_grade->campoDaColuna(index.column()).toUpper());
+        if (c != m_conferencias.cend()) {
+            // The message box takes the focus from the cell, which commits
+            // it again: one message.
+            if (m_conferindo)
+                return;
+            const QMetaProperty p = editor->metaObject()->userProperty();
+            const QString texto = p.isValid() ? p.read(editor).toString() : QString();
+            m_conferindo = true;
+            const bool aceito = (*c)(texto);
+            m_conferindo = false;
+            if (!aceito)
+                return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
     QStringList m_somenteLeitura;
+    QStringList m_colunas;   // the fields the form shows, upper case
+    bool m_comColunas = false;
+    QHash<QString, std::function<bool(const QString &)>> m_conferencias;
+    mutable bool m_conferindo = false;
 
     // The width the text of a cell needs, with the meaning in place of the code.
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -96,9 +120,12 @@ void GradeDataset::setColunas(const QList<Coluna> &colunas)
     m_larguraAjustada = false;
     auto *delegado = static_cast<DelegadoGrade *>(itemDelegate());
     delegado->m_somenteLeitura.clear();
+    delegado->m_colunas.clear();
+    delegado->m_comColunas = !colunas.isEmpty();
     m_exibicao.clear();
     for (const Coluna &c : colunas) {
         m_modelo->setTitulo(c.campo, c.titulo);
+        delegado->m_colunas << c.campo.toUpper();
         if (c.somenteLeitura)
             delegado->m_somenteLeitura << c.campo.toUpper();
         if (!c.significados.isEmpty() || c.formata)
@@ -130,6 +157,11 @@ void GradeDataset::setCorSelecao(const QColor &cor)
 {
     m_corSelecao = cor;
     viewport()->update();
+}
+
+void GradeDataset::setConferencia(const QString &campo, std::function<bool(const QString &)> aceita)
+{
+    static_cast<DelegadoGrade *>(itemDelegate())->m_conferencias.insert(campo.toUpper(), std::move(aceita));
 }
 
 void GradeDataset::setEdicaoNaGrade(bool ligada)

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTableView>
 
+#include <functional>
+
 class Dataset;
 class ModeloDataset;
 
@@ -55,8 +57,13 @@ public:
     void setCorSelecao(const QColor &cor);
     QColor corSelecao() const { return m_corSelecao; }
 
-    // In-place editing of the cells not marked read-only (forms that edit in the grid).
+    // In-place editing of the cells not marked read-only (forms that edit in
+    // the grid); a field the form does not show as a column never takes typing.
     void setEdicaoNaGrade(bool ligada);
+    // A value typed or pasted into a cell of `campo` reaches the table only
+    // when `aceita` takes it (telling the user why not); a refused value
+    // leaves the cell as it was.
+    void setConferencia(const QString &campo, std::function<bool(const QString &)> aceita);
     bool edicaoNaGrade() const { return m_edicao; }
     // A cell is being typed into.
     bool editandoCelula() const { return state() == EditingState; }

@@ -4,9 +4,6 @@
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 #include "generator/Pendencias.h"
-#include "maintenance/GradeDataset.h"
-
-#include <QMetaProperty>
 
 bool AceitaHistoricoTcm(TDM &dm, ServicoMensagens &msg, const QString &codigo)
 {
@@ -26,25 +23,4 @@ bool AceitaHistoricoTcm(TDM &dm, ServicoMensagens &msg, const QString &codigo)
                    QStringLiteral("Erro"), Icone::Erro);
     }
     return false;
-}
-
-DelegadoHistoricoTcm::DelegadoHistoricoTcm(TDM &dm, ServicoMensagens &msg, GradeDataset &grade, QString campo)
-    : QStyledItemDelegate(&grade), m_dm(dm), m_msg(msg), m_grade(grade), m_campo(std::move(campo))
-{
-}
-
-void DelegadoHistoricoTcm::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
-{
-    if (m_grade.campoDaColuna(index.column()).compare(m_campo, Qt::CaseInsensitive) == 0) {
-        if (m_avisando)
-            return;
-        const QMetaProperty p = editor->metaObject()->userProperty();
-        const QString texto = p.isValid() ? p.read(editor).toString() : QString();
-        m_avisando = true;
-        const bool aceito = AceitaHistoricoTcm(m_dm, m_msg, texto);
-        m_avisando = false;
-        if (!aceito)
-            return;
-    }
-    QStyledItemDelegate::setModelData(editor, model, index);
 }

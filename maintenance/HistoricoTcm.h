@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include <QString>
 
-class GradeDataset;
 class ServicoMensagens;
 class TDM;
 
@@ -11,19 +10,3 @@ class TDM;
 // Portuguese, and the code is not taken.
 // True for `codigo` blank (nothing to check) or held by the table.
 bool AceitaHistoricoTcm(TDM &dm, ServicoMensagens &msg, const QString &codigo);
-
-// The cells of `campo` in a grid: a code typed or pasted there reaches the
-// table only when AceitaHistoricoTcm takes it; a refused one leaves the cell
-// as it was.
-class DelegadoHistoricoTcm : public QStyledItemDelegate {
-public:
-    DelegadoHistoricoTcm(TDM &dm, ServicoMensagens &msg, GradeDataset &grade, QString campo);
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
-
-private:
-    TDM &m_dm;
-    ServicoMensagens &m_msg;
-    GradeDataset &m_grade;
-    QString m_campo;
-    mutable bool m_avisando = false;   // the message box takes the focus from the cell: one message
-};

@@ -101,6 +101,38 @@ private slots:
         QCOMPARE(coluna(ds, QStringLiteral("HISTO")), esperados);
     }
 
+    // Restricted to the court's own codes, each a bound value, in lists the
+    // engine takes however many codes the table has.
+    void filtroHistoricosDaTabela_data()
+    {
+        QTest::addColumn<QList<qlonglong>>("doTcm");
+        QTest::addColumn<QString>("descricao");
+        QTest::addColumn<QStringList>("esperados");
+        QList<qlonglong> muitos;
+        for (qlonglong c = 20000; c < 23500; ++c)
+            muitos << c;
+        muitos << 11001;
+        QTest::newRow("só os da tabela") << QList<qlonglong>{11000, 11002, 99999} << "" << QStringList({"11000", "11002"});
+        QTest::newRow("tabela vazia") << QList<qlonglong>{} << "" << QStringList();
+        QTest::newRow("tabela e descrição") << QList<qlonglong>{11001, 11002} << "EMPENHO" << QStringList({"11001"});
+        QTest::newRow("3501 códigos") << muitos << "" << QStringList({"11001"});
+    }
+
+    void filtroHistoricosDaTabela()
+    {
+        QFETCH(QList<qlonglong>, doTcm);
+        QFETCH(QString, descricao);
+        QFETCH(QStringList, esperados);
+        const auto c = TabelasEmpenho::filtroHistoricos(QString(), descricao, &doTcm);
+        QVERIFY(!c.sql.contains(QStringLiteral("11001")));
+        Dataset ds(QStringLiteral("CdsLocHisto"));
+        ds.setConexao(cx.get());
+        ds.setCommandText(c.sql);
+        ds.setParams(c.parametros);
+        ds.open();
+        QCOMPARE(coluna(ds, QStringLiteral("HISTO")), esperados);
+    }
+
     void prefixoConta_data()
     {
         QTest::addColumn<int>("pkemp");

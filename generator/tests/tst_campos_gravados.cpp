@@ -113,6 +113,7 @@ void TstCamposGravados::controlesNos010()
                                   "VALUES (7, '2015-05-01', '2015-12-31', 402, 1);\n")
                        .arg(v));
     QVERIFY2(t.ok(), qPrintable(t.erro()));
+    QVERIFY2(t.banco.acrescentaOrgaos({101}).isEmpty(), "TCMPA_ORGAO.XML");
     t.g.Descreve(DescricaoExecucao(u"402", 1, 2015));
     t.g.saida().Sequencia = 1;
     const QStringList linhas = t.gravaLinhas([&] { Registro_010(t.g.descricao(), t.dm, t.g.saida()); });
@@ -136,6 +137,7 @@ void TstCamposGravados::controlesNo020()
                                   "VALUES (12, 1, '0', '1', '00', 'N');\n")
                        .arg(comControle(sql)));
     QVERIFY2(t.ok(), qPrintable(t.erro()));
+    QVERIFY2(t.banco.acrescentaOrgaos({101}).isEmpty(), "TCMPA_ORGAO.XML");
     t.g.Descreve(DescricaoExecucao(u"402", 1, 2015));
     t.g.saida().Sequencia = 2;
     const QStringList linhas = t.gravaLinhas([&] { Registro_020(t.g.descricao(), t.dm, t.g.saida()); });

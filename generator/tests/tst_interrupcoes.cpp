@@ -62,6 +62,7 @@ void TstInterrupcoes::init()
     banco->executa(QStringLiteral("UPDATE CADCLI SET MEXER = '2015', EMPRESA = 1, COD_MUNIC = 123;\n"
                                   "UPDATE VERSAO SET NROSCRIPT = 3654;\n"
                                   "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, CODAUDESP) VALUES (1, 'PREFEITURA', 2, 7);\n"));
+    QVERIFY2(banco->acrescentaOrgaos({7}).isEmpty(), "TCMPA_ORGAO.XML");
     saida = std::make_unique<QTemporaryDir>();
 }
 

@@ -8,7 +8,9 @@
 
 #include "generator/Pendencias.h"
 #include "generator/Periodos.h"
+#include "config/Erro.h"
 
+#include <QFile>
 #include <QSet>
 #include <QtTest>
 
@@ -88,6 +90,30 @@ private slots:
             << "UPDATE DESDIS SET FONCODIGO = '03';" << "999" << 0 << QStringList{"fonte:1"};
         QTest::newRow("fonte recusada só no balanço")
             << "UPDATE DESDIS SET FONCODIGO = '03';" << "401" << 0 << QStringList{};
+        // The court's tables: the events of TCE.FDB (EventosTce: 5101 of
+        // Pará in 2015, 5102 of 2014, 5103 of another state) and the organs
+        // of the municipality (123: 1231 to 1235 and the fixture's 101).
+        QTest::newRow("evento da tabela") << "UPDATE DESPES SET EVENTO_TCE = 5101;" << "401" << 0 << QStringList{};
+        QTest::newRow("evento fora da tabela")
+            << "UPDATE DESPES SET EVENTO_TCE = 9999;" << "401" << 0 << QStringList{"evento:7"};
+        QTest::newRow("evento de outro ano")
+            << "UPDATE DESPES SET EVENTO_TCE = 5102;" << "401" << 0 << QStringList{"evento:7"};
+        QTest::newRow("evento de outro estado")
+            << "UPDATE DESPES SET EVENTO_TCE = 5103;" << "401" << 0 << QStringList{"evento:7"};
+        QTest::newRow("evento fora da tabela no balanço")
+            << "UPDATE DESPES SET EVENTO_TCE = 9999;" << "999" << 0 << QStringList{"evento:7"};
+        QTest::newRow("evento fora da tabela, outra entidade escolhida")
+            << outraEntidade + "UPDATE DESPES SET EVENTO_TCE = 9999;" << "401" << 2 << QStringList{"entidade:2"};
+        QTest::newRow("histórico fora da tabela")
+            << "UPDATE DESPES SET HISTO = 99999;" << "401" << 0 << QStringList{"historico:7"};
+        QTest::newRow("órgão da tabela") << "UPDATE TABEMPRESA SET CODAUDESP = 1231;" << "401" << 0 << QStringList{};
+        QTest::newRow("órgão fora da tabela")
+            << "UPDATE TABEMPRESA SET CODAUDESP = 999;" << "401" << 0 << QStringList{"entidade:1"};
+        QTest::newRow("órgão de outro município")
+            << "UPDATE TABEMPRESA SET CODAUDESP = 1241;" << "401" << 0 << QStringList{"entidade:1"};
+        QTest::newRow("órgão fora da tabela sem código do município")
+            << "UPDATE TABEMPRESA SET CODAUDESP = 999; UPDATE CADCLI SET COD_MUNIC = NULL;" << "401" << 0
+            << QStringList{"municipio:"};
         QTest::newRow("várias, agrupadas pelo formulário")
             << "UPDATE DESPES SET HISTO = NULL, PROCLIC = 'PP0099/15'; UPDATE CADCLI SET COD_MUNIC = NULL;\n"
                "DELETE FROM TCMPA_RELCARGO WHERE CODIGO = 1;"
@@ -104,6 +130,8 @@ private slots:
         QFETCH(QStringList, esperado);
         GeradorTeste t(2015, BasePendencias + sql);
         QVERIFY2(t.ok(), qPrintable(t.erro()));
+        QVERIFY2(t.banco.acrescentaOrgaos(OrgaosPendencias).isEmpty(), "TCMPA_ORGAO.XML");
+        QVERIFY(comEventos(t.banco));
 
         const QVector<Pendencia> lista = ListaPendencias(t.dm, ContextoPendencias::de(t.dm, periodo, entidade));
         QCOMPARE(marcas(lista), esperado);
@@ -206,6 +234,106 @@ private slots:
                  1);
     }
 
+    // A stored event and organ code the court's tables lack (written by
+    // another program): the run logs one row for the commitment, however
+    // many legs it has, and one for the entity, each naming the code with a
+    // hint giving the form's menu path; "tcmpa pending" lists both.
+    void codigosForaDasTabelas()
+    {
+        QString tcmpa;
+        EXIGE_PROGRAMA_TCMPA(tcmpa);
+        GeradorTeste t(2015, BasePendencias
+                                 + QStringLiteral("UPDATE DESPES SET EVENTO_TCE = 9999;\n"
+                                                  "UPDATE TABEMPRESA SET CODAUDESP = 999;\n"
+                                                  "INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, EVENTO, GRUPO, IE, "
+                                                  "BALCO, DEBIT, CREDI, FICHA_DES, PKEMP) VALUES (2, 1, "
+                                                  "DATE '2015-03-01', '229', '1', 0, '3319011', 0, 100.00, 1, 1);\n"));
+        QVERIFY2(t.ok(), qPrintable(t.erro()));
+        QVERIFY(comEventos(t.banco));
+        QCOMPARE(t.g.Confirmar(t.opcoes(QStringLiteral("401"), QStringLiteral("0000"))),
+                 ExecucaoGeracao::Resultado::ComErros);
+        const QString evento = QStringLiteral("Empenho nº 7 (entidade 0001): o evento 9999 não está na tabela de "
+                                              "eventos do TCM (TCE.FDB) de 2015.");
+        const QString orgao = QStringLiteral("Entidade 0001 - PREFEITURA: o código do TCM 999 não está na tabela de "
+                                             "órgãos do TCM (TCMPA_ORGAO.XML) do município 123.");
+        const struct {
+            QString descricao, arquivo, resolver;
+            Correcao correcao;
+        } esperadas[] = {
+            {orgao, QStringLiteral("020 - Fontes de Recurso"),
+             QStringLiteral("Escolha o órgão da entidade 1 em Parâmetros > Entidades (Alterar, F2 escolhe o órgão)."),
+             {RegraPendencia::CodigoEntidade, QStringLiteral("1")}},
+            {evento, QStringLiteral("100 - Empenho/Anulação"),
+             QStringLiteral("Escolha o evento do empenho 7 em Parâmetros > Empenho (Alterar, F3 escolhe o evento)."),
+             {RegraPendencia::EventoEmpenho, QStringLiteral("7")}},
+        };
+        for (const auto &e : esperadas) {
+            QList<EntradaLog> linhas;
+            for (const EntradaLog &l : t.g.CdsLog())
+                if (l.DESCRICAO == e.descricao)
+                    linhas << l;
+            QCOMPARE(linhas.size(), 1);
+            QCOMPARE(linhas[0].ARQUIVO, e.arquivo);
+            QCOMPARE(linhas[0].RESOLVER, e.resolver);
+            QCOMPARE(linhas[0].correcao, e.correcao);
+        }
+
+        // The program opens the fixture's databases itself (one process at a time).
+        t.dm.Conexao.fecha();
+        t.dm.CxTce.fecha();
+        QByteArray relato;
+        const int codigo = rodaPrograma(
+            tcmpa, {"--config", t.banco.pasta(), "pending", "--period", "401", "--entity", "0"}, &relato);
+        const QString texto = QString::fromUtf8(relato);
+        QVERIFY2(codigo == 3, qPrintable(QString::number(codigo) + u'\n' + texto));
+        QVERIFY2(texto.contains(QStringLiteral("[Entidades] ") + orgao), qPrintable(texto));
+        QVERIFY2(texto.contains(QStringLiteral("[Classificações do Empenho] ") + evento), qPrintable(texto));
+        QVERIFY2(texto.contains(QStringLiteral("2 pendência(s)")), qPrintable(texto));
+    }
+
+    // Without the court's table a code cannot be checked: the run says so
+    // once, naming the table, and the list leaves the rule out. (A run
+    // without TCE.FDB at all is refused before it starts; here its events
+    // table is gone.)
+    void semTabelaDoTcm_data()
+    {
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("inicio");
+        QTest::newRow("TCMPA_ORGAO.XML") << "TCMPA_ORGAO.XML" << "UPDATE TABEMPRESA SET CODAUDESP = 999;"
+                                         << "Não foi possível conferir os códigos do TCM das entidades: ";
+        QTest::newRow("TCE.FDB") << "TCE.FDB" << "UPDATE DESPES SET EVENTO_TCE = 9999;"
+                                 << "Não foi possível conferir os eventos dos empenhos: Tabela de eventos do TCM "
+                                    "(TCE.FDB): ";
+    }
+    void semTabelaDoTcm()
+    {
+        QFETCH(QString, arquivo);
+        QFETCH(QString, sql);
+        QFETCH(QString, inicio);
+        GeradorTeste t(2015, BasePendencias + sql);
+        QVERIFY2(t.ok(), qPrintable(t.erro()));
+        QVERIFY2(t.banco.acrescentaOrgaos(OrgaosPendencias).isEmpty(), "TCMPA_ORGAO.XML");
+        if (arquivo == QLatin1String("TCE.FDB")) {
+            try {
+                t.banco.executaTce(QStringLiteral("DROP TABLE EVENTO;"));
+            } catch (const Erro &e) {
+                QFAIL(qPrintable(e.mensagem()));
+            }
+        } else {
+            QVERIFY(QFile::remove(t.banco.tabdef() + arquivo));
+        }
+        QVERIFY(ListaPendencias(t.dm, ContextoPendencias::de(t.dm, QStringLiteral("401"), 0)).isEmpty());
+        QCOMPARE(t.g.Confirmar(t.opcoes(QStringLiteral("401"), QStringLiteral("0000"))),
+                 ExecucaoGeracao::Resultado::ComErros);
+        QStringList linhas;
+        for (const EntradaLog &l : t.g.CdsLog())
+            if (l.DESCRICAO.startsWith(inicio))
+                linhas << l.DESCRICAO + u'|' + l.RESOLVER;
+        QCOMPARE(linhas.size(), 1);
+        QVERIFY2(linhas[0].contains(arquivo), qPrintable(linhas[0]));
+    }
+
     // The shared checks of the sources of funds, as the balance applies them.
     void fonteAceita_data()
     {
@@ -228,6 +356,22 @@ private slots:
     }
 
 private:
+    // The court's events of the fixture's TCE.FDB: 5101 of Pará in 2015,
+    // 5102 of 2014 and 5103 of another state.
+    static bool comEventos(BancoTeste &b)
+    {
+        try {
+            b.executaTce(QStringLiteral(
+                "INSERT INTO EVENTO (UF, ANO, EVENTO, NOME, LANCAMENTO) VALUES ('PA', '2015', '5101', 'LIQUIDAÇÃO', 'D');\n"
+                "INSERT INTO EVENTO (UF, ANO, EVENTO, NOME, LANCAMENTO) VALUES ('PA', '2014', '5102', 'DE 2014', 'D');\n"
+                "INSERT INTO EVENTO (UF, ANO, EVENTO, NOME, LANCAMENTO) VALUES ('AM', '2015', '5103', 'DO AMAZONAS', 'D');\n"));
+        } catch (const Erro &e) {
+            qWarning("%s", qPrintable(e.mensagem()));
+            return false;
+        }
+        return true;
+    }
+
     // The demo installation, built once for the tests that read it.
     QString pastaDemo()
     {

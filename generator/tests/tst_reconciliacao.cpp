@@ -135,6 +135,7 @@ void TstReconciliacao::lancamentos()
     QFETCH(QString, total);
     GeradorTeste t(2015, Base + sql);
     QVERIFY2(t.ok(), qPrintable(t.erro()));
+    QVERIFY2(t.banco.acrescentaOrgaos({12}).isEmpty(), "TCMPA_ORGAO.XML");
     const ExecucaoGeracao::Resultado r = t.g.Confirmar(t.opcoes(QStringLiteral("401"), QStringLiteral("0000")));
 
     QStringList pernas, totais;
@@ -169,6 +170,7 @@ void TstReconciliacao::semConexoesAdiante()
     GeradorTeste t(2015, Base + perna(11, 1, QStringLiteral("'2015-03-02'"), QStringLiteral("229"), 1,
                                       QStringLiteral("NULL"), QStringLiteral("NULL")));
     QVERIFY2(t.ok(), qPrintable(t.erro()));
+    QVERIFY2(t.banco.acrescentaOrgaos({12}).isEmpty(), "TCMPA_ORGAO.XML");
     QVERIFY(!t.dm.antecipados);
     const ComandoSql assinantes = SqlAssinantesPeriodo(QStringLiteral("401"));
     t.dm.consulta(t.dm.CdsRet, assinantes.texto, assinantes.valores);

@@ -76,6 +76,8 @@ void TstRegistro020::init()
 {
     t = std::make_unique<GeradorTeste>(2015, fixture());
     QVERIFY2(t->ok(), qPrintable(t->erro()));
+    // The organ list holds the codes the entities carry.
+    QVERIFY2(t->banco.acrescentaOrgaos({101, 303}).isEmpty(), "TCMPA_ORGAO.XML");
 }
 
 void TstRegistro020::cleanup()

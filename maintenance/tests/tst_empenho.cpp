@@ -439,21 +439,72 @@ private slots:
         QCOMPARE(t.despes().changeCount(), 0);
     }
 
+    // Only the history code takes typing: the event (a hidden column, set by
+    // F3 from TCE.FDB alone) and the columns shown for reference open no
+    // editor for a typed or pasted value, and nothing changes.
+    void soOHistoricoSeDigita_data()
+    {
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<bool>("colado");
+        for (const char *campo : {"EVENTO_TCE", "NEMPG", "VADEM", "DISCRIHISTO"}) {
+            QTest::addRow("%s digitado", campo) << QString::fromLatin1(campo) << false;
+            QTest::addRow("%s colado", campo) << QString::fromLatin1(campo) << true;
+        }
+    }
+
+    void soOHistoricoSeDigita()
+    {
+        QFETCH(QString, campo);
+        QFETCH(bool, colado);
+        Tela t;
+        EXIGE(t);
+        t.escolhe(3);
+        t.altera();
+        const QString antes = t.despes().asString(campo);
+        GradeDataset *g = t.grade();
+        g->setCurrentIndex(g->model()->index(t.despes().recNo(), g->colunaDoCampo(campo)));
+        g->setFocus();
+        if (colado) {
+            QApplication::clipboard()->setText(QStringLiteral("9999"));
+            QTest::keyClick(g, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(g, QStringLiteral("9999"));
+        }
+        QVERIFY(!g->editandoCelula());
+        QCOMPARE(QApplication::focusWidget(), g);
+        QTest::keyClick(g, Qt::Key_Return);
+        QCOMPARE(t.despes().asString(campo), antes);
+        QCOMPARE(t.despes().changeCount(), 0);
+    }
+
     // A history that DESHIS lists (written there by another program) but the
-    // court's table lacks is refused when picked with F2 too.
-    void f2RecusaHistoricoForaDaTabela()
+    // court's table lacks is never offered by F2, whatever the filter; the
+    // codes the table holds are.
+    void f2OfereceSoHistoricosDaTabela()
     {
         Tela t;
         EXIGE(t);
         t.banco.executa(QStringLiteral("INSERT INTO DESHIS (HISTO, PRODU) VALUES (12345, 'FORA DA TABELA');\n"));
         t.escolhe(3);
         t.altera();
-        quandoModal([](QDialog *d) { escolheNaPesquisa(d, QStringLiteral("HISTO"), QStringLiteral("12345")); });
+        QStringList todos, porCodigo, porDescricao;
+        quandoModal([&](QDialog *d) {
+            auto *h = qobject_cast<TFrmLocHisto *>(d);
+            QVERIFY(h);
+            todos = linhasDaPesquisa(d, QStringLiteral("HISTO"));
+            QTest::keyClicks(h->codigo(), QStringLiteral("12345"));
+            QTest::keyClick(h->codigo(), Qt::Key_Return);
+            porCodigo = linhasDaPesquisa(d, QStringLiteral("HISTO"));
+            QTest::keyClicks(h->descricao(), QStringLiteral("FORA"));
+            QTest::keyClick(h->descricao(), Qt::Key_Return);
+            porDescricao = linhasDaPesquisa(d, QStringLiteral("HISTO"));
+            d->reject();
+        });
         t.tecla(Qt::Key_F2);
-        QCOMPARE(t.msg.textos(), QStringList{QStringLiteral("O código do histórico 12345 não está na tabela de "
-                                                            "históricos do TCM (TCMPA_HISTO.XML).\rEscolha um "
-                                                            "código da tabela com F2.")});
-        QVERIFY(t.comValor(QStringLiteral("HISTO"), QStringLiteral("12345")).isEmpty());
+        QCOMPARE(todos, QStringList({"11000", "11001", "11002"}));
+        QVERIFY(porCodigo.isEmpty());
+        QVERIFY(porDescricao.isEmpty());
+        QVERIFY(t.msg.mostradas.isEmpty());
         QCOMPARE(t.despes().changeCount(), 0);
     }
 

@@ -6,6 +6,7 @@
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
 #include "maintenance/CicloEdicao.h"
+#include "maintenance/FrmCodigosTcm.h"
 #include "maintenance/FrmEntidade.h"
 #include "maintenance/FrmLocOrgao.h"
 #include "maintenance/FrmMunic.h"
@@ -22,6 +23,7 @@
 #include "shell/PrincipalPA8.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -295,6 +297,49 @@ private slots:
         // The lookup is what opens with F2 in edit mode.
         QTest::keyClick(f.grade(), Qt::Key_F2);
         QTRY_COMPARE(abertos, QStringList{"Pesquisa Orgãos"});
+    }
+
+    // The organ code comes from the lookup only: in edit mode a code typed
+    // or pasted (Ctrl+V) over the cell of either form opens no editor and
+    // changes nothing, so no code the organ list lacks can be entered.
+    void codigoDoOrgaoNaoSeDigitaNemCola_data()
+    {
+        QTest::addColumn<bool>("unidades");
+        QTest::addColumn<bool>("colado");
+        QTest::newRow("Entidades, digitado") << false << false;
+        QTest::newRow("Entidades, colado") << false << true;
+        QTest::newRow("Unidades Orçamentárias, digitado") << true << false;
+        QTest::newRow("Unidades Orçamentárias, colado") << true << true;
+    }
+    void codigoDoOrgaoNaoSeDigitaNemCola()
+    {
+        QFETCH(bool, unidades);
+        QFETCH(bool, colado);
+        Fixture a(DuasEntidades + Unidades);
+        EXIGE(a);
+        std::unique_ptr<FrmCodigosTcm> f;
+        if (unidades)
+            f = std::make_unique<TFrmUnidOrc>(*a.dm, a.msg);
+        else
+            f = std::make_unique<TFrmEntidade>(*a.dm, a.msg);
+        abre(*f);
+        QTest::mouseClick(f->btAlterar, Qt::LeftButton);
+        QVERIFY(f->ciclo()->emEdicao());
+        vaiParaLinha(f->grade(), 0);
+        f->grade()->setFocus();
+        if (colado) {
+            QApplication::clipboard()->setText(QStringLiteral("999"));
+            QTest::keyClick(f->grade(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(f->grade(), QStringLiteral("999"));
+        }
+        QVERIFY(!f->grade()->editandoCelula());
+        QCOMPARE(QApplication::focusWidget(), f->grade());
+        QTest::keyClick(f->grade(), Qt::Key_Return);
+        Dataset &ds = f->grade()->dataset();
+        QCOMPARE(ds.changeCount(), 0);
+        QVERIFY(ds.asString(QStringLiteral("CODAUDESP")) != QLatin1String("999"));
+        QVERIFY(a.msg.mostradas.isEmpty());
     }
 
     void alterarSemEntidades()

@@ -102,6 +102,9 @@ struct Tela {
     {
         if (!base.ok())
             return;
+        base.erro = base.banco.acrescentaOrgaos(OrgaosPendencias);
+        if (!base.ok())
+            return;
         j = std::make_unique<JanelaGerador>(*base.dm);
         j->resize(900, 560);
         j->show();
@@ -157,10 +160,16 @@ private slots:
         QTest::addColumn<QString>("classe");
         QTest::addColumn<QString>("campo");
         QTest::addColumn<QString>("valor");
-        QTest::newRow("entidade sem código") << "entidade:2" << "TFrmEntidade" << "EMPRESA" << "2";
-        QTest::newRow("UF vazia") << "uf:23456789173" << "TFrmCargos" << "CPF" << "23456789173";
-        QTest::newRow("empenho sem histórico") << "historico:7" << "TFrmEmpenho" << "NEMPG" << "7";
-        QTest::newRow("sem contador") << "contador:1" << "TFrmRelaciona" << "CARGO" << "CONTADOR";
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("entidade sem código") << "entidade:2" << "TFrmEntidade" << "EMPRESA" << "2" << "";
+        QTest::newRow("UF vazia") << "uf:23456789173" << "TFrmCargos" << "CPF" << "23456789173" << "";
+        QTest::newRow("empenho sem histórico") << "historico:7" << "TFrmEmpenho" << "NEMPG" << "7" << "";
+        QTest::newRow("sem contador") << "contador:1" << "TFrmRelaciona" << "CARGO" << "CONTADOR" << "";
+        // The fixture's TCE.FDB holds no event; its organ list lacks 999.
+        QTest::newRow("evento fora da tabela") << "evento:7" << "TFrmEmpenho" << "NEMPG" << "7"
+                                               << "UPDATE DESPES SET EVENTO_TCE = 9999;";
+        QTest::newRow("órgão fora da tabela") << "entidade:1" << "TFrmEntidade" << "EMPRESA" << "1"
+                                              << "UPDATE TABEMPRESA SET CODAUDESP = 999 WHERE EMPRESA = 1;";
     }
     void duploCliqueAbreFormulario()
     {
@@ -168,7 +177,8 @@ private slots:
         QFETCH(QString, classe);
         QFETCH(QString, campo);
         QFETCH(QString, valor);
-        Tela t(Pendente);
+        QFETCH(QString, sql);
+        Tela t(Pendente + sql);
         EXIGE(t);
         QTreeWidgetItem *item = t.item(marca);
         QVERIFY(item);

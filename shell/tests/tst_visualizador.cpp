@@ -228,6 +228,7 @@ void TstVisualizador::geradorVerificaArquivoNovo()
         "INSERT INTO TCMPA_RELCARGO (CODIGO, DATAINICIO, DATAFIM, QUADR, EMPRESA) "
         "VALUES (1, '2015-01-01', '2015-04-30', 401, 1);\n").arg(cpf));
     QVERIFY2(t.ok(), qPrintable(t.erro()));
+    QVERIFY2(t.banco.acrescentaOrgaos({101}).isEmpty(), "TCMPA_ORGAO.XML");
     JanelaGerador j(t.dm);
     j.show();
     QVERIFY(QTest::qWaitForWindowExposed(&j));

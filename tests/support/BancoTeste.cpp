@@ -463,6 +463,27 @@ void BancoTeste::executa(const QString &sql)
     executaEm(bancoContabil(), sql);
 }
 
+QString BancoTeste::acrescentaOrgaos(const QList<int> &codigos)
+{
+    if (!m_erro.isEmpty())
+        return m_erro;
+    QFile f(tabdef() + QStringLiteral("TCMPA_ORGAO.XML"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("não foi possível ler %1").arg(f.fileName());
+    QByteArray xml = f.readAll();
+    f.close();
+    const qsizetype fim = xml.indexOf("</ROWDATA>");
+    if (fim < 0)
+        return QStringLiteral("%1 sem ROWDATA").arg(f.fileName());
+    QByteArray linhas;
+    for (int c : codigos)
+        linhas += QStringLiteral("<ROW CODMUNICIPIO=\"123\" CODORGAO=\"%1\" DESCRICAO=\"ÓRGÃO %1\"/>").arg(c).toUtf8();
+    xml.insert(fim, linhas);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(xml) != xml.size())
+        return QStringLiteral("não foi possível gravar %1").arg(f.fileName());
+    return {};
+}
+
 void BancoTeste::executaTce(const QString &sql)
 {
     exigeFixture(m_erro);

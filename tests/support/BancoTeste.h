@@ -53,6 +53,11 @@ public:
     // First column of the first row; a null QVariant when there is no row.
     QVariant valor(const QString &sql) const;
 
+    // Adds organs of municipality 123 (the fixture's COD_MUNIC) with these
+    // codes to TABDEF/TCMPA_ORGAO.XML, for a test whose entities carry codes
+    // of their own. Returns what failed; empty when the file was rewritten.
+    QString acrescentaOrgaos(const QList<int> &codigos);
+
     // Writes a setting into ZORB.INI (section ZORB).
     void configura(const QString &chave, const QString &valor);
 

@@ -2,6 +2,7 @@
 
 #include "generator/Correcao.h"
 
+#include <QList>
 #include <QString>
 
 // The database of the pending-parameter tests: nothing pending in it; each
@@ -27,10 +28,14 @@ inline const QString BasePendencias = QStringLiteral(
     "INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, EVENTO, GRUPO, IE, BALCO, DEBIT, CREDI, FICHA_DES, PKEMP) "
     "VALUES (1, 1, DATE '2015-02-01', '229', '1', 0, '3319011', 100.00, 0, 1, 1);\n");
 
+// The organ code BasePendencias gives its entity, for the fixture's
+// TCMPA_ORGAO.XML (BancoTeste::acrescentaOrgaos).
+inline const QList<int> OrgaosPendencias = {101};
+
 // "rule:key" of what a list or a log names.
 inline QString MarcaCorrecao(const Correcao &c)
 {
     static const char *nomes[] = {"nenhuma", "municipio", "entidade", "ordenador", "contador",
-                                  "uf", "historico", "fonte", "licitacao"};
+                                  "uf", "historico", "fonte", "licitacao", "evento"};
     return QLatin1String(nomes[int(c.regra)]) + QLatin1Char(':') + c.chave;
 }
