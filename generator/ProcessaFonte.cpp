@@ -259,6 +259,9 @@ struct LinhaFonte {
     void assinantesECategoria();
 };
 
+// The event the revenue collection source gives every row.
+constexpr QStringView EventoArrecadacao = u"49999";
+
 // 3-4. event code and account.
 void LinhaFonte::eventoEConta(ListaEventos &eventosBalanco)
 {
@@ -270,6 +273,11 @@ void LinhaFonte::eventoEConta(ListaEventos &eventosBalanco)
         const QStringView ev = m.campo(8);
         if (!eventosBalanco.contem(ev))
             eventosBalanco.adiciona(ev.toString());
+    } else if (v[EVENTO] == EventoArrecadacao) {
+        // The revenue collection declares its event as this constant, which
+        // the four-digit field carries as 4999 by the layout's own rule: a
+        // cut of the program's constant, not of data, so nothing to log.
+        m.poePronto(8, u"4999");
     } else {
         m.poe(8, v[EVENTO]);
     }

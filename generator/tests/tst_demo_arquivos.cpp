@@ -126,6 +126,8 @@ private slots:
         // Every journal leg of the demo reaches its line.
         const QString log = QString::fromUtf8(leBytes(QDir(saida).filePath(QStringLiteral("log.csv"))));
         QVERIFY2(!log.contains(QStringLiteral("\r\nConciliação do Diário;")), qPrintable(log));
+        // The demo's data is clean but for its deliberate problems: no field is cut.
+        QVERIFY2(!log.contains(QStringLiteral("gravado cortado")), qPrintable(log));
 
         const QString caminho = QDir(saida).filePath(arquivo);
         QVERIFY2(QFile::exists(caminho), qPrintable(caminho));

@@ -12,6 +12,8 @@
 #include "shell/ModeloLog.h"
 #include "shell/PrincipalPA8.h"
 
+#include <memory>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
@@ -27,6 +29,52 @@
 #include "BancoTeste.h"
 #include "GeradorTeste.h"
 
+namespace {
+
+// The demo's main window, 1280×800, with the generator open after a run of
+// its first period (`antes` changes the demo's database first).
+struct GeradorNoDemo {
+    QTemporaryDir pasta;
+    Ambiente amb;
+    MensagensRoteiro msg;   // no boxes over the picture
+    std::unique_ptr<TDM> dm;
+    std::unique_ptr<TFrmPrincipalPA8> janela;
+    JanelaGerador *g = nullptr;
+
+    void abre(const QByteArray &antes = {})
+    {
+        QByteArray relato;
+        QVERIFY2(criaDemo(pasta.path(), &relato) == 0, relato.constData());
+        QVERIFY(QDir(pasta.path()).mkpath(QStringLiteral("saida")));
+        if (!antes.isEmpty()) {
+            QProcess isql;
+            isql.start(ProgramaIsql(), {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
+                                        pasta.filePath(QStringLiteral("ZORB_8/ARQ2015/ZORB2015.FDB"))});
+            QVERIFY(isql.waitForStarted());
+            isql.write(antes);
+            isql.closeWriteChannel();
+            QVERIFY(isql.waitForFinished(60000));
+            QCOMPARE(isql.exitCode(), 0);
+        }
+        amb.pastaPrograma = pasta.path();
+        dm = std::make_unique<TDM>(amb, msg);
+        janela = std::make_unique<TFrmPrincipalPA8>(*dm, msg);
+        janela->resize(1280, 800);
+        janela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(janela.get()));
+        QVERIFY2(janela->passoExibicao(), qPrintable(msg.textos().join(QLatin1Char('|'))));
+        janela->abreGerador();
+        g = janela->geradorAtual();
+        QVERIFY(g);
+        g->CbMes->setCurrentIndex(0);
+        g->edtLocal->setText(pasta.filePath(QStringLiteral("saida")) + QLatin1Char('/'));
+        g->btConfirmar->click();
+        QTest::qWait(300);
+    }
+};
+
+} // namespace
+
 class TstCaptura : public QObject {
     Q_OBJECT
 
@@ -36,40 +84,23 @@ private slots:
         const QString destino = qEnvironmentVariable("TCMPA_CAPTURA");
         if (destino.isEmpty())
             QSKIP("defina TCMPA_CAPTURA com o arquivo PNG a gravar");
-
-        QTemporaryDir pasta;
-        QByteArray relato;
-        QVERIFY2(criaDemo(pasta.path(), &relato) == 0, relato.constData());
-        QVERIFY(QDir(pasta.path()).mkpath(QStringLiteral("saida")));
-
-        Ambiente amb;
-        amb.pastaPrograma = pasta.path();
-        MensagensRoteiro msg;   // no boxes over the picture
-        TDM dm(amb, msg);
-        TFrmPrincipalPA8 janela(dm, msg);
-        janela.resize(1280, 800);
-        janela.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&janela));
-        QVERIFY2(janela.passoExibicao(), qPrintable(msg.textos().join(QLatin1Char('|'))));
-        janela.abreGerador();
-        JanelaGerador *g = janela.geradorAtual();
-        QVERIFY(g);
-        g->CbMes->setCurrentIndex(0);
-        g->edtLocal->setText(pasta.filePath(QStringLiteral("saida")) + QLatin1Char('/'));
-        g->btConfirmar->click();
-        QTest::qWait(300);
+        GeradorNoDemo d;
+        d.abre();
+        if (QTest::currentTestFailed())
+            return;
+        JanelaGerador *g = d.g;
 
         g->abas->setCurrentWidget(g->abaGeracao);
         QTest::qWait(100);
-        QVERIFY(janela.grab().save(destino));
+        QVERIFY(d.janela->grab().save(destino));
 
         if (g->modeloLog->rowCount() > 0) {
             const QFileInfo f(destino);
             g->abas->setCurrentWidget(g->abaLog);
             QTest::qWait(100);
-            QVERIFY(janela.grab().save(f.dir().filePath(f.completeBaseName() + QStringLiteral("-log.png"))));
+            QVERIFY(d.janela->grab().save(f.dir().filePath(f.completeBaseName() + QStringLiteral("-log.png"))));
         }
-        qInfo().noquote() << "mensagens:" << msg.textos().join(QStringLiteral(" | "));
+        qInfo().noquote() << "mensagens:" << d.msg.textos().join(QStringLiteral(" | "));
     }
 
     void capturaConciliacao()
@@ -77,39 +108,13 @@ private slots:
         const QString destino = qEnvironmentVariable("TCMPA_CAPTURA_CONCILIACAO");
         if (destino.isEmpty())
             QSKIP("defina TCMPA_CAPTURA_CONCILIACAO com o arquivo PNG a gravar");
-
-        QTemporaryDir pasta;
-        QByteArray relato;
-        QVERIFY2(criaDemo(pasta.path(), &relato) == 0, relato.constData());
-        QVERIFY(QDir(pasta.path()).mkpath(QStringLiteral("saida")));
         // A commitment leg of the first quadrimester whose amount is null.
-        QProcess isql;
-        isql.start(ProgramaIsql(), {QStringLiteral("-q"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-                                    pasta.filePath(QStringLiteral("ZORB_8/ARQ2015/ZORB2015.FDB"))});
-        QVERIFY(isql.waitForStarted());
-        isql.write("INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, EVENTO, GRUPO, IE, BALCO, DEBIT, CREDI) "
-                   "VALUES (90017, 1, '2015-03-10', '229', '1', 1, '3339030', NULL, NULL);\nCOMMIT;\n");
-        isql.closeWriteChannel();
-        QVERIFY(isql.waitForFinished(60000));
-        QCOMPARE(isql.exitCode(), 0);
-
-        QGuiApplication::setApplicationDisplayName(QStringLiteral("TCM/PA"));
-        Ambiente amb;
-        amb.pastaPrograma = pasta.path();
-        MensagensRoteiro msg;
-        TDM dm(amb, msg);
-        TFrmPrincipalPA8 janela(dm, msg);
-        janela.resize(1280, 800);
-        janela.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&janela));
-        QVERIFY2(janela.passoExibicao(), qPrintable(msg.textos().join(QLatin1Char('|'))));
-        janela.abreGerador();
-        JanelaGerador *g = janela.geradorAtual();
-        QVERIFY(g);
-        g->CbMes->setCurrentIndex(0);
-        g->edtLocal->setText(pasta.filePath(QStringLiteral("saida")) + QLatin1Char('/'));
-        g->btConfirmar->click();
-        QTest::qWait(300);
+        GeradorNoDemo d;
+        d.abre("INSERT INTO CONDIA_TCE (SEQUENCIA, UG, DATAE, EVENTO, GRUPO, IE, BALCO, DEBIT, CREDI) "
+               "VALUES (90017, 1, '2015-03-10', '229', '1', 1, '3339030', NULL, NULL);\nCOMMIT;\n");
+        if (QTest::currentTestFailed())
+            return;
+        JanelaGerador *g = d.g;
         g->abas->setCurrentWidget(g->abaLog);
         ModeloLog *m = g->modeloLog;
         for (int r = 0; r < m->rowCount(); ++r) {
@@ -121,7 +126,7 @@ private slots:
         }
         QVERIFY(g->grdLog->currentIndex().isValid());
         QTest::qWait(100);
-        QVERIFY(janela.grab().save(destino));
+        QVERIFY(d.janela->grab().save(destino));
     }
 };
 
