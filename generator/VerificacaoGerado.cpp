@@ -12,9 +12,10 @@
 
 namespace {
 
-// Bytes handed and not yet checked before the writer waits: a few dozen of
-// the record-100 writer's chunks.
-constexpr qsizetype LimiteFila = qsizetype(64) << 20;
+// Bytes handed and not yet checked before the writer waits: a few of
+// the record-100 writer's chunks; the checker keeps up with the writer, so
+// a longer queue only costs memory.
+constexpr qsizetype LimiteFila = qsizetype(16) << 20;
 
 } // namespace
 
