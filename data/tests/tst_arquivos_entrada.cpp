@@ -136,7 +136,11 @@ private slots:
         const QString caminho = pasta + QLatin1Char('/') + QLatin1String(alvo.nome);
         switch (Forma(forma)) {
         case Forma::Fifo:
+#ifdef Q_OS_UNIX
             QCOMPARE(::mkfifo(QFile::encodeName(caminho).constData(), 0600), 0);
+#else
+            QSKIP("um pipe com nome é do POSIX");
+#endif
             break;
         case Forma::Dispositivo:
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), caminho));

@@ -379,7 +379,11 @@ private slots:
         QVERIFY(QFile::remove(caminho));
         switch (Hostil(forma)) {
         case Hostil::Pipe:
+#ifdef Q_OS_UNIX
             QCOMPARE(::mkfifo(QFile::encodeName(caminho).constData(), 0600), 0);
+#else
+            QSKIP("um pipe com nome é do POSIX");
+#endif
             break;
         case Hostil::Zero:
             QVERIFY(QFile::link(QStringLiteral("/dev/zero"), caminho));
