@@ -10,6 +10,9 @@
 #  - check on the five files, --help and bad arguments: same text and status;
 #  - the desktop program: opens connected to the server (its main window, no
 #    error box); with no Firebird client, the message naming the library;
+#  - the desktop library over the server, headless (tst_janela_servidor): the
+#    main window's exercise and client, an entity's court code saved through
+#    "Entidades", then read here from the Linux side through the same server;
 #  - the installer, silent: its files, the Start-menu shortcut's target, the
 #    uninstaller leaving no file and no shortcut;
 #  - the test programs that need no database pass.
@@ -301,6 +304,46 @@ for teste in tst_windows1252 tst_funcoes tst_layouts tst_cpf tst_camadas tst_con
     falhas=$((falhas + 1))
   fi
 done
+
+# The desktop library over this run's server, headless: the main window
+# opens connected (exercise and client in its status bar) and "Entidades"
+# saves the last entity's court code through Alterar, F2 and Confirmar; the
+# test names the entity and the code, read back here through the same server.
+# The server-mode test variables, as ctest's runs have them, name this
+# run's server and the demo's databases.
+teste=tst_janela_servidor
+programa=$(find "$COMPILACAO_WINDOWS" -name "$teste.exe" | head -n 1)
+if [ -z "$programa" ]; then
+  echo "FALHA $teste: não compilado"; falhas=$((falhas + 1))
+else
+  cp "$programa" "$testes/"
+  rm -f "$trabalho/t"
+  QT_QPA_PLATFORM=offscreen TCMPA_SERVIDOR_TESTE="127.0.0.1/$SERVIDOR_PORTA" TCMPA_SERVIDOR_TESTE_ZORB="$demo/ZORB_8" \
+    TCMPA_SERVIDOR_TESTE_USUARIO_BANCO=DBOZORB8 TCMPA_SERVIDOR_TESTE_SENHA_BANCO="$SENHA_BANCO" \
+    TCMPA_SERVIDOR_TESTE_USUARIO_TCE=SYSDBA TCMPA_SERVIDOR_TESTE_SENHA_TCE="$SENHA_TCE" \
+    timeout 300 "$wine" "$testes/$teste.exe" -o "Z:${trabalho//\//\\}\\t,txt" >/dev/null 2>&1 && estado=0 || estado=$?
+  totais=$(grep -m 1 '^Totals' "$trabalho/t" 2>/dev/null || true)
+  gravado=$(sed -n 's/.*entidade \([0-9]*\) CODAUDESP \([0-9]*\) .*/\1 \2/p' "$trabalho/t" 2>/dev/null | head -n 1)
+  lido=
+  if [ -n "$gravado" ]; then
+    lido=$(ISC_USER=SYSDBA ISC_PASSWORD="$SENHA_TCE" isql-fb -q \
+             "127.0.0.1/$SERVIDOR_PORTA:$demo/ZORB_8/ARQ2015/ZORB2015.FDB" <<SQL | awk 'NF == 1 && $1 ~ /^[0-9]+$/ {print $1}'
+SET HEADING OFF;
+SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ${gravado% *};
+SQL
+) || true
+  fi
+  if [ "$estado" -ne 0 ] || ! grep -q '^Totals: 3 passed' <<<"$totais"; then
+    echo "FALHA $teste (status $estado): $totais"
+    grep -A 2 '^FAIL\|^SKIP' "$trabalho/t" 2>/dev/null | head -20 | sed 's/^/     /'
+    falhas=$((falhas + 1))
+  elif [ -z "$gravado" ] || [ "$lido" != "${gravado#* }" ]; then
+    echo "FALHA $teste: o Linux leu CODAUDESP ${lido:-nenhum}, o teste gravou ${gravado:-nada}"; falhas=$((falhas + 1))
+  else
+    echo "ok   $teste: janela principal conectada (\"Ex: 2015\" e o cliente na barra de estado);" \
+         "Entidades gravou CODAUDESP ${gravado#* } na entidade ${gravado% *}, lido do Linux pelo mesmo servidor"
+  fi
+fi
 
 echo "Verificação sob o Wine: $falhas falha(s)."
 [ "$falhas" -eq 0 ]
