@@ -2,6 +2,7 @@
 #include "data/Dataset.h"
 #include "data/PacoteXml.h"
 
+#include <QDir>
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -179,7 +180,8 @@ private slots:
             LePacoteXml(caminho);
             QFAIL("arquivo ausente aceito");
         } catch (const ErroArquivo &e) {
-            QVERIFY(e.mensagem().contains(caminho));
+            // The message names the file as the system writes its paths.
+            QVERIFY2(e.mensagem().contains(QDir::toNativeSeparators(caminho)), qPrintable(e.mensagem()));
         }
     }
 
