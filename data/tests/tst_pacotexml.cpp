@@ -2,9 +2,9 @@
 #include "data/Dataset.h"
 #include "data/PacoteXml.h"
 
-#include <QDir>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
