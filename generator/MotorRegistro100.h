@@ -54,6 +54,7 @@ public:
     void Executa_Fontes(const ListaFontes &fontes, const ComandoSql &depois = {});
     // Turns every row of the source in CdsGeral into a pending line.
     void Processa_Fonte();
+    void carregaHistoricosTcm();   // TCMPA_HISTO.XML, once per run
 
     // Writes the pending lines in the period's order (by event; in the
     // balance from 2014 on event by event, debits before credits).

@@ -5,6 +5,7 @@
 #include "config/Erro.h"
 #include "data/BaseDados.h"
 #include "data/Decimal.h"
+#include "data/PacoteXml.h"
 #include "generator/AlteracaoCampo.h"
 #include "generator/Funcoes.h"
 #include "generator/DescricaoExecucao.h"
@@ -412,6 +413,28 @@ void LinhaFonte::assinantesECategoria()
 
 } // namespace
 
+// The court's history codes, read once per run: the file does not change
+// during a run, and reading a large one again for every source cost a second
+// each.
+void MotorRegistro100::carregaHistoricosTcm()
+{
+    LeituraXml leitura;
+    leitura.limiteBytes = LeituraXml::LimiteHistoricos;
+    leitura.verificaInterrupcao = [s = &saida] { s->verificaCancelamento(); };
+    const PacoteXml pacote = LePacoteXml(pastaTabdef(dm.ambiente()) + QStringLiteral("TCMPA_HISTO.XML"), leitura);
+    EstadoRegistro100 &e = m_estado;
+    e.historicosTcm.clear();
+    const auto coluna = std::find_if(pacote.campos.cbegin(), pacote.campos.cend(), [](const Dataset::Campo &c) {
+        return c.nome.compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0;
+    });
+    if (coluna != pacote.campos.cend()) {
+        const qsizetype i = coluna - pacote.campos.cbegin();
+        for (const QVector<QVariant> &linha : pacote.linhas)
+            e.historicosTcm.insert(linha.value(i).toString().trimmed());
+    }
+    e.historicosCarregados = true;
+}
+
 void MotorRegistro100::Processa_Fonte()
 {
     Dataset &g = dm.CdsGeral;
@@ -429,15 +452,8 @@ void MotorRegistro100::Processa_Fonte()
     const QString cgc = dm.QrCliente.asString(QStringLiteral("CGC"));
     e.eventosConsultados = false;
 
-    // The court's history codes are reloaded for every source.
-    dm.CdsXML.close();
-    LeituraXml leitura;
-    leitura.limiteBytes = LeituraXml::LimiteHistoricos;
-    leitura.verificaInterrupcao = [s = &saida] { s->verificaCancelamento(); };
-    dm.CdsXML.loadFromFile(pastaTabdef(dm.ambiente()) + QStringLiteral("TCMPA_HISTO.XML"), leitura);
-    e.historicosTcm.clear();
-    for (dm.CdsXML.first(); !dm.CdsXML.eof(); dm.CdsXML.next())
-        e.historicosTcm.insert(dm.CdsXML.asString(QStringLiteral("CODIGO")).trimmed());
+    if (!e.historicosCarregados)
+        carregaHistoricosTcm();
 
     if (!Cdstemp)
         Cdstemp = std::make_unique<TabelaTemp>();

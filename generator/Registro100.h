@@ -146,8 +146,9 @@ struct EstadoRegistro100 {
     // Whether an empty events table was already queried during this source.
     bool eventosConsultados = false;
 
-    // The court's history codes (TCMPA_HISTO.XML, read with every source),
-    // and the commitments whose code is not among them, logged once each.
+    // The court's history codes (TCMPA_HISTO.XML, read once per run), and
+    // the commitments whose code is not among them, logged once each.
+    bool historicosCarregados = false;
     QSet<QString> historicosTcm;
     QSet<QString> historicosDesconhecidos;
 
