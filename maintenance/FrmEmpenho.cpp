@@ -1,4 +1,4 @@
-#include "maintenance/FrmEmpenho.h"
+#include "maintenance/AguardeVista.h"
 
 #include "config/Erro.h"
 #include "config/Mensagens.h"
@@ -6,11 +6,11 @@
 #include "data/BaseDados.h"
 #include "data/TabelasEmpenho.h"
 #include "maintenance/CicloEdicao.h"
+#include "maintenance/FrmEmpenho.h"
 #include "maintenance/FrmLocEvento.h"
 #include "maintenance/FrmLocHisto.h"
 #include "maintenance/GradeDataset.h"
 #include "maintenance/HistoricoTcm.h"
-#include "shell/AguardeVista.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,5 +1,5 @@
 // The layers call only downwards: platform → config → data → generator →
-// report → app → shell and maintenance. Each folder's sources include the project's headers
+// report → app → maintenance → shell. Each folder's sources include the project's headers
 // of its own layer and the ones above it in that order, never one below: such
 // an include would tie the core to the widgets, or the configuration to the
 // database. Tests are left out: a test may drive its layer through a window
@@ -18,7 +18,8 @@ private slots:
         QTest::addColumn<QString>("pasta");
         QTest::addColumn<QStringList>("permitidas");
         const QStringList ordem{QStringLiteral("platform"), QStringLiteral("config"), QStringLiteral("data"), QStringLiteral("generator"),
-                                QStringLiteral("report"), QStringLiteral("app")};
+                                QStringLiteral("report"), QStringLiteral("app"), QStringLiteral("maintenance"),
+                                QStringLiteral("shell")};
         for (qsizetype i = 0; i < ordem.size(); ++i)
             QTest::newRow(qPrintable(ordem[i])) << ordem[i] << ordem.mid(0, i + 1);
     }

@@ -9,7 +9,7 @@
 #include "maintenance/FrmEmpenho.h"
 #include "maintenance/FrmLicitacao.h"
 #include "maintenance/GradeDataset.h"
-#include "shell/AguardeVista.h"
+#include "maintenance/AguardeVista.h"
 #include "shell/PrincipalPA8.h"
 
 #include <QApplication>

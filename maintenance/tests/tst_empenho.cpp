@@ -12,7 +12,7 @@
 #include "maintenance/FrmLocEvento.h"
 #include "maintenance/FrmLocHisto.h"
 #include "maintenance/GradeDataset.h"
-#include "shell/AguardeVista.h"
+#include "maintenance/AguardeVista.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/AguardeVista.h"
+#include "maintenance/AguardeVista.h"
 
 #include <QApplication>
 #include <QFrame>
