@@ -1,5 +1,6 @@
 #include "data/ErroAbertura.h"
 
+#include "config/ConfiguracaoInterna.h"
 #include "data/ClienteFirebird.h"
 
 #include <cerrno>
@@ -30,16 +31,6 @@ struct Caso {
     // A further condition on the location or the whole error, when set.
     bool (*tambem)(const QString &banco, const ErroBanco &erro) = nullptr;
 };
-
-// The location as a message shows it: a very long one by its start and end.
-QString localNaMensagem(const QString &banco)
-{
-    constexpr int Inicio = 120, Fim = 60;
-    if (banco.size() <= Inicio + Fim + 20)
-        return banco;
-    return banco.left(Inicio) + QStringLiteral(" (…) ") + banco.right(Fim)
-        + QStringLiteral(" (%1 caracteres)").arg(banco.size());
-}
 
 // In the order they are tested: the first that matches explains the failure.
 const Caso kCasos[] = {
@@ -89,7 +80,7 @@ QString ExplicaErroAbertura(const QString &banco, const ErroBanco &erro)
 {
     for (const Caso &c : kCasos)
         if (ClienteFirebird::temCodigo(erro, c.codigos) && (!c.tambem || c.tambem(banco, erro)))
-            return QString::fromUtf8(c.explicacao).arg(localNaMensagem(banco)) + QStringLiteral("\r\rDetalhe: ")
+            return QString::fromUtf8(c.explicacao).arg(configuracao::nomeNaMensagem(banco)) + QStringLiteral("\r\rDetalhe: ")
                 + erro.mensagem();
     return erro.mensagem();
 }
