@@ -416,22 +416,29 @@ void licitacoes(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &list
     lista += EmpenhosSemLicitacao(dm, ctx);
 }
 
-// A court table that cannot be read leaves its rule out of the list; the run
-// says why in its log.
-void orgaos(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &lista)
+// A court table that cannot be read is itself an item: the list must not
+// say "nothing pending" about a rule it could not check.
+template <typename Regra>
+void contraTabela(QVector<Pendencia> &lista, Regra regra, RegraPendencia qual, const QString &oQue)
 {
     try {
-        lista += EntidadesComOrgaoDesconhecido(dm, ctx);
-    } catch (const ErroArquivo &) {
+        lista += regra();
+    } catch (const ErroArquivo &e) {
+        lista.append({{qual, QString()}, QStringLiteral("Não foi possível conferir ") + oQue + QStringLiteral(": ")
+                                             + e.mensagem()});
     }
+}
+
+void orgaos(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &lista)
+{
+    contraTabela(lista, [&] { return EntidadesComOrgaoDesconhecido(dm, ctx); }, RegraPendencia::CodigoEntidade,
+                 QStringLiteral("os códigos do TCM das entidades"));
 }
 
 void eventos(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &lista)
 {
-    try {
-        lista += EmpenhosComEventoDesconhecido(dm, ctx);
-    } catch (const ErroArquivo &) {
-    }
+    contraTabela(lista, [&] { return EmpenhosComEventoDesconhecido(dm, ctx); }, RegraPendencia::EventoEmpenho,
+                 QStringLiteral("os eventos dos empenhos"));
 }
 
 void fichasSemFonte(TDM &dm, const ContextoPendencias &ctx, QVector<Pendencia> &lista)
@@ -593,20 +600,31 @@ QVector<Pendencia> EmpenhosComEventoDesconhecido(TDM &dm, const ContextoPendenci
     return lista;
 }
 
+// Logs every item of a rule checked against a court table, with its hint
+// (`dica`: %1 the item's key, %2 the form's path), or one row when the table
+// could not be read.
+template <typename Regra>
+void registraContraTabela(SaidaGeracao &saida, Regra regra, const QString &oQue, const QString &dica,
+                          FormularioCorrecao formulario)
+{
+    QVector<Pendencia> lista;
+    try {
+        lista = regra();
+    } catch (const ErroArquivo &e) {
+        return logaSemTabela(saida, oQue, e);
+    }
+    for (const Pendencia &p : lista)
+        saida.Log(saida.TituloAtual(), p.descricao, dica.arg(p.correcao.chave, CaminhoFormulario(formulario)),
+                  saida.Sequencia, p.correcao);
+}
+
 void RegistraEmpenhosComEventoDesconhecido(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida)
 {
     const ContextoPendencias ctx = ContextoPendencias::de(dm, periodo, entidade);
-    QVector<Pendencia> lista;
-    try {
-        lista = EmpenhosComEventoDesconhecido(dm, ctx);
-    } catch (const ErroArquivo &e) {
-        return logaSemTabela(saida, QStringLiteral("os eventos dos empenhos"), e);
-    }
-    for (const Pendencia &p : lista)
-        saida.Log(saida.TituloAtual(), p.descricao,
-                  QStringLiteral("Escolha o evento do empenho %1 em %2 (Alterar, F3 escolhe o evento).")
-                      .arg(p.correcao.chave, CaminhoFormulario(FormularioCorrecao::Empenho)),
-                  saida.Sequencia, p.correcao);
+    registraContraTabela(saida, [&] { return EmpenhosComEventoDesconhecido(dm, ctx); },
+                         QStringLiteral("os eventos dos empenhos"),
+                         QStringLiteral("Escolha o evento do empenho %1 em %2 (Alterar, F3 escolhe o evento)."),
+                         FormularioCorrecao::Empenho);
 }
 
 QVector<Pendencia> EntidadesComOrgaoDesconhecido(TDM &dm, const ContextoPendencias &ctx)
@@ -654,17 +672,10 @@ QVector<Pendencia> EntidadesComOrgaoDesconhecido(TDM &dm, const ContextoPendenci
 void RegistraEntidadesComOrgaoDesconhecido(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida)
 {
     const ContextoPendencias ctx = ContextoPendencias::de(dm, periodo, entidade);
-    QVector<Pendencia> lista;
-    try {
-        lista = EntidadesComOrgaoDesconhecido(dm, ctx);
-    } catch (const ErroArquivo &e) {
-        return logaSemTabela(saida, QStringLiteral("os códigos do TCM das entidades"), e);
-    }
-    for (const Pendencia &p : lista)
-        saida.Log(saida.TituloAtual(), p.descricao,
-                  QStringLiteral("Escolha o órgão da entidade %1 em %2 (Alterar, F2 escolhe o órgão).")
-                      .arg(p.correcao.chave, CaminhoFormulario(FormularioCorrecao::Entidades)),
-                  saida.Sequencia, p.correcao);
+    registraContraTabela(saida, [&] { return EntidadesComOrgaoDesconhecido(dm, ctx); },
+                         QStringLiteral("os códigos do TCM das entidades"),
+                         QStringLiteral("Escolha o órgão da entidade %1 em %2 (Alterar, F2 escolhe o órgão)."),
+                         FormularioCorrecao::Entidades);
 }
 
 // The rows record 020 reads, less its join with FONCODIGO (a missing code

@@ -292,7 +292,7 @@ private slots:
     }
 
     // Without the court's table a code cannot be checked: the run says so
-    // once, naming the table, and the list leaves the rule out. (A run
+    // once, naming the table, and the list holds that one item, not nothing. (A run
     // without TCE.FDB at all is refused before it starts; here its events
     // table is gone.)
     void semTabelaDoTcm_data()
@@ -323,7 +323,10 @@ private slots:
         } else {
             QVERIFY(QFile::remove(t.banco.tabdef() + arquivo));
         }
-        QVERIFY(ListaPendencias(t.dm, ContextoPendencias::de(t.dm, QStringLiteral("401"), 0)).isEmpty());
+        const QVector<Pendencia> lista = ListaPendencias(t.dm, ContextoPendencias::de(t.dm, QStringLiteral("401"), 0));
+        QCOMPARE(lista.size(), 1);
+        QVERIFY2(lista[0].descricao.startsWith(inicio) && lista[0].descricao.contains(arquivo),
+                 qPrintable(lista[0].descricao));
         QCOMPARE(t.g.Confirmar(t.opcoes(QStringLiteral("401"), QStringLiteral("0000"))),
                  ExecucaoGeracao::Resultado::ComErros);
         QStringList linhas;
