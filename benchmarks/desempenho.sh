@@ -21,13 +21,25 @@
 # and prints each round and the medians. SO_TCMPA=1 skips the isql-fb run; SO_EXERCICIO=1
 # only builds the exercise. HISTORICOS=curtos gives the commitments
 # descriptions of a few words (default: long accented ones, as the demo's);
-# the default folder then ends in -curtos.
+# the default folder then ends in -curtos. EVENTOS=tce writes the court's
+# events (`--events tce`, looked up for every line) instead of event 9000.
+# FORMA=referencia is the reference exercise's shape: HISTORICOS=curtos and
+# EVENTOS=tce together.
 set -euo pipefail
 
 falha() { echo "desempenho: $*" >&2; exit 1; }
 
 [ $# -ge 1 ] && [[ "$1" =~ ^[0-9]+$ ]] && [ "$1" -ge 2 ] || falha "uso: $0 PERNAS [PASTA]"
 pernas="$1"
+if [ "${FORMA:-}" = referencia ]; then
+  HISTORICOS=curtos EVENTOS=tce
+elif [ -n "${FORMA:-}" ]; then
+  falha "FORMA deve ser referencia (ou ficar vazia)"
+fi
+case "${EVENTOS:-9000}" in
+  9000|tce) eventos="${EVENTOS:-9000}" ;;
+  *) falha "EVENTOS deve ser 9000 ou tce" ;;
+esac
 case "${HISTORICOS:-longos}" in
   longos) historico="'AQUISIÇÃO DE MATERIAL DE CONSUMO E SERVIÇOS PARA A SECRETARIA, CONFORME SOLICITAÇÃO Nº ' || :k"
           variante="$pernas" ;;
@@ -104,7 +116,7 @@ roda_tcmpa() {   # prints the wall time
   local status
   set +e
   /usr/bin/time -v -o "$pasta/tempo.txt" "$tcmpa" --config "$pasta" generate --period 999 --entity 0 \
-    --out "$pasta/saida" --log "$pasta/saida/log.csv" > "$pasta/tcmpa.out" 2>&1
+    --events "$eventos" --out "$pasta/saida" --log "$pasta/saida/log.csv" > "$pasta/tcmpa.out" 2>&1
   status=$?
   set -e
   [ "$status" = 0 ] || [ "$status" = 3 ] || falha "tcmpa terminou com $status: $(tail -c 2000 "$pasta/tcmpa.out")"
@@ -151,7 +163,7 @@ registros_log=$(( $(wc -l < "$pasta/saida/log.csv" 2>/dev/null || echo 1) - 1 ))
 # ---- figures (with several rounds: medians; processor time and memory of
 # the last round) ---------------------------------------------------------------
 t_tcmpa=$(printf '%s\n' "${tempos[@]}" | mediana)
-printf 'pernas            %s\n' "$pernas"
+printf 'pernas            %s (eventos %s)\n' "$pernas" "$eventos"
 printf 'linhas do arquivo %s (registros de log: %s, status %s)\n' "$linhas" "$registros_log" "$status"
 if [ "${SO_TCMPA:-0}" != 1 ]; then
   t_isql=$(printf '%s\n' "${tempos_isql[@]}" | mediana)
