@@ -1,6 +1,7 @@
 #include "data/ClienteFirebird.h"
 
 #include "data/ErroComando.h"
+#include "data/MotorEmbutido.h"
 #include "platform/BibliotecaDinamica.h"
 
 #include <QHash>
@@ -79,6 +80,10 @@ Firebird::IMaster *mestre(const QString &biblioteca)
     QMutexLocker t(&trava);
     if (Firebird::IMaster *m = carregadas.value(arquivo))
         return m;
+    // The system's own client carries the embedded engine: its mode is read
+    // once, when the library first loads.
+    if (arquivo == bibliotecaPadrao())
+        MotorEmbutido::prepara();
     QString motivo;
     void *h = BibliotecaDinamica::abre(arquivo, &motivo);
     if (!h)
