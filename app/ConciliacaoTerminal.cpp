@@ -71,11 +71,11 @@ QString ConciliaArquivoComDiario(const Ambiente &amb, const QString &arquivo, in
     if (!ConectaBase(dm, mensagens, QuemAbre::Comando))
         throw Erro(QStringLiteral("Não foi possível abrir o banco de dados para conciliar o diário."));
     dm.Conexao.iniciaTransacao(ConexaoBanco::Isolamento::Instantaneo);   // one moment of the database
-    const ComandoSql assinantes = SqlAssinantesPeriodo(lido.periodo);
-    dm.consulta(dm.CdsRet, assinantes.texto, assinantes.valores);
+    const ComandoSql sqlAssinantes = SqlAssinantesPeriodo(lido.periodo);
+    ConsultaLocal assinantes(dm, QStringLiteral("CdsAssinantes"), sqlAssinantes.texto, sqlAssinantes.valores);
     ObservadorGeracao mudo;
     SaidaGeracao saida(mudo);
-    MotorRegistro100 motor(d, dm, saida, dm.CdsRet);
+    MotorRegistro100 motor(d, dm, saida, assinantes);
     motor.leFontes();
     ReconciliaDiario(d, dm, saida, motor, true);
 

@@ -77,20 +77,20 @@ bool ConectaBase(TDM &dm, ServicoMensagens &msg, QuemAbre quem)
 
 bool VerificaScript(TDM &dm, ServicoMensagens &msg)
 {
-    dm.consulta(dm.CdsAux, QStringLiteral("select nroscript from versao"));
+    ConsultaLocal versao(dm, QStringLiteral("CdsVersao"), QStringLiteral("select nroscript from versao"));
     // No row, a null or a text that is not a number counts as an old script:
     // the module never runs against a database it cannot vouch for.
     qlonglong script = 0;
-    if (!dm.CdsAux.isEmpty()) {
+    if (!versao.isEmpty()) {
         bool ok = false;
-        script = dm.CdsAux.asString(QStringLiteral("nroscript")).trimmed().toLongLong(&ok);
+        script = versao.asString(QStringLiteral("nroscript")).trimmed().toLongLong(&ok);
         if (!ok)
             script = 0;
     }
     if (script >= ScriptMinimo)
         return true;
     msg.mostra(TextoScript, QStringLiteral("ATENÇÃO"), Icone::Aviso);
-    dm.CdsAux.close();
+    versao.close();
     dm.Conexao.fecha();
     return false;
 }

@@ -89,6 +89,7 @@ struct Cenario {
     std::unique_ptr<TDM> dm;
     DescricaoExecucao descricao{u"401", 0, 2015};
     SaidaGeracao saida{obs};
+    Dataset assinantes{QStringLiteral("CdsAssinantes")};   // outlives the engine that reads it
     std::unique_ptr<MotorRegistro100> motor;
     int linhas = totalLinhas();
     QString arquivo;
@@ -113,7 +114,7 @@ struct Cenario {
 
         dm = std::make_unique<TDM>(banco.ambiente(), msgs);
         // the signatories of entity 1, as the run loads them before the records
-        Dataset &ret = dm->CdsRet;
+        Dataset &ret = assinantes;
         ret.createDataSet({{QStringLiteral("EMPRESA"), QMetaType::LongLong},
                            {QStringLiteral("TIPO"), QMetaType::QString},
                            {QStringLiteral("CPF"), QMetaType::QString}});
@@ -124,7 +125,7 @@ struct Cenario {
             ret.setValue(QStringLiteral("CPF"), QString::fromLatin1(cpf));
             ret.post();
         }
-        motor = std::make_unique<MotorRegistro100>(descricao, *dm, saida, dm->CdsRet);
+        motor = std::make_unique<MotorRegistro100>(descricao, *dm, saida, assinantes);
         arquivo = QDir(banco.pasta()).filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
     }
 };
@@ -158,7 +159,7 @@ void BM_ProcessaFonte(benchmark::State &st)
     for (auto _ : st) {
         st.PauseTiming();
         // a new engine: empty pending lines, the mapping read again
-        c.motor = std::make_unique<MotorRegistro100>(c.descricao, *c.dm, c.saida, c.dm->CdsRet);
+        c.motor = std::make_unique<MotorRegistro100>(c.descricao, *c.dm, c.saida, c.assinantes);
         c.dm->CdsGeral.first();
         c.saida.abreBloco(QStringLiteral("100 - Empenho/Anulação"));
         st.ResumeTiming();

@@ -15,9 +15,9 @@ TDM::TDM(const Ambiente &ambiente, ServicoMensagens &mensagens) : m_ambiente(amb
     ConfiguraConexoes(*this);
 
     // General tables on the accounting database; the caller sets their text.
-    for (Dataset *ds : {&CdsAux, &CdsAux2, &CdsGeral, &CdsRet, &QrCliente, &CdsCliente, &CdsHisto, &QRBalcoRec})
+    for (Dataset *ds : {&CdsGeral, &QrCliente, &CdsCliente, &CdsHisto, &QRBalcoRec})
         ds->setConexao(&Conexao);
-    for (Dataset *ds : {&CdsAux2, &CdsGeral, &CdsRet, &CdsHisto, &QRBalcoRec, &CdsCorrelacao, &CdsEv})
+    for (Dataset *ds : {&CdsGeral, &CdsHisto, &QRBalcoRec, &CdsCorrelacao, &CdsEv})
         ds->setNomesEntreAspas(true);
 
     QrCliente.setCommandText(QStringLiteral("SELECT * FROM CADCLI"));
@@ -45,8 +45,8 @@ TDM::TDM(const Ambiente &ambiente, ServicoMensagens &mensagens) : m_ambiente(amb
 TDM::~TDM()
 {
     // Datasets first: they may hold results of the connections below.
-    for (Dataset *ds : {&CdsAux, &CdsAux2, &CdsGeral, &CdsRet, &QrCliente, &CdsCliente, &CdsHisto, &CdsXML, &CdsEv,
-                        &CdsCorrelacao, &QRBalcoRec, &CdsLicitacao, &CdsDespes})
+    for (Dataset *ds : {&CdsGeral, &QrCliente, &CdsCliente, &CdsHisto, &CdsXML, &CdsEv, &CdsCorrelacao, &QRBalcoRec,
+                        &CdsLicitacao, &CdsDespes})
         ds->close();
     CdsEntidade.close();
     CdsUnidOrc.close();
@@ -58,6 +58,17 @@ void TDM::consulta(Dataset &ds, const QString &sql, const QVariantList &parametr
     ds.setCommandText(sql);
     ds.setParams(parametros);
     ds.open();
+}
+
+ConsultaLocal::ConsultaLocal(TDM &dm, const QString &nome) : Dataset(nome)
+{
+    setConexao(&dm.Conexao);
+}
+
+ConsultaLocal::ConsultaLocal(TDM &dm, const QString &nome, const QString &sql, const QVariantList &parametros)
+    : ConsultaLocal(dm, nome)
+{
+    dm.consulta(*this, sql, parametros);
 }
 
 int TDM::executaSQL(const QString &sql, const QVariantList &parametros)

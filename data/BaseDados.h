@@ -25,11 +25,8 @@ public:
     ConexaoBanco cxPCASP{QStringLiteral("cxPCASP")};
     ConexaoBanco CxTce{QStringLiteral("CxTce")};
 
-    // General datasets (text set by the caller).
-    Dataset CdsAux{QStringLiteral("CdsAux")};
-    Dataset CdsAux2{QStringLiteral("CdsAux2")};
+    // General dataset (text set by the caller).
     Dataset CdsGeral{QStringLiteral("CdsGeral")};
-    Dataset CdsRet{QStringLiteral("CdsRet")};
     Dataset QrCliente{QStringLiteral("QrCliente")};
     Dataset CdsCliente{QStringLiteral("CdsCliente")};
     Dataset CdsHisto{QStringLiteral("CdsHisto")};
@@ -69,4 +66,15 @@ public:
 private:
     Ambiente m_ambiente;
     ServicoMensagens &m_mensagens;
+};
+
+// A dataset of one step's own on the accounting database (Conexao): the rows
+// it reads are no other step's to see, and nothing another step left in a
+// shared dataset reaches it. The second form runs its statement at once
+// (TDM::consulta: values bound); both can query again through TDM::consulta.
+// Raises ErroBanco.
+class ConsultaLocal : public Dataset {
+public:
+    ConsultaLocal(TDM &dm, const QString &nome);
+    ConsultaLocal(TDM &dm, const QString &nome, const QString &sql, const QVariantList &parametros = {});
 };

@@ -441,18 +441,14 @@ bool Dataset::locate(const QString &campo, const QVariant &valor)
     return false;
 }
 
-void Dataset::setFilter(const QString &expressao)
+void Dataset::setFilter(const QString &campo, const QVariant &valor)
 {
-    std::unique_ptr<ExpressaoFiltro> novo;
-    if (!expressao.trimmed().isEmpty()) {
-        novo = std::make_unique<ExpressaoFiltro>(expressao);
-        if (d->aberto && d->filtrado)
-            d->resolveFiltro(*novo); // an unknown field fails here, leaving the old filter
-    }
+    if (d->aberto && d->filtrado && !campo.isEmpty())
+        d->exigeCampo(campo); // an unknown field fails here, leaving the old filter
     if (d->estado == Estado::Editando || d->estado == Estado::Inserindo)
         post();
-    d->filtro = std::move(novo);
-    d->filtroTexto = expressao;
+    d->filtroCampo = campo;
+    d->filtroValor = valor;
     d->ativaFiltro();
     if (d->aberto) {
         d->refazVisao();
@@ -479,7 +475,6 @@ void Dataset::setFiltered(bool b)
     }
 }
 
-QString Dataset::filter() const { return d->filtroTexto; }
 bool Dataset::filtered() const { return d->filtrado; }
 
 // --- views --------------------------------------------------------------------

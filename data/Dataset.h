@@ -174,11 +174,13 @@ public:
     QString indexFieldNames() const;
     bool findKey(const QVariantList &valores);   // exact match on the index fields, moves the cursor
     bool locate(const QString &campo, const QVariant &valor); // first visible row, moves the cursor
-    // Filter expressions: comparisons joined by AND/OR, e.g.
-    //   "TIPO = '1'  AND EMPRESA = '5' ", "C10 = 'D' AND C8 = '4999' ", "CODMUNICIPIO = 123"
-    void setFilter(const QString &expressao);
+    // Filter: while filtered, only the rows whose `campo` holds `valor`, the
+    // value taken in the field's type ("7" is 7 in an integer field, "9.750"
+    // is 9.75 in a decimal one). A null value, a row's null field and a value
+    // the field cannot hold match no row. An empty `campo` takes the filter
+    // away; a field the table lacks raises Erro once the filter applies.
+    void setFilter(const QString &campo, const QVariant &valor);
     void setFiltered(bool);
-    QString filter() const;
     bool filtered() const;
 
     // --- views (item models): a visible row's value without moving the cursor,

@@ -8,7 +8,6 @@
 #include "config/Erro.h"
 #include "data/ConexaoBanco.h"
 #include "data/Decimal.h"
-#include "data/ExpressaoFiltro.h"
 #include "data/PacoteXml.h"
 
 #include <QDate>
@@ -176,10 +175,14 @@ struct Dataset::Impl {
     bool descendente = false;
     QVector<int> idxCampos;
 
-    QString filtroTexto;
+    // The filter as set (field and value) and, while active, the field's
+    // position and the value in the field's type (null: matches no row).
+    QString filtroCampo;
+    QVariant filtroValor;
     bool filtrado = false;
-    std::unique_ptr<ExpressaoFiltro> filtro;
     bool filtroAtivo = false;
+    int filtroPosicao = -1;
+    QVariant filtroAlvo;
 
     QString erroAplicacao;
     QVector<qint64> codigosErroAplicacao;
@@ -404,36 +407,28 @@ struct Dataset::Impl {
     {
         if (!filtroAtivo)
             return true;
-        return filtro->avalia([&](int campo, const QVariant &lit) -> std::optional<int> {
-            const QVariant &v = l->v[campo];
-            if (nulo(v))
-                return std::nullopt;
-            if (nulo(lit))
-                return std::nullopt;
-            return compara(v, lit, campo);
-        });
+        const QVariant &v = l->v[filtroPosicao];
+        return !nulo(v) && !nulo(filtroAlvo) && compara(v, filtroAlvo, filtroPosicao) == 0;
     }
 
-    void resolveFiltro(ExpressaoFiltro &f)
+    // The filter's value in the type of `campo`; one the field cannot hold
+    // matches no row.
+    QVariant alvoFiltro(int campo, const QVariant &valor) const
     {
-        f.resolve([this](const QString &c) { return posicaoCampo(c); },
-                  [this](int campo, const QString &literal, bool) -> QVariant {
-                      try {
-                          return converte(campo, literal, false);
-                      } catch (const ErroConversao &) {
-                          // A literal that the field cannot hold matches no value:
-                          // compare it as text instead.
-                          return literal;
-                      }
-                  });
+        try {
+            return converte(campo, valor, false);
+        } catch (const ErroConversao &) {
+            return {};
+        }
     }
 
     void ativaFiltro()
     {
         filtroAtivo = false;
-        if (!aberto || !filtrado || !filtro)
+        if (!aberto || !filtrado || filtroCampo.isEmpty())
             return;
-        resolveFiltro(*filtro);
+        filtroPosicao = exigeCampo(filtroCampo);
+        filtroAlvo = alvoFiltro(filtroPosicao, filtroValor);
         filtroAtivo = true;
     }
 

@@ -81,8 +81,9 @@ bool entidadeCadastrada(TDM &dm, const QString &texto)
         return false;
     if (!dm.Conexao.conectada())
         dm.Conexao.abre();
-    dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = ?"), {empresa});
-    return !dm.CdsAux.isEmpty();
+    const ConsultaLocal entidade(dm, QStringLiteral("CdsEntidadeCargo"),
+                                 QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = ?"), {empresa});
+    return !entidade.isEmpty();
 }
 
 namespace {

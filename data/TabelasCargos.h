@@ -41,7 +41,7 @@ const QList<TipoBalancete> &TiposBalancete();
 // The entity number of a typed text: a whole number that fits the column;
 // false when the text is anything else.
 bool numeroEntidade(const QString &texto, int *numero);
-// Whether TABEMPRESA holds the typed entity (read through CdsAux). A text that
+// Whether TABEMPRESA holds the typed entity (read into a dataset of its own). A text that
 // is not a whole number is no entity. Raises ErroBanco.
 bool entidadeCadastrada(TDM &dm, const QString &texto);
 

@@ -27,9 +27,9 @@ void configuraLicitacao(Dataset &ds, ConexaoBanco &cx)
 
 bool numeroJaExiste(TDM &dm, const QString &numlic, qlonglong codigo)
 {
-    dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM TCMPA_LICITACAO WHERE NUMLIC = ? AND CODIGO <> ? "),
-                {numlic, codigo});
-    return !dm.CdsAux.isEmpty();
+    const ConsultaLocal outra(dm, QStringLiteral("CdsLicitacaoNumero"),
+        QStringLiteral("SELECT * FROM TCMPA_LICITACAO WHERE NUMLIC = ? AND CODIGO <> ? "), {numlic, codigo});
+    return !outra.isEmpty();
 }
 
 } // namespace TabelasLicitacao

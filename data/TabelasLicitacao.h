@@ -16,7 +16,7 @@ namespace TabelasLicitacao {
 void configuraLicitacao(Dataset &ds, ConexaoBanco &cx);
 
 // Whether a bid other than `codigo` already has the number `numlic` (read
-// through the general query table CdsAux). Raises ErroBanco.
+// into a dataset of its own). Raises ErroBanco.
 bool numeroJaExiste(TDM &dm, const QString &numlic, qlonglong codigo);
 
 } // namespace TabelasLicitacao

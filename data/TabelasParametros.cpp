@@ -61,11 +61,10 @@ void carregaOrgaos(Dataset &orgaos, const QString &arquivo, const QString &codMu
             throw ErroArquivo(e.mensagem());
         throw ErroArquivo(QStringLiteral("Erro ao ler o arquivo %1: %2").arg(arquivo, e.mensagem()));
     }
-    // The code comes from an integer column; anything else matches no organ
-    // (and never becomes part of the expression).
+    // The code comes from an integer column; anything else matches no organ.
     static const QRegularExpression inteiro(QStringLiteral("^-?\\d{1,18}$"));
     if (inteiro.match(codMunic).hasMatch()) {
-        orgaos.setFilter(QStringLiteral("CODMUNICIPIO = ") + codMunic);
+        orgaos.setFilter(QStringLiteral("CODMUNICIPIO"), codMunic);
     } else {
         while (!orgaos.isEmpty()) {
             orgaos.first();

@@ -11,9 +11,10 @@ QString rotuloEntidade(TDM &dm, int entidade)
     const QString numero = QStringLiteral("%1").arg(entidade, 4, 10, QLatin1Char('0'));
     if (entidade == 0)
         return numero + QStringLiteral(" - CONSOLIDADO");
-    dm.consulta(dm.CdsAux, QStringLiteral("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = ?"), {entidade});
-    return dm.CdsAux.recordCount() > 0 ? numero + QStringLiteral(" - ") + dm.CdsAux.asString(QStringLiteral("NOME"))
-                                       : numero;
+    const ConsultaLocal empresa(dm, QStringLiteral("CdsEmpresaLog"),
+                                QStringLiteral("SELECT NOME FROM TABEMPRESA WHERE EMPRESA = ?"), {entidade});
+    return empresa.recordCount() > 0 ? numero + QStringLiteral(" - ") + empresa.asString(QStringLiteral("NOME"))
+                                     : numero;
 }
 
 } // namespace
@@ -21,11 +22,12 @@ QString rotuloEntidade(TDM &dm, int entidade)
 CabecalhoLog ColetaCabecalhoLog(TDM &dm, const ExecucaoGeracao &gerador)
 {
     CabecalhoLog c;
-    dm.consulta(dm.CdsAux, QStringLiteral("SELECT CLNT1, ENDERE, CGC FROM CADCLI"));
-    if (dm.CdsAux.recordCount() > 0) {
-        c.cliente = dm.CdsAux.asString(QStringLiteral("CLNT1")).trimmed();
-        c.endereco = dm.CdsAux.asString(QStringLiteral("ENDERE")).trimmed();
-        c.cnpj = dm.CdsAux.asString(QStringLiteral("CGC")).trimmed();
+    const ConsultaLocal cliente(dm, QStringLiteral("CdsClienteLog"),
+                                QStringLiteral("SELECT CLNT1, ENDERE, CGC FROM CADCLI"));
+    if (cliente.recordCount() > 0) {
+        c.cliente = cliente.asString(QStringLiteral("CLNT1")).trimmed();
+        c.endereco = cliente.asString(QStringLiteral("ENDERE")).trimmed();
+        c.cnpj = cliente.asString(QStringLiteral("CGC")).trimmed();
     }
     if (gerador.descrita()) {
         const DescricaoExecucao &d = gerador.descricao();

@@ -133,9 +133,9 @@ std::optional<DescricaoExecucao> ExecucaoGeracao::verificaPreCondicoes(const Opc
         return std::nullopt;
     }
     if (codigo == QLatin1String("901")) {
-        dm.consulta(dm.CdsAux,
-                    QStringLiteral("SELECT * FROM CONDIA_TCE WHERE EVENTO IN ('0.I.0001','0.I.0002')"));
-        if (dm.CdsAux.recordCount() == 0) {
+        const ConsultaLocal iniciais(dm, QStringLiteral("CdsLancamentosIniciais"),
+            QStringLiteral("SELECT * FROM CONDIA_TCE WHERE EVENTO IN ('0.I.0001','0.I.0002')"));
+        if (iniciais.recordCount() == 0) {
             msg.mostra(QStringLiteral("Operação Cancelada!\r\rLançamentos Iniciais do Diário EContas não efetuado!!!"),
                        QStringLiteral("Atenção"), Icone::Aviso);
             return std::nullopt;
@@ -171,18 +171,19 @@ void ExecucaoGeracao::executa()
     m_saida.iniciaBlocos(codigo == QLatin1String("901") ? 5 : 9);
 
     const DescricaoExecucao &d = descricao();
-    const ComandoSql assinantes = SqlAssinantesPeriodo(codigo);
-    dm.consulta(dm.CdsRet, assinantes.texto, assinantes.valores);
+    const ComandoSql sqlAssinantes = SqlAssinantesPeriodo(codigo);
+    ConsultaLocal assinantes(dm, QStringLiteral("CdsAssinantes"), sqlAssinantes.texto, sqlAssinantes.valores);
 
     // The accounting sequence goes on from the previous period's last line,
     // counted in 64 bits up to what the file and the database hold.
     m_saida.SequenciaContabil = 0;
     m_saida.LimiteSequenciaContabil = LimiteSequenciaContabil(dm);
     if (!d.periodo().anterior.isEmpty()) {
-        dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM TCMPA_PARAM WHERE QUAD = ? AND UG = ?"),
-                    {d.periodo().anterior, d.entidade()});
-        if (dm.CdsAux.recordCount() > 0 && !dm.CdsAux.isNull(QStringLiteral("SEQUENCIA")))
-            m_saida.SequenciaContabil = dm.CdsAux.asInteger(QStringLiteral("SEQUENCIA"));
+        const ConsultaLocal anterior(dm, QStringLiteral("CdsSequenciaAnterior"),
+                                     QStringLiteral("SELECT * FROM TCMPA_PARAM WHERE QUAD = ? AND UG = ?"),
+                                     {d.periodo().anterior, d.entidade()});
+        if (anterior.recordCount() > 0 && !anterior.isNull(QStringLiteral("SEQUENCIA")))
+            m_saida.SequenciaContabil = anterior.asInteger(QStringLiteral("SEQUENCIA"));
         ExigeSequenciaAnterior(m_saida.SequenciaContabil, m_saida.LimiteSequenciaContabil, d.periodo().anterior);
     }
 
@@ -193,7 +194,7 @@ void ExecucaoGeracao::executa()
     Registro_010(d, dm, m_saida);
     Registro_020(d, dm, m_saida);
     {
-        MotorRegistro100 registro100(d, dm, m_saida, dm.CdsRet);
+        MotorRegistro100 registro100(d, dm, m_saida, assinantes);
         registro100.executa();
         ReconciliaDiario(d, dm, m_saida, registro100);   // every journal leg reached a line, or is logged
     }

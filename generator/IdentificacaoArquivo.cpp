@@ -51,14 +51,14 @@ IdentificacaoArquivo previsto(TDM &dm, const DescricaoExecucao &d, int &entidade
     IdentificacaoArquivo p;
     p.ano = d.ano();
     p.periodo = d.codigoPeriodo();
-    dm.consulta(dm.CdsAux, QStringLiteral("SELECT COD_MUNIC FROM CADCLI"));
-    if (dm.CdsAux.recordCount() > 0)
-        p.municipio = numero(dm.CdsAux.asString(QStringLiteral("COD_MUNIC")).toLatin1());
-    dm.consulta(dm.CdsAux, QStringLiteral("SELECT COUNT(*) AS N FROM TABEMPRESA"));
-    entidadesNaBase = int(dm.CdsAux.asInteger(QStringLiteral("N")));
+    ConsultaLocal q(dm, QStringLiteral("CdsIdentificacao"), QStringLiteral("SELECT COD_MUNIC FROM CADCLI"));
+    if (q.recordCount() > 0)
+        p.municipio = numero(q.asString(QStringLiteral("COD_MUNIC")).toLatin1());
+    dm.consulta(q, QStringLiteral("SELECT COUNT(*) AS N FROM TABEMPRESA"));
+    entidadesNaBase = int(q.asInteger(QStringLiteral("N")));
     if (!d.todasEntidades()) {
-        dm.consulta(dm.CdsAux, QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?"), {d.entidade()});
-        const QString codigo = dm.CdsAux.recordCount() > 0 ? dm.CdsAux.asString(QStringLiteral("CODAUDESP")) : QString();
+        dm.consulta(q, QStringLiteral("SELECT CODAUDESP FROM TABEMPRESA WHERE EMPRESA = ?"), {d.entidade()});
+        const QString codigo = q.recordCount() > 0 ? q.asString(QStringLiteral("CODAUDESP")) : QString();
         p.entidades.insert(codigo.isEmpty() ? QStringLiteral("0") : numero(codigo.toLatin1()));
     }
     return p;

@@ -156,12 +156,10 @@ void MotorRegistro100::LOA_Inicial()
     const ComandoSql despesa = SqlLoaInicialDespesa(ano, descricao().entidade());
     const ComandoSql receita = SqlLoaInicialReceita(ano, descricao().entidade());
 
-    dm.CdsAux2.close();
-    dm.consulta(dm.CdsAux2, despesa.texto, despesa.valores);
-    dm.CdsGeral.close();
-    dm.consulta(dm.CdsGeral, receita.texto, receita.valores);
+    ConsultaLocal linhasDespesa(dm, QStringLiteral("CdsLoaDespesa"), despesa.texto, despesa.valores);
+    ConsultaLocal linhasReceita(dm, QStringLiteral("CdsLoaReceita"), receita.texto, receita.valores);
 
-    const int total = dm.CdsGeral.recordCount() + dm.CdsAux2.recordCount();
+    const int total = linhasReceita.recordCount() + linhasDespesa.recordCount();
     saida.exigeSequenciaContabil(total);
     saida.zeraP2(total);
 
@@ -231,11 +229,11 @@ void MotorRegistro100::LOA_Inicial()
     };
 
     // Revenue lines first.
-    for (dm.CdsGeral.first(); !dm.CdsGeral.eof(); dm.CdsGeral.next())
-        gravaLinha(dm.CdsGeral, true);
-    dm.CdsGeral.close();
-    for (dm.CdsAux2.first(); !dm.CdsAux2.eof(); dm.CdsAux2.next())
-        gravaLinha(dm.CdsAux2, false);
+    for (linhasReceita.first(); !linhasReceita.eof(); linhasReceita.next())
+        gravaLinha(linhasReceita, true);
+    linhasReceita.close();
+    for (linhasDespesa.first(); !linhasDespesa.eof(); linhasDespesa.next())
+        gravaLinha(linhasDespesa, false);
 
     saida.fechaBloco(total);
 }

@@ -42,8 +42,8 @@ QString EntidadeGeracao::texto() const
 
 QList<EntidadeGeracao> EntidadesGeracao(TDM &dm)
 {
-    Dataset &t = dm.CdsAux;
-    dm.consulta(t, QStringLiteral("SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY EMPRESA ASC"));
+    ConsultaLocal t(dm, QStringLiteral("CdsEntidades"),
+                    QStringLiteral("SELECT EMPRESA, NOME FROM TABEMPRESA ORDER BY EMPRESA ASC"));
     QList<EntidadeGeracao> lista;
     if (t.recordCount() >= 2)
         lista.append({0, QStringLiteral("CONSOLIDADO")});

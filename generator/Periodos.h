@@ -35,7 +35,7 @@ struct EntidadeGeracao {
 // The entity choice: "CONSOLIDADO" (0) first when there are two or more
 // entities, then one per row of TABEMPRESA in number order. The generator
 // window lists them and the generate command accepts only them. Queries
-// through CdsAux; raises ErroBanco.
+// into a dataset of its own; raises ErroBanco.
 QList<EntidadeGeracao> EntidadesGeracao(TDM &dm);
 
 // The entries of the entity choice (EntidadesGeracao as texts).

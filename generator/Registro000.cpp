@@ -21,9 +21,8 @@ void Registro_000(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
     LinhaRegistro l(LayoutRegistro::r000());
     l.valor(2, QString::number(saida.Sequencia));
 
-    dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM CADCLI "));
-    const bool temCliente = dm.CdsAux.recordCount() > 0;
-    const QString codMunic = temCliente ? dm.CdsAux.asString(QStringLiteral("cod_munic")) : QString();
+    const ConsultaLocal cliente(dm, QStringLiteral("CdsCliente000"), QStringLiteral("SELECT * FROM CADCLI "));
+    const QString codMunic = cliente.recordCount() > 0 ? cliente.asString(QStringLiteral("cod_munic")) : QString();
     l.valor(4, QString::number(d.ano()));
     l.valor(5, codMunic);
     if (ValorAusente(codMunic))
@@ -33,10 +32,9 @@ void Registro_000(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
             1, {RegraPendencia::CodigoMunicipio, {}});
 
     // The kind of entity is the client's own, whatever entity the run is for.
-    dm.consulta(dm.CdsAux,
-                QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = (SELECT CADCLI.EMPRESA FROM CADCLI) "));
-    const QString tipo = dm.CdsAux.recordCount() > 0 ? dm.CdsAux.asString(QStringLiteral("TIPO")).trimmed()
-                                                     : QString();
+    const ConsultaLocal empresa(dm, QStringLiteral("CdsEmpresa000"),
+        QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = (SELECT CADCLI.EMPRESA FROM CADCLI) "));
+    const QString tipo = empresa.recordCount() > 0 ? empresa.asString(QStringLiteral("TIPO")).trimmed() : QString();
     l.valor(6, tipo == QLatin1String("2") ? QStringLiteral("2") : QStringLiteral("1"));
     l.valor(9, d.retificadora() ? QStringLiteral("998") : d.codigoPeriodo());
     l.valor(10, saida.Hoje().toString(QStringLiteral("dd/MM/yyyy")));

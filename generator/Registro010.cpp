@@ -65,16 +65,16 @@ void Registro_010(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
     const QString sql = metade(QStringLiteral("1")) + QStringLiteral(" ") + filtro + QStringLiteral(" UNION ALL ")
         + metade(QStringLiteral("2")) + filtro + QStringLiteral(" ");
 
-    Dataset &ds = dm.CdsGeral;
-    dm.consulta(ds, sql, valores + valores);
+    ConsultaLocal ds(dm, QStringLiteral("CdsAssinantes010"), sql, valores + valores);
     const int linhas = ds.recordCount();
     saida.zeraP2(linhas);
 
     // The kind of entity: the chosen entity's, "1" for all entities.
     QString esfera = QStringLiteral("1");
     if (linhas > 0 && !d.todasEntidades()) {
-        dm.consulta(dm.CdsAux2, QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = ? "), {d.entidade()});
-        if (dm.CdsAux2.recordCount() > 0 && dm.CdsAux2.asString(QStringLiteral("TIPO")).trimmed() == QLatin1String("2"))
+        const ConsultaLocal empresa(dm, QStringLiteral("CdsEmpresa010"),
+                                    QStringLiteral("SELECT * FROM TABEMPRESA WHERE EMPRESA = ? "), {d.entidade()});
+        if (empresa.recordCount() > 0 && empresa.asString(QStringLiteral("TIPO")).trimmed() == QLatin1String("2"))
             esfera = QStringLiteral("2");
     }
 

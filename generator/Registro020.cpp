@@ -34,8 +34,7 @@ void Registro_020(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
         valores << d.entidade();
     }
 
-    Dataset &ds = dm.CdsGeral;
-    dm.consulta(ds, sql, valores);
+    ConsultaLocal ds(dm, QStringLiteral("CdsFontes020"), sql, valores);
     const int linhas = ds.recordCount();
     saida.zeraP2(linhas);
 

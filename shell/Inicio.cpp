@@ -94,8 +94,9 @@ void ImportaHistoricos(TDM &dm, const QString &arquivoXml)
 void VerificaHistoricos(TDM &dm, ServicoMensagens &msg, const FabricaAviso &aviso)
 {
     try {
-        dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM DESHIS WHERE HISTO = 11000"));
-        if (!dm.CdsAux.isEmpty())
+        const ConsultaLocal historico(dm, QStringLiteral("CdsHistorico11000"),
+                                      QStringLiteral("SELECT * FROM DESHIS WHERE HISTO = 11000"));
+        if (!historico.isEmpty())
             return;
         const QString arquivo = RetornaCaminho(dm.ambiente(), QStringLiteral("TD")) + ArquivoHistoricos;
         if (!QFileInfo::exists(arquivo)) {
@@ -116,16 +117,17 @@ bool PassoExibicao(TDM &dm, ServicoMensagens &msg, DadosCliente &cliente, const 
     if (!ConectaBase(dm, msg))
         return false;
     try {
-        dm.consulta(dm.CdsAux, QStringLiteral("select clnt1,mexer from cadcli"));
-        cliente.nome = dm.CdsAux.asString(QStringLiteral("clnt1"));
-        cliente.exercicio = dm.CdsAux.asString(QStringLiteral("mexer"));
+        {
+            const ConsultaLocal cadcli(dm, QStringLiteral("CdsCadcli"), QStringLiteral("select clnt1,mexer from cadcli"));
+            cliente.nome = cadcli.asString(QStringLiteral("clnt1"));
+            cliente.exercicio = cadcli.asString(QStringLiteral("mexer"));
+        }
         if (!VerificaScript(dm, msg))
             return false;
     } catch (const Erro &e) {
         // Without the client row or the script number the database cannot be
         // vouched for: report and end, as for a refused script.
         msg.mostra(e.mensagem(), QStringLiteral("Erro"), Icone::Erro);
-        dm.CdsAux.close();
         dm.Conexao.fecha();
         return false;
     }

@@ -18,9 +18,8 @@ class TstBaseDados : public QObject {
 
     QString produ(int histo)
     {
-        Dataset ds;
-        ds.setConexao(&dm->Conexao);
-        dm->consulta(ds, QStringLiteral("SELECT PRODU FROM DESHIS WHERE HISTO = ?"), {histo});
+        const ConsultaLocal ds(*dm, QStringLiteral("CdsProdu"), QStringLiteral("SELECT PRODU FROM DESHIS WHERE HISTO = ?"),
+                               {histo});
         return ds.isEmpty() ? QStringLiteral("<sem linha>") : ds.asString(QStringLiteral("PRODU"));
     }
 
@@ -43,12 +42,12 @@ private slots:
 
     void consultaEComando()
     {
-        dm->consulta(dm->CdsAux, QStringLiteral("SELECT MEXER FROM CADCLI"));
-        QCOMPARE(dm->CdsAux.asString(QStringLiteral("MEXER")), QStringLiteral("2015"));
-        // The next caller's query replaces the rows.
-        dm->consulta(dm->CdsAux, QStringLiteral("SELECT HISTO FROM DESHIS WHERE HISTO >= ? ORDER BY HISTO"), {90000});
-        QCOMPARE(dm->CdsAux.recordCount(), 2);
-        QVERIFY(!dm->CdsAux.hasField(QStringLiteral("MEXER")));
+        ConsultaLocal q(*dm, QStringLiteral("CdsConsulta"), QStringLiteral("SELECT MEXER FROM CADCLI"));
+        QCOMPARE(q.asString(QStringLiteral("MEXER")), QStringLiteral("2015"));
+        // The next query replaces the rows.
+        dm->consulta(q, QStringLiteral("SELECT HISTO FROM DESHIS WHERE HISTO >= ? ORDER BY HISTO"), {90000});
+        QCOMPARE(q.recordCount(), 2);
+        QVERIFY(!q.hasField(QStringLiteral("MEXER")));
         QCOMPARE(dm->executaSQL(QStringLiteral("DELETE FROM DESHIS WHERE HISTO >= ?"), {90000}), 2);
         QCOMPARE(produ(90001), QStringLiteral("<sem linha>"));
         QVERIFY_THROWS_EXCEPTION(ErroBanco, dm->executaSQL(QStringLiteral("DELETE FROM NAO_EXISTE")));

@@ -40,7 +40,7 @@ private slots:
         QCOMPARE(m.data(m.index(0, 2), Qt::EditRole).toString(), QStringLiteral("1234.50"));
         t.setIndexFieldNames(QStringLiteral("CODIGO"));
         QCOMPARE(m.data(m.index(0, 0)).toString(), QStringLiteral("1"));
-        t.setFilter(QStringLiteral("CODIGO = 2"));
+        t.setFilter(QStringLiteral("CODIGO"), 2);
         t.setFiltered(true);
         QCOMPARE(m.rowCount(), 1);
 

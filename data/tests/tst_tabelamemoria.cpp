@@ -196,30 +196,29 @@ private slots:
 
     void filtro_data()
     {
-        QTest::addColumn<QString>("expressao");
+        QTest::addColumn<QString>("campo");
+        QTest::addColumn<QVariant>("valor");
         QTest::addColumn<QString>("esperado");
-        QTest::newRow("dois textos") << "TIPO = 'D'  AND EVENTO = '4999' " << "1,3";
-        QTest::newRow("número em campo inteiro") << "EMPRESA = 5" << "1,2,5";
-        QTest::newRow("número entre aspas") << "EMPRESA = '7'" << "3,6";
-        QTest::newRow("palavras e nomes sem caixa") << "tipo = 'C' or Empresa = 7" << "2,3,4,6";
-        QTest::newRow("AND antes de OR") << "TIPO = 'C' OR TIPO = 'D' AND EMPRESA = 7" << "2,3,4";
-        QTest::newRow("parênteses") << "(TIPO = 'C' OR TIPO = 'D') AND EMPRESA = 7" << "3";
-        QTest::newRow("diferente ignora nulos") << "TIPO <> 'D'" << "2,4";
-        QTest::newRow("NOT") << "NOT TIPO = 'D'" << "2,4,6";
-        QTest::newRow("decimal pelo valor") << "VALOR > 9.8" << "1,3";
-        QTest::newRow("decimal igual") << "VALOR = 9.750" << "2,5";
-        QTest::newRow("texto com aspas dobradas") << "EVENTO = 'O''X'" << "";
-        QTest::newRow("texto maior que o campo") << "TIPO = 'DD'" << "";
-        QTest::newRow("vazio tira o filtro") << "" << "1,2,3,4,5,6";
+        QTest::newRow("texto") << "TIPO" << QVariant(QStringLiteral("D")) << "1,3,5";
+        QTest::newRow("número em campo inteiro") << "EMPRESA" << QVariant(5) << "1,2,5";
+        QTest::newRow("texto de número em campo inteiro") << "EMPRESA" << QVariant(QStringLiteral("7")) << "3,6";
+        QTest::newRow("nome sem caixa") << "empresa" << QVariant(7) << "3,6";
+        QTest::newRow("decimal pelo valor") << "VALOR" << QVariant(QStringLiteral("9.750")) << "2,5";
+        QTest::newRow("texto que o campo inteiro não guarda") << "EMPRESA" << QVariant(QStringLiteral("5 OR 1=1"))
+                                                              << "";
+        QTest::newRow("texto maior que o campo") << "TIPO" << QVariant(QStringLiteral("DD")) << "";
+        QTest::newRow("valor nulo") << "TIPO" << QVariant() << "";
+        QTest::newRow("sem campo tira o filtro") << "" << QVariant(QStringLiteral("D")) << "1,2,3,4,5,6";
     }
 
     void filtro()
     {
-        QFETCH(QString, expressao);
+        QFETCH(QString, campo);
+        QFETCH(QVariant, valor);
         QFETCH(QString, esperado);
         Dataset t;
         preenche(t);
-        t.setFilter(expressao);
+        t.setFilter(campo, valor);
         t.setFiltered(true);
         QCOMPARE(ids(t), esperado);
         t.setFiltered(false);
@@ -231,7 +230,7 @@ private slots:
         Dataset t;
         preenche(t);
         t.setIndexFieldNames(QStringLiteral("ID"), true);
-        t.setFilter(QStringLiteral("TIPO = 'D'"));
+        t.setFilter(QStringLiteral("TIPO"), QStringLiteral("D"));
         t.setFiltered(true);
         QCOMPARE(ids(t), QStringLiteral("5,3,1"));
         t.append();
@@ -251,33 +250,20 @@ private slots:
         QCOMPARE(ids(t), QStringLiteral("9,8,6,5,4,3,2,1"));
     }
 
-    void filtroInvalido_data()
+    void filtroDeCampoInexistente()
     {
-        QTest::addColumn<QString>("expressao");
-        QTest::newRow("sem valor") << "TIPO = ";
-        QTest::newRow("sem operador") << "TIPO 'D'";
-        QTest::newRow("aspa aberta") << "TIPO = 'D";
-        QTest::newRow("AND solto") << "TIPO = 'D' AND";
-        QTest::newRow("parêntese aberto") << "(TIPO = 'D'";
-        QTest::newRow("operador estranho") << "TIPO ~ 'D'";
-        QTest::newRow("campo inexistente") << "NADA = 1";
-    }
-
-    void filtroInvalido()
-    {
-        QFETCH(QString, expressao);
         Dataset t;
         preenche(t);
-        try {
-            t.setFilter(expressao);
-            t.setFiltered(true);
-            QFAIL("expressão aceita");
-        } catch (const Erro &e) {
-            QVERIFY2(e.mensagem().contains(expressao), qPrintable(e.mensagem()));
-        }
+        t.setFilter(QStringLiteral("NADA"), 1);
+        QVERIFY_THROWS_EXCEPTION(Erro, t.setFiltered(true));
         // A filter that failed leaves the table readable and unfiltered.
         QCOMPARE(t.recordCount(), 6);
         QVERIFY(!t.filtered());
+        // Once filtered, a change to an unknown field keeps the filter in force.
+        t.setFilter(QStringLiteral("TIPO"), QStringLiteral("C"));
+        t.setFiltered(true);
+        QVERIFY_THROWS_EXCEPTION(Erro, t.setFilter(QStringLiteral("NADA"), 1));
+        QCOMPARE(ids(t), QStringLiteral("2,4"));
     }
 };
 

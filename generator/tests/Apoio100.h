@@ -2,7 +2,7 @@
 
 // A generator driven directly for the record-100 engine tests: the run state
 // set by hand, the exercise year and municipality CNPJ in a memory QrCliente,
-// the signatories in a memory CdsRet, each source as a memory table in
+// the signatories in a memory table of the fixture's own, each source as a memory table in
 // CdsGeral, and the pending lines written to a file in the fixture's folder.
 
 #include "GeradorTeste.h"
@@ -68,11 +68,11 @@ public:
     ExecucaoGeracao &g() { return *m_g; }
     SaidaGeracao &saida() { return m_g->saida(); }
     // The engine of the current run, created on first use over the run's
-    // description, the data module and CdsRet as the signatories.
+    // description, the data module and the fixture's signatories.
     MotorRegistro100 &motor()
     {
         if (!m_motor)
-            m_motor = std::make_unique<MotorRegistro100>(m_g->descricao(), *m_dm, m_g->saida(), m_dm->CdsRet);
+            m_motor = std::make_unique<MotorRegistro100>(m_g->descricao(), *m_dm, m_g->saida(), m_assinantes);
         return *m_motor;
     }
 
@@ -80,7 +80,7 @@ public:
     {
         tabela(m_dm->QrCliente, {"MEXER", "CGC"}, {{mexer, cgc}});
     }
-    void assinantes(const QList<Linha> &linhas) { tabela(m_dm->CdsRet, {"EMPRESA", "TIPO", "CPF"}, linhas); }
+    void assinantes(const QList<Linha> &linhas) { tabela(m_assinantes, {"EMPRESA", "TIPO", "CPF"}, linhas); }
 
     // One source: its rows handed to the processor under a progress line.
     void fonte(const QStringList &colunas, const QList<Linha> &linhas,
@@ -125,6 +125,7 @@ private:
     ObservadorGeracao m_obs;
     std::unique_ptr<TDM> m_dm;
     std::unique_ptr<ExecucaoGeracao> m_g;
+    Dataset m_assinantes{QStringLiteral("CdsAssinantes")};   // outlives the engine that reads it
     std::unique_ptr<MotorRegistro100> m_motor;
     int m_arquivos = 0;
 };

@@ -356,16 +356,15 @@ private slots:
         const QString conjunto = ConjuntoCaracteresColuna(dm.Conexao, QStringLiteral("DESPES"), QStringLiteral("PRODU"));
         QCOMPARE(conjunto, QStringLiteral("WIN1252"));
         const ComandoSql atual = fonte(conjunto).monta(filtro);
+        ConsultaLocal doOraculo(dm, QStringLiteral("CdsOraculo")), doGerador(dm, QStringLiteral("CdsGerador"));
         try {
-            dm.consulta(dm.CdsAux, oraculo.texto, oraculo.valores);
-            dm.consulta(dm.CdsGeral, atual.texto, atual.valores);
+            dm.consulta(doOraculo, oraculo.texto, oraculo.valores);
+            dm.consulta(doGerador, atual.texto, atual.valores);
         } catch (const Erro &e) {
             QFAIL(qPrintable(e.mensagem()));
         }
-        const QString d = diferenca(dm.CdsAux, dm.CdsGeral);
-        const int linhas = dm.CdsAux.recordCount();
-        dm.CdsAux.close();
-        dm.CdsGeral.close();
+        const QString d = diferenca(doOraculo, doGerador);
+        const int linhas = doOraculo.recordCount();
         QVERIFY2(d.isEmpty(), qPrintable(d));
         // Two empty results prove nothing: the commitment sources of the
         // balance have rows on every base.
@@ -382,11 +381,10 @@ private slots:
         TDM &dm = m_bases.value("casos")->modulo();
         const ComandoSql filtro = FiltroDiario(DescricaoExecucao(QStringLiteral("999"), 0, 2015));
         const ComandoSql oraculo = literalComFiltro(m_literais.value("100 - Liquidação"), filtro);
-        dm.consulta(dm.CdsAux, oraculo.texto, oraculo.valores);
+        ConsultaLocal doOraculo(dm, QStringLiteral("CdsOraculo"), oraculo.texto, oraculo.valores);
         QMap<QString, QPair<QString, QString>> porEmpenho;   // commitment -> (invoice, type)
-        for (const auto &l : linhas(dm.CdsAux))
+        for (const auto &l : linhas(doOraculo))
             porEmpenho.insert(l.value("NUMERO_DOCUMENTO"), {l.value("NUMERO_NOTA"), l.value("TIPO_EMPENHO")});
-        dm.CdsAux.close();
         QCOMPARE(porEmpenho.value("10"), qMakePair(QString("500"), QString("1")));
         QCOMPARE(porEmpenho.value("11"), qMakePair(QString("<null>"), QString("1")));
         QCOMPARE(porEmpenho.value("15"), qMakePair(QString("<null>"), QString("3")));

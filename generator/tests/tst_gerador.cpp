@@ -264,15 +264,16 @@ OpcoesGeracao TstGerador::opcoes(const QString &periodo, const QString &entidade
 
 qlonglong TstGerador::sequenciaGravada(const QString &quad, const QString &ug)
 {
-    t->dm.consulta(t->dm.CdsAux, QStringLiteral("SELECT SEQUENCIA FROM TCMPA_PARAM WHERE QUAD = ? AND UG = ?"),
-                 {quad, ug});
-    return t->dm.CdsAux.recordCount() == 1 ? t->dm.CdsAux.asInteger(QStringLiteral("SEQUENCIA")) : -1;
+    const ConsultaLocal q(t->dm, QStringLiteral("CdsSequencia"),
+                          QStringLiteral("SELECT SEQUENCIA FROM TCMPA_PARAM WHERE QUAD = ? AND UG = ?"), {quad, ug});
+    return q.recordCount() == 1 ? q.asInteger(QStringLiteral("SEQUENCIA")) : -1;
 }
 
 int TstGerador::linhasParam(const QString &quad)
 {
-    t->dm.consulta(t->dm.CdsAux, QStringLiteral("SELECT * FROM TCMPA_PARAM WHERE QUAD = ?"), {quad});
-    return t->dm.CdsAux.recordCount();
+    return ConsultaLocal(t->dm, QStringLiteral("CdsParam"), QStringLiteral("SELECT * FROM TCMPA_PARAM WHERE QUAD = ?"),
+                         {quad})
+        .recordCount();
 }
 
 void TstGerador::listaEntidades_data()

@@ -172,12 +172,12 @@ void TstReconciliacao::semConexoesAdiante()
     QVERIFY2(t.ok(), qPrintable(t.erro()));
     QVERIFY2(t.banco.acrescentaOrgaos({12}).isEmpty(), "TCMPA_ORGAO.XML");
     QVERIFY(!t.dm.antecipados);
-    const ComandoSql assinantes = SqlAssinantesPeriodo(QStringLiteral("401"));
-    t.dm.consulta(t.dm.CdsRet, assinantes.texto, assinantes.valores);
+    const ComandoSql sqlAssinantes = SqlAssinantesPeriodo(QStringLiteral("401"));
+    ConsultaLocal assinantes(t.dm, QStringLiteral("CdsAssinantes"), sqlAssinantes.texto, sqlAssinantes.valores);
     const DescricaoExecucao d(u"401", 0, 2015, t.saida.path());
     SaidaGeracao &s = t.g.saida();
     gravaArquivo(s, t.saida.filePath(QStringLiteral("R.TXT")), [&] {
-        MotorRegistro100 motor(d, t.dm, s, t.dm.CdsRet);
+        MotorRegistro100 motor(d, t.dm, s, assinantes);
         motor.executa();
         QVERIFY(!motor.tomaSomaDoDiario());
         ReconciliaDiario(d, t.dm, s, motor);
