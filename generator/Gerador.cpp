@@ -108,7 +108,8 @@ std::optional<DescricaoExecucao> ExecucaoGeracao::verificaPreCondicoes(const Opc
         msg.mostra(QStringLiteral("Selecione a Entidade!"), QStringLiteral("Atenção"), Icone::Aviso);
         return std::nullopt;
     }
-    if (!BuscaPeriodo(codigo)) {
+    const PeriodoGeracao *periodo = BuscaPeriodo(codigo);
+    if (!periodo) {
         msg.mostra(codigo.isEmpty() ? QStringLiteral("Selecione a Referência!")
                                     : QStringLiteral("Referência desconhecida: ") + codigo,
                    QStringLiteral("Atenção"), Icone::Aviso);
@@ -132,7 +133,7 @@ std::optional<DescricaoExecucao> ExecucaoGeracao::verificaPreCondicoes(const Opc
                    + QStringLiteral("Efetue a atualização dos Arquivos Auxiliares do Tabdef!!!"));
         return std::nullopt;
     }
-    if (codigo == QLatin1String("901")) {
+    if (periodo->tipo == TipoPeriodo::Loa) {
         dm.consulta(dm.CdsAux,
                     QStringLiteral("SELECT * FROM CONDIA_TCE WHERE EVENTO IN ('0.I.0001','0.I.0002')"));
         if (dm.CdsAux.recordCount() == 0) {
@@ -168,7 +169,7 @@ void ExecucaoGeracao::executa()
         ~Leitura() { fim(); }
         void fim() { if (c) c->defineSomenteLeitura(false); }
     } leitura(m_controle.get());
-    m_saida.iniciaBlocos(codigo == QLatin1String("901") ? 5 : 9);
+    m_saida.iniciaBlocos(descricao().periodo().partes);
 
     const DescricaoExecucao &d = descricao();
     const ComandoSql assinantes = SqlAssinantesPeriodo(codigo);
@@ -407,7 +408,7 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
         m_saida.DescartaArquivo();
         // A bare "conversion error" does not say which entry to fix.
         if (conversao) {
-            const QString causa = DiagnosticaFonteInvalida(dm, descricao().codigoPeriodo());
+            const QString causa = DiagnosticaFonteInvalida(dm, descricao().tipo());
             if (!causa.isEmpty())
                 falha = causa + QStringLiteral("\r\rDetalhe: ") + falha;
         } else if (perdida) {

@@ -38,7 +38,7 @@ void Registro_100(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida, Data
 
 void MotorRegistro100::executa()
 {
-    if (CodigoPeriodo() == QLatin1String("901")) {
+    if (descricao().loa()) {
         LOA_Inicial();
         return;
     }

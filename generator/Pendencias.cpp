@@ -141,7 +141,7 @@ bool CodigoFonteAceito(const QString &codigo)
 
 ComandoSql SqlAssinantesPeriodo(const QString &codigo)
 {
-    if (codigo == QLatin1String("901"))
+    if (PeriodoDoTipo(codigo, TipoPeriodo::Loa))
         return {QStringLiteral(
                     "SELECT DISTINCT A.EMPRESA, D.TIPO, d.cpf FROM DESORC A INNER JOIN TABUNIDADE B ON B.PODER = A.PODER "
                     "AND B.ORGAO = A.ORGAO AND B.UNIDADE = A.UNIDADE INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = A.EMPRESA "
@@ -187,6 +187,7 @@ ContextoPendencias ContextoPendencias::de(TDM &dm, const QString &periodo, int e
         throw Erro(QStringLiteral("Referência inválida: \"") + periodo + QStringLiteral("\"."));
     ContextoPendencias c;
     c.periodo = p->codigo;
+    c.tipo = p->tipo;
     c.entidade = entidade;
     c.ano = LeExercicio(dm);
     if (!p->inicio.isEmpty()) {

@@ -448,7 +448,7 @@ void MotorRegistro100::Processa_Fonte()
     e.ano = descricao().ano();
     e.mexer = QString::number(e.ano);
     e.modoBalanco = ModoBalanco();
-    const bool balanco2014 = e.periodo == QLatin1String("999") && e.ano == 2014;
+    const bool balanco2014 = descricao().balanco() && e.ano == 2014;
     const QString cgc = dm.QrCliente.asString(QStringLiteral("CGC"));
     e.eventosConsultados = false;
 

@@ -34,7 +34,7 @@ void Registro_010(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
     saida.abreBloco(Titulo010);
 
     const QString &codigo = d.codigoPeriodo();
-    const bool loa = codigo == QLatin1String("901");
+    const bool loa = d.loa();
 
     // The lines carry the period's dates, never the relation's; the LOA,
     // which has none, shows the first four months of the exercise.
