@@ -177,15 +177,16 @@ void ExecucaoGeracao::executa()
 
     // The accounting sequence goes on from the previous period's last line,
     // counted in 64 bits up to what the file and the database hold.
-    m_saida.SequenciaContabil = 0;
-    m_saida.LimiteSequenciaContabil = LimiteSequenciaContabil(dm);
+    qint64 anterior = 0;
+    const qint64 limite = LimiteSequenciaContabil(dm);
     if (!d.periodo().anterior.isEmpty()) {
         dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM TCMPA_PARAM WHERE QUAD = ? AND UG = ?"),
                     {d.periodo().anterior, d.entidade()});
         if (dm.CdsAux.recordCount() > 0 && !dm.CdsAux.isNull(QStringLiteral("SEQUENCIA")))
-            m_saida.SequenciaContabil = dm.CdsAux.asInteger(QStringLiteral("SEQUENCIA"));
-        ExigeSequenciaAnterior(m_saida.SequenciaContabil, m_saida.LimiteSequenciaContabil, d.periodo().anterior);
+            anterior = dm.CdsAux.asInteger(QStringLiteral("SEQUENCIA"));
+        ExigeSequenciaAnterior(anterior, limite, d.periodo().anterior);
     }
+    m_saida.continuaSequenciaContabil(anterior, limite);
 
     m_saida.AbreArquivo(d.arquivo());
     acompanhaArquivo();
@@ -291,10 +292,10 @@ void ExecucaoGeracao::gravaSequencia()
     const QString codigo = descricao().codigoPeriodo();
     const int entidade = descricao().entidade();
     m_reserva->executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = ? WHERE QUAD = ? AND UG = ?"),
-                       {m_saida.SequenciaContabil, codigo, entidade});
+                       {m_saida.sequenciaContabil(), codigo, entidade});
     arquivo.prepara();
     try {
-        RegistraPendente(dm, *m_reserva, {codigo, entidade, m_saida.SequenciaContabil, arquivo.destino(),
+        RegistraPendente(dm, *m_reserva, {codigo, entidade, m_saida.sequenciaContabil(), arquivo.destino(),
                                           arquivo.soma(), arquivo.tamanho()});
     } catch (const Erro &) {
         DescartaPendente(dm, codigo, entidade);   // a failure, not an interruption, for the next run
@@ -428,7 +429,7 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
     const QString arquivo = m_nomeiaArquivo
         ? QStringLiteral("\r\r") + LinhaArquivoGravado(descricao().arquivo())
         : QString();
-    if (m_saida.ErrorGeral == 1) {
+    if (m_saida.comErros()) {
         QString resumo = QStringLiteral("Existem Arquivos Gerados com Erro!") + arquivo;
         if (m_defeitosArquivo > 0)
             resumo += QStringLiteral("\r\rA verificação do arquivo gravado encontrou %1 defeito(s) que o TCM/PA "

@@ -299,7 +299,7 @@ QString MotorRegistro100::Retorna(const QString &f, const std::optional<QString>
                   (f == QLatin1String("1") ? QStringLiteral("Ordenador não informado para a entidade: ")
                                            : QStringLiteral("Contador não informado para a entidade: "))
                       + rotulo + QStringLiteral("!!!"),
-                  DicaAssinante(f == QLatin1String("1"), rotulo), saida.Sequencia,
+                  DicaAssinante(f == QLatin1String("1"), rotulo), saida.sequencia(),
                   {f == QLatin1String("1") ? RegraPendencia::Ordenador : RegraPendencia::Contador,
                    ChaveEntidade(rotulo)});
     return cpf;

@@ -543,7 +543,7 @@ void logaSemTabela(SaidaGeracao &saida, const QString &oQue, const Erro &e)
     saida.Log(saida.TituloAtual(), QStringLiteral("Não foi possível conferir ") + oQue + QStringLiteral(": ")
                   + e.mensagem(),
               QStringLiteral("Efetue a atualização dos Arquivos Auxiliares do Tabdef e gere o arquivo novamente."),
-              saida.Sequencia);
+              saida.sequencia());
 }
 
 } // namespace
@@ -616,7 +616,7 @@ void registraContraTabela(SaidaGeracao &saida, Regra regra, const QString &oQue,
     }
     for (const Pendencia &p : lista)
         saida.Log(saida.TituloAtual(), p.descricao, dica.arg(p.correcao.chave, CaminhoFormulario(formulario)),
-                  saida.Sequencia, p.correcao);
+                  saida.sequencia(), p.correcao);
 }
 
 void RegistraEmpenhosComEventoDesconhecido(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida)
@@ -724,7 +724,7 @@ void RegistraFichasSemFonteCadastrada(TDM &dm, int entidade, const QString &bloc
     ContextoPendencias ctx;
     ctx.entidade = entidade;
     for (const Pendencia &p : FichasSemFonteCadastrada(dm, ctx))
-        saida.Log(bloco, p.descricao, ResolverFonteSemCadastro, saida.Sequencia, p.correcao);
+        saida.Log(bloco, p.descricao, ResolverFonteSemCadastro, saida.sequencia(), p.correcao);
 }
 
 void RegistraEmpenhosSemLicitacao(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida)
@@ -734,7 +734,7 @@ void RegistraEmpenhosSemLicitacao(TDM &dm, const QString &periodo, int entidade,
         saida.Log(saida.TituloAtual(), p.descricao,
                   QStringLiteral("Cadastre a licitação em ") + CaminhoFormulario(FormularioCorrecao::Licitacoes)
                       + QLatin1Char('.'),
-                  saida.Sequencia,
+                  saida.sequencia(),
                   p.correcao);
 }
 

@@ -17,9 +17,9 @@ void Registro_000(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
     saida.zeraP2(1);
     saida.abreBloco(Titulo000);
 
-    ++saida.Sequencia;
+    const int linha = saida.proximaLinha();
     LinhaRegistro l(LayoutRegistro::r000());
-    l.valor(2, QString::number(saida.Sequencia));
+    l.valor(2, QString::number(linha));
 
     dm.consulta(dm.CdsAux, QStringLiteral("SELECT * FROM CADCLI "));
     const bool temCliente = dm.CdsAux.recordCount() > 0;
