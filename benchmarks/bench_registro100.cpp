@@ -178,8 +178,8 @@ void BM_GravaPendentes(benchmark::State &st)
     c.dm->CdsGeral.close();   // the source's rows are no longer needed
     const int linhas = int(c.motor->pendentes()->total());
     for (auto _ : st) {
-        c.saida.Sequencia = 0;
-        c.saida.SequenciaContabil = 0;
+        c.saida.continuaLinhas(0);
+        c.saida.continuaSequenciaContabil(0);
         c.saida.AbreArquivo(c.arquivo);
         c.motor->GravaPendentes();
         c.saida.ConcluiArquivo();

@@ -71,7 +71,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tcmpa_fontes_sql: período sem fontes de lançamentos: %s\n", qPrintable(a[1]));
         return 2;
     }
-    const bool balanco = a[1] == QLatin1String("999");
+    const bool balanco = PeriodoDoTipo(a[1], TipoPeriodo::Balanco);
     QStringList sql;
     if (literal) {
         const QMap<QString, QString> l = literais();

@@ -37,7 +37,7 @@ DescricaoExecucao::DescricaoExecucao(QStringView codigoPeriodo, int entidade, in
 
 bool DescricaoExecucao::modoBalanco() const
 {
-    return m_periodo.codigo == QLatin1String("999") && m_ano >= 2014;
+    return balanco() && m_ano >= 2014;
 }
 
 QString DescricaoExecucao::condicaoDiario() const

@@ -31,6 +31,9 @@ public:
 
     const PeriodoGeracao &periodo() const { return m_periodo; }
     const QString &codigoPeriodo() const { return m_periodo.codigo; }
+    TipoPeriodo tipo() const { return m_periodo.tipo; }
+    bool loa() const { return m_periodo.tipo == TipoPeriodo::Loa; }
+    bool balanco() const { return m_periodo.tipo == TipoPeriodo::Balanco; }
     int entidade() const { return m_entidade; }
     bool todasEntidades() const { return m_entidade == 0; }
     int ano() const { return m_ano; }

@@ -381,7 +381,7 @@ MotorRegistro100::ListaFontes MotorRegistro100::Execucao_Orcamentaria() const
         FonteRegistro100::de(QStringLiteral("100 - Financeiro"), FonteFinanceiro(), filtro),
         FonteRegistro100::de(QStringLiteral("100 - Registros Contabeis"), FonteRegistrosContabeis(), filtro),
     };
-    if (CodigoPeriodo() == QLatin1String("999"))
+    if (descricao().balanco())
         fontes += {
             FonteRegistro100::de(QStringLiteral("100 - Apuração de Restos à Pagar"), FonteRestosPagar(conjunto), filtro),
             FonteRegistro100::de(QStringLiteral("100 - Encerramento das Contas"), FonteEncerramento(conjunto), filtro),

@@ -108,7 +108,8 @@ std::optional<DescricaoExecucao> ExecucaoGeracao::verificaPreCondicoes(const Opc
         msg.mostra(QStringLiteral("Selecione a Entidade!"), QStringLiteral("Atenção"), Icone::Aviso);
         return std::nullopt;
     }
-    if (!BuscaPeriodo(codigo)) {
+    const PeriodoGeracao *periodo = BuscaPeriodo(codigo);
+    if (!periodo) {
         msg.mostra(codigo.isEmpty() ? QStringLiteral("Selecione a Referência!")
                                     : QStringLiteral("Referência desconhecida: ") + codigo,
                    QStringLiteral("Atenção"), Icone::Aviso);
@@ -132,7 +133,7 @@ std::optional<DescricaoExecucao> ExecucaoGeracao::verificaPreCondicoes(const Opc
                    + QStringLiteral("Efetue a atualização dos Arquivos Auxiliares do Tabdef!!!"));
         return std::nullopt;
     }
-    if (codigo == QLatin1String("901")) {
+    if (periodo->tipo == TipoPeriodo::Loa) {
         const ConsultaLocal iniciais(dm, QStringLiteral("CdsLancamentosIniciais"),
             QStringLiteral("SELECT * FROM CONDIA_TCE WHERE EVENTO IN ('0.I.0001','0.I.0002')"));
         if (iniciais.recordCount() == 0) {
@@ -168,7 +169,7 @@ void ExecucaoGeracao::executa()
         ~Leitura() { fim(); }
         void fim() { if (c) c->defineSomenteLeitura(false); }
     } leitura(m_controle.get());
-    m_saida.iniciaBlocos(codigo == QLatin1String("901") ? 5 : 9);
+    m_saida.iniciaBlocos(descricao().periodo().partes);
 
     const DescricaoExecucao &d = descricao();
     const ComandoSql sqlAssinantes = SqlAssinantesPeriodo(codigo);
@@ -176,16 +177,17 @@ void ExecucaoGeracao::executa()
 
     // The accounting sequence goes on from the previous period's last line,
     // counted in 64 bits up to what the file and the database hold.
-    m_saida.SequenciaContabil = 0;
-    m_saida.LimiteSequenciaContabil = LimiteSequenciaContabil(dm);
+    qint64 anterior = 0;
+    const qint64 limite = LimiteSequenciaContabil(dm);
     if (!d.periodo().anterior.isEmpty()) {
-        const ConsultaLocal anterior(dm, QStringLiteral("CdsSequenciaAnterior"),
-                                     QStringLiteral("SELECT * FROM TCMPA_PARAM WHERE QUAD = ? AND UG = ?"),
-                                     {d.periodo().anterior, d.entidade()});
-        if (anterior.recordCount() > 0 && !anterior.isNull(QStringLiteral("SEQUENCIA")))
-            m_saida.SequenciaContabil = anterior.asInteger(QStringLiteral("SEQUENCIA"));
-        ExigeSequenciaAnterior(m_saida.SequenciaContabil, m_saida.LimiteSequenciaContabil, d.periodo().anterior);
+        const ConsultaLocal lida(dm, QStringLiteral("CdsSequenciaAnterior"),
+                                 QStringLiteral("SELECT * FROM TCMPA_PARAM WHERE QUAD = ? AND UG = ?"),
+                                 {d.periodo().anterior, d.entidade()});
+        if (lida.recordCount() > 0 && !lida.isNull(QStringLiteral("SEQUENCIA")))
+            anterior = lida.asInteger(QStringLiteral("SEQUENCIA"));
+        ExigeSequenciaAnterior(anterior, limite, d.periodo().anterior);
     }
+    m_saida.continuaSequenciaContabil(anterior, limite);
 
     m_saida.AbreArquivo(d.arquivo());
     acompanhaArquivo();
@@ -291,10 +293,10 @@ void ExecucaoGeracao::gravaSequencia()
     const QString codigo = descricao().codigoPeriodo();
     const int entidade = descricao().entidade();
     m_reserva->executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = ? WHERE QUAD = ? AND UG = ?"),
-                       {m_saida.SequenciaContabil, codigo, entidade});
+                       {m_saida.sequenciaContabil(), codigo, entidade});
     arquivo.prepara();
     try {
-        RegistraPendente(dm, *m_reserva, {codigo, entidade, m_saida.SequenciaContabil, arquivo.destino(),
+        RegistraPendente(dm, *m_reserva, {codigo, entidade, m_saida.sequenciaContabil(), arquivo.destino(),
                                           arquivo.soma(), arquivo.tamanho()});
     } catch (const Erro &) {
         DescartaPendente(dm, codigo, entidade);   // a failure, not an interruption, for the next run
@@ -408,7 +410,7 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
         m_saida.DescartaArquivo();
         // A bare "conversion error" does not say which entry to fix.
         if (conversao) {
-            const QString causa = DiagnosticaFonteInvalida(dm, descricao().codigoPeriodo());
+            const QString causa = DiagnosticaFonteInvalida(dm, descricao().tipo());
             if (!causa.isEmpty())
                 falha = causa + QStringLiteral("\r\rDetalhe: ") + falha;
         } else if (perdida) {
@@ -428,7 +430,7 @@ ExecucaoGeracao::Resultado ExecucaoGeracao::Confirmar(const OpcoesGeracao &op)
     const QString arquivo = m_nomeiaArquivo
         ? QStringLiteral("\r\r") + LinhaArquivoGravado(descricao().arquivo())
         : QString();
-    if (m_saida.ErrorGeral == 1) {
+    if (m_saida.comErros()) {
         QString resumo = QStringLiteral("Existem Arquivos Gerados com Erro!") + arquivo;
         if (m_defeitosArquivo > 0)
             resumo += QStringLiteral("\r\rA verificação do arquivo gravado encontrou %1 defeito(s) que o TCM/PA "

@@ -165,8 +165,7 @@ void MotorRegistro100::LOA_Inicial()
 
     Linha100 l;
     auto gravaLinha = [&](const Dataset &r, bool receita) {
-        ++saida.Sequencia;
-        ++saida.SequenciaContabil;
+        saida.contaLancamentos(1);
         l.limpa();
         l.valor(4, r.asString("ESFERA"));
         l.valor(5, r.asString("ORGAO"));
@@ -201,7 +200,7 @@ void MotorRegistro100::LOA_Inicial()
                         + QStringLiteral(" da receita prevista!!!"),
                     QStringLiteral("Confira o evento do TCM da conta de receita (tabela de eventos do TCE.FDB): "
                                    "a receita prevista usa os eventos 1100 a 1104."),
-                    saida.Sequencia);
+                    saida.sequencia());
             }
         }
         l.valor(11, historico);
@@ -223,7 +222,7 @@ void MotorRegistro100::LOA_Inicial()
         l.valor(62, Retorna(QStringLiteral("1"), entidade));
         l.valor(63, Retorna(QStringLiteral("2"), entidade));
 
-        l.numera(saida.Sequencia, saida.SequenciaContabil);
+        l.numera(saida.sequencia(), saida.sequenciaContabil());
         saida.Grava(l);
         saida.avancaP2();
     };

@@ -136,7 +136,7 @@ QString MotorRegistro100::Retorna_plano(const QString &Tipo, const QString &S)
     AbreCliente(dm);
     const Contexto ctx = contexto(m_estado, m_d);
     // The correlation to the new chart applies to the balance of 2014 only.
-    if (!(ctx.periodo == QLatin1String("999") && ctx.mexer.trimmed() == QLatin1String("2014")))
+    if (!(PeriodoDoTipo(ctx.periodo, TipoPeriodo::Balanco) && ctx.mexer.trimmed() == QLatin1String("2014")))
         return S;
 
     CachesMapeamento &c = caches();
@@ -239,7 +239,7 @@ QString MotorRegistro100::Retorna(const QString &f, const std::optional<QString>
         e.signatariosIndexados = true;
     }
 
-    const bool loa = CodigoPeriodo().trimmed() == QLatin1String("901");
+    const bool loa = descricao().loa();
     const bool escolhida = !descricao().todasEntidades();
     const QString entidadeEscolhida = QString::number(descricao().entidade());
     const bool temLinha = entidadeDaLinha.has_value();
@@ -299,7 +299,7 @@ QString MotorRegistro100::Retorna(const QString &f, const std::optional<QString>
                   (f == QLatin1String("1") ? QStringLiteral("Ordenador não informado para a entidade: ")
                                            : QStringLiteral("Contador não informado para a entidade: "))
                       + rotulo + QStringLiteral("!!!"),
-                  DicaAssinante(f == QLatin1String("1"), rotulo), saida.Sequencia,
+                  DicaAssinante(f == QLatin1String("1"), rotulo), saida.sequencia(),
                   {f == QLatin1String("1") ? RegraPendencia::Ordenador : RegraPendencia::Contador,
                    ChaveEntidade(rotulo)});
     return cpf;

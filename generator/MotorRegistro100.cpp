@@ -38,7 +38,7 @@ void Registro_100(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida, Data
 
 void MotorRegistro100::executa()
 {
-    if (CodigoPeriodo() == QLatin1String("901")) {
+    if (descricao().loa()) {
         LOA_Inicial();
         return;
     }
@@ -89,21 +89,20 @@ void MotorRegistro100::Grava_Registro_100()
     saida.zeraP2(int(n));
     // What was logged while a line was built now learns its line number.
     for (qsizetype i = 0; i < n && saida.temLogPendente(); ++i)
-        saida.NumeraPendente(Cdstemp->adicionadaEm(i), saida.Sequencia + int(i) + 1);
+        saida.NumeraPendente(Cdstemp->adicionadaEm(i), saida.sequencia() + int(i) + 1);
     if (n < 2 * LinhasEmDoisFios::LinhasPorPedaco) {
         QString linha;
         for (qsizetype i = 0; i < n; ++i) {
-            ++saida.Sequencia;
-            ++saida.SequenciaContabil;
-            Cdstemp->monta(i, linha, saida.Sequencia, saida.SequenciaContabil);
+            saida.contaLancamentos(1);
+            Cdstemp->monta(i, linha, saida.sequencia(), saida.sequenciaContabil());
             saida.Grava(linha);
             if (const AlteracoesLinha *a = Cdstemp->alteracoes(i))
-                saida.LogAlteracoes(LayoutRegistro::r100(), *a, saida.Sequencia);
+                saida.LogAlteracoes(LayoutRegistro::r100(), *a, saida.sequencia());
             saida.avancaP2();
         }
         return;
     }
-    LinhasEmDoisFios linhas(*Cdstemp, n, saida.Sequencia, saida.SequenciaContabil);
+    LinhasEmDoisFios linhas(*Cdstemp, n, saida.sequencia(), saida.sequenciaContabil());
     for (qsizetype k = 0; k < linhas.pedacos(); ++k) {
         LinhasEmDoisFios::Pedaco p = linhas.toma(k);
         // The lines before a failed one are written, and the counters stand
@@ -112,13 +111,11 @@ void MotorRegistro100::Grava_Registro_100()
         const qsizetype primeira = k * LinhasEmDoisFios::LinhasPorPedaco;
         for (qsizetype i = primeira; i < primeira + p.linhas; ++i)
             if (const AlteracoesLinha *a = Cdstemp->alteracoes(i))
-                saida.LogAlteracoes(LayoutRegistro::r100(), *a, saida.Sequencia + int(i - primeira) + 1);
-        saida.Sequencia += p.linhas;
-        saida.SequenciaContabil += p.linhas;
+                saida.LogAlteracoes(LayoutRegistro::r100(), *a, saida.sequencia() + int(i - primeira) + 1);
+        saida.contaLancamentos(p.linhas);
         saida.avancaP2(p.linhas);
         if (p.falha) {
-            ++saida.Sequencia;
-            ++saida.SequenciaContabil;
+            saida.contaLancamentos(1);
             std::rethrow_exception(p.falha);
         }
     }

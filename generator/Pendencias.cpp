@@ -141,7 +141,7 @@ bool CodigoFonteAceito(const QString &codigo)
 
 ComandoSql SqlAssinantesPeriodo(const QString &codigo)
 {
-    if (codigo == QLatin1String("901"))
+    if (PeriodoDoTipo(codigo, TipoPeriodo::Loa))
         return {QStringLiteral(
                     "SELECT DISTINCT A.EMPRESA, D.TIPO, d.cpf FROM DESORC A INNER JOIN TABUNIDADE B ON B.PODER = A.PODER "
                     "AND B.ORGAO = A.ORGAO AND B.UNIDADE = A.UNIDADE INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = A.EMPRESA "
@@ -187,6 +187,7 @@ ContextoPendencias ContextoPendencias::de(TDM &dm, const QString &periodo, int e
         throw Erro(QStringLiteral("Referência inválida: \"") + periodo + QStringLiteral("\"."));
     ContextoPendencias c;
     c.periodo = p->codigo;
+    c.tipo = p->tipo;
     c.entidade = entidade;
     c.ano = LeExercicio(dm);
     if (!p->inicio.isEmpty()) {
@@ -542,7 +543,7 @@ void logaSemTabela(SaidaGeracao &saida, const QString &oQue, const Erro &e)
     saida.Log(saida.TituloAtual(), QStringLiteral("Não foi possível conferir ") + oQue + QStringLiteral(": ")
                   + e.mensagem(),
               QStringLiteral("Efetue a atualização dos Arquivos Auxiliares do Tabdef e gere o arquivo novamente."),
-              saida.Sequencia);
+              saida.sequencia());
 }
 
 } // namespace
@@ -615,7 +616,7 @@ void registraContraTabela(SaidaGeracao &saida, Regra regra, const QString &oQue,
     }
     for (const Pendencia &p : lista)
         saida.Log(saida.TituloAtual(), p.descricao, dica.arg(p.correcao.chave, CaminhoFormulario(formulario)),
-                  saida.Sequencia, p.correcao);
+                  saida.sequencia(), p.correcao);
 }
 
 void RegistraEmpenhosComEventoDesconhecido(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida)
@@ -723,7 +724,7 @@ void RegistraFichasSemFonteCadastrada(TDM &dm, int entidade, const QString &bloc
     ContextoPendencias ctx;
     ctx.entidade = entidade;
     for (const Pendencia &p : FichasSemFonteCadastrada(dm, ctx))
-        saida.Log(bloco, p.descricao, ResolverFonteSemCadastro, saida.Sequencia, p.correcao);
+        saida.Log(bloco, p.descricao, ResolverFonteSemCadastro, saida.sequencia(), p.correcao);
 }
 
 void RegistraEmpenhosSemLicitacao(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida)
@@ -733,7 +734,7 @@ void RegistraEmpenhosSemLicitacao(TDM &dm, const QString &periodo, int entidade,
         saida.Log(saida.TituloAtual(), p.descricao,
                   QStringLiteral("Cadastre a licitação em ") + CaminhoFormulario(FormularioCorrecao::Licitacoes)
                       + QLatin1Char('.'),
-                  saida.Sequencia,
+                  saida.sequencia(),
                   p.correcao);
 }
 

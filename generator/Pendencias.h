@@ -2,6 +2,7 @@
 
 #include "generator/ComandoFonte.h"
 #include "generator/Correcao.h"
+#include "generator/Periodos.h"
 
 #include <QDate>
 #include <QSet>
@@ -18,15 +19,16 @@ struct Ambiente;
 
 // What the rules read: the period, the entity (0 = all) and the exercise.
 struct ContextoPendencias {
-    QString periodo;   // "401", "402", "403", "901", "999"
+    QString periodo;   // the period's code ("401"...)
+    TipoPeriodo tipo = TipoPeriodo::Quadrimestre;
     int entidade = 0;
     int ano = 0;       // MEXER of CADCLI
     QDate inicio, fim; // the period's days; invalid for the LOA
 
-    bool loa() const { return periodo == QLatin1String("901"); }
+    bool loa() const { return tipo == TipoPeriodo::Loa; }
     // The annual balance from 2014 on: its own event and history codes, and
     // the court's check of the sources of funds.
-    bool balanco() const { return periodo == QLatin1String("999") && ano >= 2014; }
+    bool balanco() const { return tipo == TipoPeriodo::Balanco && ano >= 2014; }
 
     // Reads the exercise from CADCLI; raises Erro for an unknown period.
     static ContextoPendencias de(TDM &dm, const QString &periodo, int entidade);

@@ -5,15 +5,18 @@
 const QList<PeriodoGeracao> &Periodos()
 {
     static const QList<PeriodoGeracao> tabela{
-        {QStringLiteral("401"), QStringLiteral("401 - 1º QUADRIMESTRE"), QStringLiteral("01.01."),
-         QStringLiteral("30.04."), QStringLiteral("1QUADRIMESTRE.TXT"), QStringLiteral("901"), 9},
-        {QStringLiteral("402"), QStringLiteral("402 - 2º QUADRIMESTRE"), QStringLiteral("01.05."),
-         QStringLiteral("31.08."), QStringLiteral("2QUADRIMESTRE.TXT"), QStringLiteral("401"), 9},
-        {QStringLiteral("403"), QStringLiteral("403 - 3º QUADRIMESTRE"), QStringLiteral("01.09."),
-         QStringLiteral("31.12."), QStringLiteral("3QUADRIMESTRE.TXT"), QStringLiteral("402"), 9},
-        {QStringLiteral("901"), QStringLiteral("901 - LOA"), QString(), QString(),
+        {QStringLiteral("401"), TipoPeriodo::Quadrimestre, QStringLiteral("401 - 1º QUADRIMESTRE"),
+         QStringLiteral("01.01."), QStringLiteral("30.04."), QStringLiteral("1QUADRIMESTRE.TXT"),
+         QStringLiteral("901"), 9},
+        {QStringLiteral("402"), TipoPeriodo::Quadrimestre, QStringLiteral("402 - 2º QUADRIMESTRE"),
+         QStringLiteral("01.05."), QStringLiteral("31.08."), QStringLiteral("2QUADRIMESTRE.TXT"),
+         QStringLiteral("401"), 9},
+        {QStringLiteral("403"), TipoPeriodo::Quadrimestre, QStringLiteral("403 - 3º QUADRIMESTRE"),
+         QStringLiteral("01.09."), QStringLiteral("31.12."), QStringLiteral("3QUADRIMESTRE.TXT"),
+         QStringLiteral("402"), 9},
+        {QStringLiteral("901"), TipoPeriodo::Loa, QStringLiteral("901 - LOA"), QString(), QString(),
          QStringLiteral("LOA.TXT"), QString(), 5},
-        {QStringLiteral("999"), QStringLiteral("999 - BALANÇO GERAL"), QStringLiteral("01.01."),
+        {QStringLiteral("999"), TipoPeriodo::Balanco, QStringLiteral("999 - BALANÇO GERAL"), QStringLiteral("01.01."),
          QStringLiteral("31.12."), QStringLiteral("BALANCOGERAL.TXT"), QString(), 9},
     };
     return tabela;
@@ -25,6 +28,12 @@ const PeriodoGeracao *BuscaPeriodo(QStringView codigo)
         if (p.codigo == codigo)
             return &p;
     return nullptr;
+}
+
+bool PeriodoDoTipo(QStringView codigo, TipoPeriodo tipo)
+{
+    const PeriodoGeracao *p = BuscaPeriodo(codigo);
+    return p && p->tipo == tipo;
 }
 
 QStringList TextosPeriodos()

@@ -7,9 +7,18 @@
 
 class TDM;
 
+// The kinds of period: what a file holds and which rules apply follow from
+// the kind, never from the code.
+enum class TipoPeriodo {
+    Quadrimestre,   // four months of the exercise
+    Loa,            // the initial budget law: no dates, budget tables only
+    Balanco,        // the annual balance: the whole year, with the closing sources
+};
+
 // One period the generator writes a file for.
 struct PeriodoGeracao {
     QString codigo;     // "401"
+    TipoPeriodo tipo = TipoPeriodo::Quadrimestre;
     QString texto;      // entry of the period choice: "401 - 1º QUADRIMESTRE"
     QString inicio;     // first day as "dd.mm." (the year follows); empty for the LOA
     QString fim;        // last day as "dd.mm."; empty for the LOA
@@ -22,6 +31,8 @@ struct PeriodoGeracao {
 const QList<PeriodoGeracao> &Periodos();
 // The period of a code ("401"...), or nullptr.
 const PeriodoGeracao *BuscaPeriodo(QStringView codigo);
+// Whether `codigo` names a period of the kind `tipo` (false for an unknown code).
+bool PeriodoDoTipo(QStringView codigo, TipoPeriodo tipo);
 // The entries of the period choice.
 QStringList TextosPeriodos();
 

@@ -327,7 +327,7 @@ void LinhaFonte::ladoEHistorico()
                                                : QStringLiteral("do empenho ") + empenho)
                           + QStringLiteral(" em ") + CaminhoFormulario(FormularioCorrecao::Empenho)
                           + QStringLiteral(" (Alterar, F2 escolhe o histórico)."),
-                      saida.Sequencia, {RegraPendencia::HistoricoEmpenho, empenho});
+                      saida.sequencia(), {RegraPendencia::HistoricoEmpenho, empenho});
         } else {
             historicoDoTcm();
         }
@@ -351,7 +351,7 @@ void LinhaFonte::historicoDoTcm()
     e.historicosDesconhecidos.insert(empenho);
     saida.Log(QStringLiteral("Despesa Realizada"), TextoHistoricoDesconhecido(empenho, codigo),
               QStringLiteral("Escolha um código da tabela do TCM em Classificações do Empenho (F2)."),
-              saida.Sequencia, {RegraPendencia::HistoricoEmpenho, empenho});
+              saida.sequencia(), {RegraPendencia::HistoricoEmpenho, empenho});
 }
 
 // 10. source of funds and allocation.
@@ -370,11 +370,11 @@ void LinhaFonte::fonteDeRecurso()
     };
     if (!motor.Valida_Grupo_Fonte(grupo))
         saida.Log(titulo, QStringLiteral("Grupo da Fonte (") + grupo + QStringLiteral(") Inválido!!!"), dica(),
-                  saida.Sequencia, ficha);
+                  saida.sequencia(), ficha);
     const QString codigo = fonte.mid(2, 2);
     if (!motor.Valida_Codigo_Fonte(codigo))
         saida.Log(titulo, QStringLiteral("Código da Fonte (") + codigo + QStringLiteral(") Inválido!!!"), dica(),
-                  saida.Sequencia, ficha);
+                  saida.sequencia(), ficha);
     m.poe(24, fonte + fichaSeisDigitos(v[FICHA]));
 }
 
@@ -389,13 +389,13 @@ void LinhaFonte::assinantesECategoria()
         saida.Log(titulo,
                   QStringLiteral("ORDENADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
                       + QLatin1Char('"') + QLatin1Char(' '),
-                  DicaAssinante(true, v[EMPRESA]), saida.Sequencia,
+                  DicaAssinante(true, v[EMPRESA]), saida.sequencia(),
                   {RegraPendencia::Ordenador, ChaveEntidade(v[EMPRESA])});
     if (motor.Retorna(QStringLiteral("2"), entidade).trimmed().isEmpty() && temEmpresa)
         saida.Log(titulo,
                   QStringLiteral("CONTADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
                       + QLatin1Char('"') + QLatin1Char(' '),
-                  DicaAssinante(false, v[EMPRESA]), saida.Sequencia,
+                  DicaAssinante(false, v[EMPRESA]), saida.sequencia(),
                   {RegraPendencia::Contador, ChaveEntidade(v[EMPRESA])});
     m.poe(62, motor.Retorna(QStringLiteral("1"), entidade));
     m.poe(63, motor.Retorna(QStringLiteral("2"), entidade));
@@ -448,7 +448,7 @@ void MotorRegistro100::Processa_Fonte()
     e.ano = descricao().ano();
     e.mexer = QString::number(e.ano);
     e.modoBalanco = ModoBalanco();
-    const bool balanco2014 = e.periodo == QLatin1String("999") && e.ano == 2014;
+    const bool balanco2014 = descricao().balanco() && e.ano == 2014;
     const QString cgc = dm.QrCliente.asString(QStringLiteral("CGC"));
     e.eventosConsultados = false;
 

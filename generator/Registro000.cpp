@@ -17,9 +17,9 @@ void Registro_000(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
     saida.zeraP2(1);
     saida.abreBloco(Titulo000);
 
-    ++saida.Sequencia;
+    const int linha = saida.proximaLinha();
     LinhaRegistro l(LayoutRegistro::r000());
-    l.valor(2, QString::number(saida.Sequencia));
+    l.valor(2, QString::number(linha));
 
     const ConsultaLocal cliente(dm, QStringLiteral("CdsCliente000"), QStringLiteral("SELECT * FROM CADCLI "));
     const QString codMunic = cliente.recordCount() > 0 ? cliente.asString(QStringLiteral("cod_munic")) : QString();

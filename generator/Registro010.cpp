@@ -34,7 +34,7 @@ void Registro_010(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
     saida.abreBloco(Titulo010);
 
     const QString &codigo = d.codigoPeriodo();
-    const bool loa = codigo == QLatin1String("901");
+    const bool loa = d.loa();
 
     // The lines carry the period's dates, never the relation's; the LOA,
     // which has none, shows the first four months of the exercise.
@@ -81,9 +81,9 @@ void Registro_010(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
     LinhaRegistro l(LayoutRegistro::r010());
     const auto texto = [&ds](const char *coluna) { return ds.asString(QLatin1String(coluna)); };
     for (ds.first(); !ds.eof(); ds.next()) {
-        ++saida.Sequencia;
+        const int linha = saida.proximaLinha();
         l.limpa();
-        l.valor(2, QString::number(saida.Sequencia));
+        l.valor(2, QString::number(linha));
         l.valor(4, esfera);
         l.valor(5, texto("CODUOTCM"));
         l.valor(6, texto("CPF"));
@@ -109,7 +109,7 @@ void Registro_010(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
                     + texto("NOME") + QStringLiteral("!!!"),
                 QStringLiteral("Informe a UF do endereço de ") + texto("NOME").trimmed() + QStringLiteral(" em ")
                     + CaminhoFormulario(FormularioCorrecao::Cargos) + QLatin1Char('.'),
-                saida.Sequencia, {RegraPendencia::UfSignatario, texto("CPF").trimmed()});
+                linha, {RegraPendencia::UfSignatario, texto("CPF").trimmed()});
         l.valor(20, texto("FONERESIDENCIAL"));
         l.valor(21, texto("FONECOMERCIAL"));
         l.valor(22, texto("CELULAR"));

@@ -40,9 +40,9 @@ void Registro_020(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
 
     LinhaRegistro l(LayoutRegistro::r020());
     for (ds.first(); !ds.eof(); ds.next()) {
-        ++saida.Sequencia;
+        const int linha = saida.proximaLinha();
         l.limpa();
-        l.valor(2, QString::number(saida.Sequencia));
+        l.valor(2, QString::number(linha));
         l.valor(4, ds.asString(QStringLiteral("esfera")));
         const QString codtcm = ds.asString(QStringLiteral("codtcm"));
         l.valor(5, codtcm);
@@ -52,7 +52,7 @@ void Registro_020(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida)
                 QStringLiteral("Informe o código do TCM da entidade ") + entidade + QStringLiteral(" em ")
                     + CaminhoFormulario(FormularioCorrecao::Entidades)
                     + QStringLiteral(" (Alterar, F2 escolhe o órgão)."),
-                saida.Sequencia, {RegraPendencia::CodigoEntidade, entidade});
+                linha, {RegraPendencia::CodigoEntidade, entidade});
         }
         // Source with at least four digits, then the allocation number with at
         // least six; a seven-digit number loses its last digit to the width.

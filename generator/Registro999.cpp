@@ -13,9 +13,9 @@ void Registro_999(SaidaGeracao &saida)
     saida.zeraP2(1);
     saida.abreBloco(Titulo999);
 
-    ++saida.Sequencia;
+    const int linha = saida.proximaLinha();
     LinhaRegistro l(LayoutRegistro::r999());
-    l.valor(2, QString::number(saida.Sequencia));
+    l.valor(2, QString::number(linha));
     saida.Grava(l);
 
     saida.avancaP2();

@@ -52,8 +52,9 @@ void SaidaGeracao::verificaCancelamento() const
 
 void SaidaGeracao::reinicia()
 {
-    Sequencia = SequenciaContabil = 0;
-    Error = ErrorGeral = 0;
+    m_sequencia = 0;
+    m_sequenciaContabil = 0;
+    m_blocoComErros = m_comErros = false;
     p1 = p2 = Barra{};
     m_blocoAberto = false;
     m_tituloAtual.clear();
@@ -64,28 +65,40 @@ void SaidaGeracao::reinicia()
 
 EstadoSaida SaidaGeracao::estado() const
 {
-    return {m_log, ErrorGeral, Sequencia, SequenciaContabil, m_tituloAtual, m_blocoAberto};
+    return {m_log, m_comErros, m_sequencia, m_sequenciaContabil, m_tituloAtual, m_blocoAberto};
 }
 
 void SaidaGeracao::recebeEstado(const EstadoSaida &e)
 {
     m_log = e.log;
-    ErrorGeral = e.ErrorGeral;
-    Sequencia = e.Sequencia;
-    SequenciaContabil = e.SequenciaContabil;
+    m_comErros = e.comErros;
+    m_sequencia = e.sequencia;
+    m_sequenciaContabil = e.sequenciaContabil;
     m_tituloAtual = e.tituloAtual;
     m_blocoAberto = e.blocoAberto;
 }
 
+void SaidaGeracao::contaLancamentos(int linhas)
+{
+    m_sequencia += linhas;
+    m_sequenciaContabil += linhas;
+}
+
+void SaidaGeracao::continuaSequenciaContabil(qint64 anterior, qint64 limite)
+{
+    m_sequenciaContabil = anterior;
+    m_limiteSequenciaContabil = limite;
+}
+
 void SaidaGeracao::exigeSequenciaContabil(qint64 linhas) const
 {
-    if (linhas <= LimiteSequenciaContabil - SequenciaContabil)
+    if (linhas <= m_limiteSequenciaContabil - m_sequenciaContabil)
         return;
     const QLocale br(QLocale::Portuguese, QLocale::Brazil);
     throw Erro(QStringLiteral("A sequência contábil passaria do limite: ela continua de %1 e o período tem %2 "
                               "lançamentos (registros 100), mas o arquivo e a coluna SEQUENCIA de TCMPA_PARAM "
                               "comportam até %3.\rA geração foi recusada antes de gravar os lançamentos.")
-                   .arg(br.toString(SequenciaContabil), br.toString(linhas), br.toString(LimiteSequenciaContabil)));
+                   .arg(br.toString(m_sequenciaContabil), br.toString(linhas), br.toString(m_limiteSequenciaContabil)));
 }
 
 // --- progress blocks
@@ -103,10 +116,10 @@ void SaidaGeracao::abreBloco(const QString &titulo)
 
 void SaidaGeracao::fechaBloco(int registros)
 {
-    EstadoLinha estado = Error == 0 ? Sucesso : ComErros;
+    EstadoLinha estado = m_blocoComErros ? ComErros : Sucesso;
     if (registros == 0)
         estado = SemRegistros;
-    Error = 0;
+    m_blocoComErros = false;
     m_blocoAberto = false;
     m_obs.linhaFechada(m_tituloAtual, registros, Hoje(), estado);
     if (p1.feitos < p1.total)
@@ -144,8 +157,8 @@ void SaidaGeracao::Log(const QString &ARQU, const QString &DESCRICAO, const QStr
 void SaidaGeracao::Log(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO,
                        const Correcao &correcao)
 {
-    Error = 1;
-    ErrorGeral = 1;
+    m_blocoComErros = true;
+    m_comErros = true;
     adiciona(ARQU, DESCRICAO, RESOLVER, REGISTRO, correcao);
 }
 
@@ -214,7 +227,7 @@ void SaidaGeracao::Grava(const QString &linha)
 {
     verificaCancelamento();
     arquivo().escreveLinha(linha);
-    contaLinhas(1);
+    passaVezAposLinhas(1);
 }
 
 void SaidaGeracao::Grava(const LinhaRegistro &linha)
@@ -229,11 +242,11 @@ void SaidaGeracao::GravaCodificadas(const QByteArray &bytes, int linhas)
 {
     verificaCancelamento();
     arquivo().escreveCodificadas(bytes, linhas);
-    contaLinhas(linhas);
+    passaVezAposLinhas(linhas);
 }
 
 // The observer gets its turn every LinhasEntreEventos lines written.
-void SaidaGeracao::contaLinhas(int linhas)
+void SaidaGeracao::passaVezAposLinhas(int linhas)
 {
     m_linhasSemEventos += linhas;
     if (m_linhasSemEventos >= LinhasEntreEventos) {

@@ -28,12 +28,15 @@ struct Barra {
 // thread to the thread that started it.
 struct EstadoSaida {
     QVector<EntradaLog> log;
-    int ErrorGeral = 0;
-    int Sequencia = 0;
-    qint64 SequenciaContabil = 0;
+    bool comErros = false;
+    int sequencia = 0;
+    qint64 sequenciaContabil = 0;
     QString tituloAtual;
     bool blocoAberto = false;
 };
+
+// The largest accounting sequence field 6 of record 100 holds (10 digits).
+inline constexpr qint64 LimiteCampoSequenciaContabil = 9999999999;
 
 // What a run writes and shows as it goes: the period file's lines (a
 // temporary file put in place at the end), the line counters, the progress
@@ -47,16 +50,31 @@ public:
     SaidaGeracao(const SaidaGeracao &) = delete;
     SaidaGeracao &operator=(const SaidaGeracao &) = delete;
 
-    // --- counters of the file being written
-    int Sequencia = 0;           // lines written (field 2 of every record)
-    qint64 SequenciaContabil = 0;   // record-100 accounting sequence, continued from the previous period
+    // --- counters of the file being written. A writer counts a line before
+    // it builds it: the number goes into the line and into what is logged
+    // about it, and a line that fails while built leaves the counters at it.
+    int sequencia() const { return m_sequencia; }   // lines counted (field 2 of the last one)
+    // The record-100 accounting sequence of the last line counted, continued
+    // from the previous period.
+    qint64 sequenciaContabil() const { return m_sequenciaContabil; }
     // The largest accounting sequence the file and the database hold.
-    qint64 LimiteSequenciaContabil = 9999999999;
+    qint64 limiteSequenciaContabil() const { return m_limiteSequenciaContabil; }
+    // Counts one line of records 000 to 020 or 999 and returns its number.
+    int proximaLinha() { return ++m_sequencia; }
+    // Counts `linhas` record-100 lines: each takes the next line number and
+    // the next accounting sequence.
+    void contaLancamentos(int linhas);
+    // The start of a run: the accounting sequence goes on from `anterior`,
+    // the previous period's last one, up to `limite`.
+    void continuaSequenciaContabil(qint64 anterior, qint64 limite = LimiteCampoSequenciaContabil);
+    // A writer run on its own (tests, benchmarks) goes on after the
+    // `anteriores` lines of the records before it.
+    void continuaLinhas(int anteriores) { m_sequencia = anteriores; }
     // Raises Erro, before any of them is written, when `linhas` more record-100
     // lines would take the accounting sequence past its limit.
     void exigeSequenciaContabil(qint64 linhas) const;
-    int Error = 0;               // the open block logged a problem
-    int ErrorGeral = 0;          // the run logged a problem
+    bool blocoComErros() const { return m_blocoComErros; }   // the open block logged a problem
+    bool comErros() const { return m_comErros; }             // the run logged a problem
     Barra p1, p2;                // blocks of the run; lines of the open block
 
     // Called whenever a block opens, before it reads anything (tests look at
@@ -136,10 +154,15 @@ public:
     void recebeEstado(const EstadoSaida &e);
 
 private:
-    void contaLinhas(int linhas);
+    void passaVezAposLinhas(int linhas);
     void adiciona(const QString &ARQU, const QString &DESCRICAO, const QString &RESOLVER, int REGISTRO,
                   const Correcao &correcao);
     ObservadorGeracao &m_obs;
+    int m_sequencia = 0;
+    qint64 m_sequenciaContabil = 0;
+    qint64 m_limiteSequenciaContabil = LimiteCampoSequenciaContabil;
+    bool m_blocoComErros = false;
+    bool m_comErros = false;
     std::unique_ptr<ArquivoSaida> m_arquivo;
     QVector<EntradaLog> m_log;
     QHash<qsizetype, QVector<int>> m_pendentes;   // pending line -> entries of m_log

@@ -66,10 +66,10 @@ bool ErroDeConversao(const Erro &erro)
         || texto.contains(QLatin1String("não é um valor de ponto flutuante válido"));
 }
 
-QString DiagnosticaFonteInvalida(TDM &dm, const QString &codigoPeriodo)
+QString DiagnosticaFonteInvalida(TDM &dm, TipoPeriodo tipo)
 {
     // The LOA reads the budget tables; the other periods the allocations.
-    const QStringList tabelas = codigoPeriodo == QLatin1String("901")
+    const QStringList tabelas = tipo == TipoPeriodo::Loa
         ? QStringList{QStringLiteral("DESORC"), QStringLiteral("RECORC")}
         : QStringList{QStringLiteral("DESDIS"), QStringLiteral("RECDIS")};
     try {

@@ -2,6 +2,8 @@
 
 class Erro;
 
+#include "generator/Periodos.h"
+
 #include <QString>
 
 class TDM;
@@ -17,7 +19,7 @@ void VerificaTabelaSequencia(TDM &dm);
 // tables of the period) that is not made of digits and tells which column of
 // which entry it is. Empty when nothing such is found (or the search itself
 // fails: the run's own message stands).
-QString DiagnosticaFonteInvalida(TDM &dm, const QString &codigoPeriodo);
+QString DiagnosticaFonteInvalida(TDM &dm, TipoPeriodo tipo);
 
 // True for a failed conversion to a number: the engine's (by its error
 // code) or the program's own.

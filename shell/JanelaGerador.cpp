@@ -416,7 +416,7 @@ void JanelaGerador::carregaEntidades()
 void JanelaGerador::periodoMudou()
 {
     // The choice of events matters only to the annual balance.
-    rgev->setVisible(CbMes->currentData().toString() == QLatin1String("999"));
+    rgev->setVisible(PeriodoDoTipo(CbMes->currentData().toString(), TipoPeriodo::Balanco));
 }
 
 OpcoesGeracao JanelaGerador::opcoes() const

@@ -115,7 +115,7 @@ void TstCamposGravados::controlesNos010()
     QVERIFY2(t.ok(), qPrintable(t.erro()));
     QVERIFY2(t.banco.acrescentaOrgaos({101}).isEmpty(), "TCMPA_ORGAO.XML");
     t.g.Descreve(DescricaoExecucao(u"402", 1, 2015));
-    t.g.saida().Sequencia = 1;
+    t.g.saida().continuaLinhas(1);
     const QStringList linhas = t.gravaLinhas([&] { Registro_010(t.g.descricao(), t.dm, t.g.saida()); });
     exigeLinhasInteiras(linhas, 1);
     const LayoutRegistro &l = LayoutRegistro::r010();
@@ -139,7 +139,7 @@ void TstCamposGravados::controlesNo020()
     QVERIFY2(t.ok(), qPrintable(t.erro()));
     QVERIFY2(t.banco.acrescentaOrgaos({101}).isEmpty(), "TCMPA_ORGAO.XML");
     t.g.Descreve(DescricaoExecucao(u"402", 1, 2015));
-    t.g.saida().Sequencia = 2;
+    t.g.saida().continuaLinhas(2);
     const QStringList linhas = t.gravaLinhas([&] { Registro_020(t.g.descricao(), t.dm, t.g.saida()); });
     exigeLinhasInteiras(linhas, 1);
     QCOMPARE(campoDe(LayoutRegistro::r020(), linhas[0], 7), emBranco(texto, 60));
@@ -229,7 +229,7 @@ void TstCamposGravados::foraDoWindows1252()
         QVERIFY2(m_banco->ok(), qPrintable(m_banco->erro()));
     }
     Gerador100 t(*m_banco, "401", 2015);
-    t.saida().Sequencia = 3;
+    t.saida().continuaLinhas(3);
     const QString credor = QStringLiteral("CONSTRUTORA Ω LTDA ←");
     t.fonte({"EMPRESA", "NOME_CREDOR", "OBJETO"}, {{1, credor, QStringLiteral("OBRA")}, {1, "LIMPO", "OBRA"}});
     const QStringList linhas = t.grava();
@@ -254,7 +254,7 @@ void TstCamposGravados::cortesLogados()
         QVERIFY2(m_banco->ok(), qPrintable(m_banco->erro()));
     }
     Gerador100 t(*m_banco, "401", 2015);
-    t.saida().Sequencia = 10;
+    t.saida().continuaLinhas(10);
     const struct {
         QString valor, adjudicado, nota;
     } casos[] = {
@@ -297,7 +297,7 @@ void TstCamposGravados::cortesLogados()
         QCOMPARE(log[i].REGISTRO, esperados[i].linha);
         QCOMPARE(log[i].DESCRICAO, esperados[i].texto);
     }
-    QCOMPARE(t.saida().ErrorGeral, 1);
+    QVERIFY(t.saida().comErros());
 }
 
 // Past a few thousand lines the pending lines are built on two threads: a
@@ -309,7 +309,7 @@ void TstCamposGravados::corteNaEscritaEmDoisFios()
         QVERIFY2(m_banco->ok(), qPrintable(m_banco->erro()));
     }
     Gerador100 t(*m_banco, "401", 2015);
-    t.saida().Sequencia = 5;
+    t.saida().continuaLinhas(5);
     constexpr int Linhas = 5000, Cortada = 3210;   // past the first chunk of 2048
     QList<Linha> fonte;
     for (int i = 0; i < Linhas; ++i)
@@ -354,7 +354,7 @@ void TstCamposGravados::verificacaoDoGravado()
         achou = achou || (e.REGISTRO == 2 && e.DESCRICAO.contains(QStringLiteral("a linha tem 1199 caracteres")));
     }
     QVERIFY(achou);
-    QCOMPARE(saida.ErrorGeral, 1);
+    QVERIFY(saida.comErros());
 
     // A clean stream: nothing logged.
     SaidaGeracao limpa(obs);

@@ -145,8 +145,8 @@ void TstFalhaCommit::commitRecusado()
     QVERIFY(leBytes(arquivo) != Anterior);
     QCOMPARE(arquivosDa(t.saida.path()), QStringList{QStringLiteral("1QUADRIMESTRE.TXT")});
     QCOMPARE(linhas(t), 1);
-    QCOMPARE(sequencia(t).toInt(), t.g.saida().SequenciaContabil);
-    QVERIFY(t.g.saida().SequenciaContabil != 77);
+    QCOMPARE(sequencia(t).toInt(), t.g.saida().sequenciaContabil());
+    QVERIFY(t.g.saida().sequenciaContabil() != 77);
 }
 
 QTEST_GUILESS_MAIN(TstFalhaCommit)

@@ -415,8 +415,8 @@ void TstGerador::execucaoCompleta()
     }
     QVERIFY(bytes.startsWith("000"));
     QVERIFY(bytes.mid(qsizetype(linhas - 1) * 1202).startsWith("999"));
-    QCOMPARE(t->g.saida().Sequencia, linhas);
-    QCOMPARE(sequenciaGravada(QStringLiteral("401"), QStringLiteral("1")), qlonglong(t->g.saida().SequenciaContabil));
+    QCOMPARE(t->g.saida().sequencia(), linhas);
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), QStringLiteral("1")), qlonglong(t->g.saida().sequenciaContabil()));
 }
 
 void TstGerador::execucaoComProblemas()
@@ -434,7 +434,7 @@ void TstGerador::execucaoComProblemas()
     QVERIFY(t->obs.eventos.contains(QStringLiteral("fechada:000 - Identificação das Informações:1:0")));
     // Logged problems do not stop the file nor the stored sequence.
     QVERIFY(QFile::exists(t->saida.filePath(QStringLiteral("1QUADRIMESTRE.TXT"))));
-    QCOMPARE(sequenciaGravada(QStringLiteral("401"), QStringLiteral("0")), qlonglong(t->g.saida().SequenciaContabil));
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), QStringLiteral("0")), qlonglong(t->g.saida().sequenciaContabil()));
 }
 
 void TstGerador::sequenciaCarregada_data()
@@ -457,7 +457,7 @@ void TstGerador::sequenciaCarregada()
     int inicial = -1;
     t->g.saida().aoAbrirBloco = [&](const SaidaGeracao &execucao, const QString &titulo) {
         if (titulo.startsWith(QLatin1String("000")))
-            inicial = execucao.SequenciaContabil;
+            inicial = execucao.sequenciaContabil();
     };
     auto executa = [&](const QString &periodo) {
         inicial = -1;
@@ -475,23 +475,23 @@ void TstGerador::sequenciaCarregada()
 
     QCOMPARE(executa(QStringLiteral("901 - LOA")), ExecucaoGeracao::Resultado::Sucesso);
     QCOMPARE(inicial, 0);
-    QCOMPARE(sequenciaGravada(QStringLiteral("901"), ug), qlonglong(t->g.saida().SequenciaContabil));
+    QCOMPARE(sequenciaGravada(QStringLiteral("901"), ug), qlonglong(t->g.saida().sequenciaContabil()));
 
     t->banco.executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 25 WHERE QUAD = '901' AND UG = '%1';\n").arg(ug));
     QCOMPARE(executa(P401), ExecucaoGeracao::Resultado::Sucesso);
     QCOMPARE(inicial, 25);
-    QCOMPARE(sequenciaGravada(QStringLiteral("401"), ug), qlonglong(t->g.saida().SequenciaContabil));
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), ug), qlonglong(t->g.saida().sequenciaContabil()));
 
     t->banco.executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 40 WHERE QUAD = '401' AND UG = '%1';\n").arg(ug));
     QCOMPARE(executa(P402), ExecucaoGeracao::Resultado::Sucesso);
     QCOMPARE(inicial, 40);
-    QCOMPARE(sequenciaGravada(QStringLiteral("402"), ug), qlonglong(t->g.saida().SequenciaContabil));
+    QCOMPARE(sequenciaGravada(QStringLiteral("402"), ug), qlonglong(t->g.saida().sequenciaContabil()));
 
     // "401" again: from the "901" row, overwriting its own row.
     t->banco.executa(QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 31 WHERE QUAD = '901' AND UG = '%1';\n").arg(ug));
     QCOMPARE(executa(P401), ExecucaoGeracao::Resultado::Sucesso);
     QCOMPARE(inicial, 31);
-    QCOMPARE(sequenciaGravada(QStringLiteral("401"), ug), qlonglong(t->g.saida().SequenciaContabil));
+    QCOMPARE(sequenciaGravada(QStringLiteral("401"), ug), qlonglong(t->g.saida().sequenciaContabil()));
     QCOMPARE(linhasParam(QStringLiteral("401")), 2);   // this entity's and the other's
     QCOMPARE(sequenciaGravada(QStringLiteral("401"), outraUg), qlonglong(400));
 

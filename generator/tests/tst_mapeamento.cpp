@@ -187,7 +187,7 @@ void TstMapeamento::retorna()
     Gerador100 t(*m_banco, periodo, 2015, 0, entidade);
     t.assinantes({{7, "1", "77700000001"}, {5, "2", "55500000002"}, {7, "2", "77700000002"}});
 
-    t.saida().Sequencia = 12;
+    t.saida().continuaLinhas(12);
     const std::optional<QString> daLinha = linha.isEmpty() ? std::nullopt : std::optional<QString>(linha);
     QCOMPARE(t.motor().Retorna(tipo, daLinha), cpf);
     if (log.isEmpty()) {

@@ -285,7 +285,7 @@ void TstProcessaFonte::linhaSemColunasDoContrato()
 void TstProcessaFonte::assinantesAusentes()
 {
     Gerador100 t(*m_banco, "401", 2015);
-    t.saida().Sequencia = 4;
+    t.saida().continuaLinhas(4);
     t.fonte({"EMPRESA"}, {{5}}, QStringLiteral("100 - Liquidação"));
     const QStringList esperado = {
         "Ordenador não informado para a entidade: 5!!!", "ORDENADOR NÃO ENCONTRADO PARA A ENTIDADE \"5\" ",

@@ -92,7 +92,7 @@ void TstRegistro000::registro000()
     const QByteArray esperado = inicio.toLatin1() + QByteArray(1136, ' ') + "*\r\n";
     QCOMPARE(bytes.size(), 1202);
     QCOMPARE(bytes, esperado);
-    QCOMPARE(t->g.saida().Sequencia, 1);
+    QCOMPARE(t->g.saida().sequencia(), 1);
     // A code wider than its field is cut as the layout says, and the cut logged.
     if (codMunic.size() > 3) {
         QCOMPARE(t->g.CdsLog().size(), 1);
@@ -121,7 +121,7 @@ void TstRegistro000::municipioAusente()
     QCOMPARE(e.DESCRICAO, QStringLiteral("Codigo do Municipio não Encontrado"));
     QCOMPARE(e.RESOLVER, QStringLiteral("Informe o código do município no TCM em Parâmetros > Cód.Municipio."));
     QCOMPARE(e.DATA, QDate(2016, 1, 5));
-    QCOMPARE(t->g.saida().ErrorGeral, 1);
+    QVERIFY(t->g.saida().comErros());
     QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
              QStringList{QStringLiteral("fechada:000 - Identificação das Informações:1:0")});
 }
@@ -139,7 +139,7 @@ void TstRegistro000::registro999()
 {
     QFETCH(int, linhasAntes);
     QFETCH(QByteArray, numero);
-    t->g.saida().Sequencia = linhasAntes;
+    t->g.saida().continuaLinhas(linhasAntes);
     const QByteArray bytes = t->grava([&] { Registro_999(t->g.saida()); });
     QCOMPARE(bytes, "999" + numero + QByteArray(1186, ' ') + "*\r\n");
     QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),

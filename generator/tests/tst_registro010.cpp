@@ -86,7 +86,7 @@ QStringList TstRegistro010::gera(const QString &sql, const QString &periodo, con
         t->banco.executa(sql);
     t->dm.Conexao.abre();
     t->g.Descreve(DescricaoExecucao(periodo.left(3), entidade.toInt(), 2015));
-    t->g.saida().Sequencia = 1;   // record 000 came first
+    t->g.saida().continuaLinhas(1);   // record 000 came first
 
     bytes = t->grava([&] { Registro_010(t->g.descricao(), t->dm, t->g.saida()); });
     return linhasPeriodo(bytes);
@@ -116,7 +116,7 @@ void TstRegistro010::linhaCompleta()
     QCOMPARE(linhas[0], esperada);
     QCOMPARE(bytes.size(), 1202);   // one byte per character, CR LF
     QVERIFY(t->g.CdsLog().isEmpty());
-    QCOMPARE(t->g.saida().Sequencia, 2);
+    QCOMPARE(t->g.saida().sequencia(), 2);
     QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")), QStringList{"fechada:" + Titulo + ":1:1"});
 }
 
@@ -199,13 +199,13 @@ void TstRegistro010::selecao()
                                     periodo, entidade);
     if (datas.isEmpty()) {
         QVERIFY(linhas.isEmpty());
-        QCOMPARE(t->g.saida().Sequencia, 1);
+        QCOMPARE(t->g.saida().sequencia(), 1);
         QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
                  QStringList{"fechada:" + Titulo + ":0:" + QString::number(SemRegistros)});
     } else {
         QCOMPARE(linhas.size(), 1);
         QCOMPARE(linhas[0].mid(36, 16), datas);
-        QCOMPARE(t->g.saida().Sequencia, 2);
+        QCOMPARE(t->g.saida().sequencia(), 2);
     }
 }
 
@@ -227,7 +227,7 @@ void TstRegistro010::ordemERepeticoes()
     QCOMPARE(linhas[0].mid(52, 10), QStringLiteral("1ORDENADOR"));
     QCOMPARE(linhas[1].mid(13), linhas[0].mid(13));
     QCOMPARE(linhas[2].mid(52, 9), QStringLiteral("2CONTADOR"));
-    QCOMPARE(t->g.saida().Sequencia, 4);
+    QCOMPARE(t->g.saida().sequencia(), 4);
     QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")), QStringList{"fechada:" + Titulo + ":3:1"});
 }
 

@@ -88,7 +88,7 @@ void TstRegistro020::cleanup()
 QStringList TstRegistro020::gera(const QString &entidade)
 {
     t->g.Descreve(DescricaoExecucao(u"401", entidade.toInt(), 2015));
-    t->g.saida().Sequencia = 5;   // records 000 and 010 came first
+    t->g.saida().continuaLinhas(5);   // records 000 and 010 came first
 
     return t->gravaLinhas([&] { Registro_020(t->g.descricao(), t->dm, t->g.saida()); });
 }
@@ -128,7 +128,7 @@ void TstRegistro020::linhas()
     std::sort(corpos.begin(), corpos.end());
     std::sort(esperadas.begin(), esperadas.end());
     QCOMPARE(corpos, esperadas);
-    QCOMPARE(t->g.saida().Sequencia, 5 + int(esperadas.size()));
+    QCOMPARE(t->g.saida().sequencia(), 5 + int(esperadas.size()));
 
     // Entity 1 has lines left out for their source (logged).
     const int estado = esperadas.isEmpty() ? SemRegistros : ComErros;
@@ -150,7 +150,7 @@ void TstRegistro020::entidadeSemCodigo()
         QCOMPARE(e.REGISTRO, 6 + i);
         QCOMPARE(linhas[i].mid(15, 10), QStringLiteral("0000000000"));
     }
-    QCOMPARE(t->g.saida().ErrorGeral, 1);
+    QVERIFY(t->g.saida().comErros());
     QCOMPARE(t->obs.comPrefixo(QStringLiteral("fechada:")),
              QStringList{QStringLiteral("fechada:%1:2:%2").arg(Titulo).arg(int(ComErros))});
 }

@@ -261,8 +261,8 @@ void TstRegistro100::ordemDeGravacao()
     QFETCH(QStringList, esperado);
 
     Gerador100 t(*m_banco, periodo, ano, eventos);
-    t.saida().Sequencia = 5;            // lines already written by records 000 to 020
-    t.saida().SequenciaContabil = 40;   // carried from the previous period
+    t.saida().continuaLinhas(5);               // lines already written by records 000 to 020
+    t.saida().continuaSequenciaContabil(40);   // carried from the previous period
     auto linha = [](const char *ev, const char *even, const char *op, const char *doc) {
         return Linha{1, QString::fromLatin1(ev), QString::fromLatin1(even), "1", "62211000000",
                      QString::fromLatin1(op), "10.00", QString::fromLatin1(doc)};
@@ -284,8 +284,8 @@ void TstRegistro100::ordemDeGravacao()
         obtido << campo(s, 8) + QLatin1Char(' ') + campo(s, 10) + QLatin1Char(' ') + campo(s, 30).trimmed();
     }
     QCOMPARE(obtido, esperado);
-    QCOMPARE(t.saida().Sequencia, 5 + int(esperado.size()));
-    QCOMPARE(t.saida().SequenciaContabil, 40 + int(esperado.size()));
+    QCOMPARE(t.saida().sequencia(), 5 + int(esperado.size()));
+    QCOMPARE(t.saida().sequenciaContabil(), 40 + int(esperado.size()));
 }
 
 void TstRegistro100::valorNegativo()
@@ -306,8 +306,8 @@ void TstRegistro100::muitasLinhas()
 {
     const int n = 3 * 2048 + 100;
     Gerador100 t(*m_banco, "401", 2015);
-    t.saida().Sequencia = 5;
-    t.saida().SequenciaContabil = 40;
+    t.saida().continuaLinhas(5);
+    t.saida().continuaSequenciaContabil(40);
     QList<Linha> linhas;
     for (int i = 0; i < n; ++i) {
         const bool quatro = i % 2 == 1;
@@ -327,8 +327,8 @@ void TstRegistro100::muitasLinhas()
         QCOMPARE(campo(s, 30).trimmed(), QString::number(i));
         QCOMPARE(campo(s, 13), QString::number(qint64(i) * 100 + 25).rightJustified(15, QLatin1Char('0')));
     }
-    QCOMPARE(t.saida().Sequencia, 5 + n);
-    QCOMPARE(t.saida().SequenciaContabil, 40 + n);
+    QCOMPARE(t.saida().sequencia(), 5 + n);
+    QCOMPARE(t.saida().sequenciaContabil(), 40 + n);
 }
 
 void TstRegistro100::valorInvalidoNoMeio_data()
@@ -345,8 +345,8 @@ void TstRegistro100::valorInvalidoNoMeio()
 {
     QFETCH(int, linha);
     Gerador100 t(*m_banco, "401", 2015);
-    t.saida().Sequencia = 5;
-    t.saida().SequenciaContabil = 40;
+    t.saida().continuaLinhas(5);
+    t.saida().continuaSequenciaContabil(40);
     QList<Linha> linhas;
     for (int i = 0; i < 3 * 2048 + 100; ++i)
         linhas << Linha{1, "4.1", "1", "62211000000", "D", "1.00", i == linha ? "abc" : "2.00"};
@@ -358,19 +358,19 @@ void TstRegistro100::valorInvalidoNoMeio()
         mensagem = e.mensagem();
     }
     QCOMPARE(mensagem, QStringLiteral("'abc' não é um valor numérico válido"));
-    QCOMPARE(t.saida().Sequencia, 5 + linha + 1);
-    QCOMPARE(t.saida().SequenciaContabil, 40 + linha + 1);
+    QCOMPARE(t.saida().sequencia(), 5 + linha + 1);
+    QCOMPARE(t.saida().sequenciaContabil(), 40 + linha + 1);
 }
 
 void TstRegistro100::semLinhasPendentes()
 {
     // A period whose sources bring nothing: no line, counters unchanged.
     Gerador100 t(*m_banco, "401", 2015);
-    t.saida().Sequencia = 3;
-    t.saida().SequenciaContabil = 7;
+    t.saida().continuaLinhas(3);
+    t.saida().continuaSequenciaContabil(7);
     QVERIFY(t.grava(true).isEmpty());
-    QCOMPARE(t.saida().Sequencia, 3);
-    QCOMPARE(t.saida().SequenciaContabil, 7);
+    QCOMPARE(t.saida().sequencia(), 3);
+    QCOMPARE(t.saida().sequenciaContabil(), 7);
 }
 
 // The tables end with the run: the quadrimester that follows a balance
