@@ -9,6 +9,7 @@
 #include "BancoTeste.h"
 #include "config/Mensagens.h"
 #include "data/BaseDados.h"
+#include "data/LinhasConsulta.h"
 #include "generator/DescricaoExecucao.h"
 #include "generator/MotorRegistro100.h"
 #include "generator/SaidaGeracao.h"
@@ -163,7 +164,7 @@ void BM_ProcessaFonte(benchmark::State &st)
         c.dm->CdsGeral.first();
         c.saida.abreBloco(QStringLiteral("100 - Empenho/Anulação"));
         st.ResumeTiming();
-        c.motor->Processa_Fonte();
+        c.motor->Processa_Fonte(*LinhasDoDataset(c.dm->CdsGeral));
     }
     TabelaTemp &pendentes = *c.motor->pendentes();
     contadores(st, int(pendentes.total()));

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class CursoresAntecipados;
 class ServicoMensagens;
 
 // The data module: the one place that owns the three connections and every
@@ -43,10 +42,6 @@ public:
     Dataset CdsCorrelacao{QStringLiteral("CdsCorrelacao")};
     Dataset QRBalcoRec{QStringLiteral("QRBalcoRec")};
 
-    // A generation run's queries executed ahead on connections of their own
-    // that read the run's moment (set by the run's thread when it could
-    // prove that moment shared); null: every query runs on Conexao.
-    CursoresAntecipados *antecipados = nullptr;
 
     // Idiom 1: close, set the text, open.
     void consulta(Dataset &ds, const QString &sql, const QVariantList &parametros = {});

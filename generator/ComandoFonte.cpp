@@ -182,6 +182,35 @@ int ComandoFonte::posicao(const QString &nome) const
 
 namespace Catalogo {
 
+namespace {
+
+constexpr const char *kNomes[NumColunas] = {
+    "ESFERA", "ORGAO", "DATA_LANCAMENTO", "EVENTO", "EVEN", "GREVEN", "CONTA", "OPERACAO", "VALOR",
+    "HISTORICO", "COMPLEMENTO", "VINCULO", "TIPO_ORCAMENTO", "ADM", "FUNCAO", "SUBFUNCAO", "PROGRAMA",
+    "NOME_PROGRAMA", "PROJATIV", "NOME_PROJATIV", "FONTE", "FICHA", "TIPO_ALTERACAO", "LEI", "DATA_LEI",
+    "DECRETO", "DATA_DECRETO", "NUMERO_DOCUMENTO", "TIPO_DOCUMENTO", "CPF_CNPJ", "NOME_CREDOR",
+    "TIPO_EMPENHO", "MODALIDADE_LICITACAO", "TIPO_LICITACAO", "NUMERO_LICITACAO", "DATA_LICITACAO",
+    "OBJETO", "APURACAO", "PUBLICACAO", "DATA_PUBLICACAO", "VALOR_ADJUDICADO", "TIPO_DOC_FISCAL",
+    "SERIE_NOTA", "NUMERO_NOTA", "DATA_NOTA", "ICMS_NOTA", "ICMS_RETIDO", "SERIE_SELO", "NUMERO_SELO",
+    "PERIODO_REFERENCIA", "CFOP", "ISS_NOTA", "INSS_NOTA", "VALIDADE_NOTA", "BANCO", "AGENCIA",
+    "CONTA_CORRENTE", "TIPO_TRANSACAO", "NUMERO_TRANSACAO", "EMPRESA", "CATEC", "CODRE",
+};
+
+} // namespace
+
+QString nome(Coluna c)
+{
+    return c >= 0 && c < NumColunas ? QString::fromLatin1(kNomes[c]) : QString();
+}
+
+Coluna deNome(QStringView n)
+{
+    for (int c = 0; c < NumColunas; ++c)
+        if (n.compare(QLatin1String(kNomes[c]), Qt::CaseInsensitive) == 0)
+            return Coluna(c);
+    return NumColunas;
+}
+
 // The first invoice of the row's commitment is the one a "FIRST 1" lookup by
 // commitment finds; its row is fetched once by its key, and every invoice
 // column reads from it, instead of one lookup per column.

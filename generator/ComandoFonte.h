@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariantList>
 #include <QVector>
 #include <initializer_list>
@@ -94,12 +95,31 @@ public:
 // column unless it has one of its own. Names are those the row processor reads.
 namespace Catalogo {
 
+// Every column the row processor reads from a source row, by the name the
+// source's statement gives it (the catalogue's expressions below are keyed
+// by the same names).
+enum Coluna : int {
+    ESFERA, ORGAO, DATA_LANCAMENTO, EVENTO, EVEN, GREVEN, CONTA, OPERACAO, VALOR, HISTORICO,
+    COMPLEMENTO, VINCULO, TIPO_ORCAMENTO, ADM, FUNCAO, SUBFUNCAO, PROGRAMA, NOME_PROGRAMA, PROJATIV,
+    NOME_PROJATIV, FONTE, FICHA, TIPO_ALTERACAO, LEI, DATA_LEI, DECRETO, DATA_DECRETO,
+    NUMERO_DOCUMENTO, TIPO_DOCUMENTO, CPF_CNPJ, NOME_CREDOR, TIPO_EMPENHO, MODALIDADE_LICITACAO,
+    TIPO_LICITACAO, NUMERO_LICITACAO, DATA_LICITACAO, OBJETO, APURACAO, PUBLICACAO, DATA_PUBLICACAO,
+    VALOR_ADJUDICADO, TIPO_DOC_FISCAL, SERIE_NOTA, NUMERO_NOTA, DATA_NOTA, ICMS_NOTA, ICMS_RETIDO,
+    SERIE_SELO, NUMERO_SELO, PERIODO_REFERENCIA, CFOP, ISS_NOTA, INSS_NOTA, VALIDADE_NOTA, BANCO,
+    AGENCIA, CONTA_CORRENTE, TIPO_TRANSACAO, NUMERO_TRANSACAO, EMPRESA, CATEC, CODRE, NumColunas
+};
+// The name of a column ("ESFERA").
+QString nome(Coluna c);
+// The column of a name, without regard to case; NumColunas when none.
+Coluna deNome(QStringView nome);
+
 // The catalogue's column of that name (debit and credit forms). Raises Erro for
 // a name the catalogue does not hold: the caller has to give its own expression.
 Trecho coluna(const QString &nome);
 
 // A select list: the named columns in order, each taken from `proprias` when
-// it is there (matched by name, without regard to case), else from the catalogue.
+// it is there (matched by name, without regard to case), else from the
+// catalogue.
 QVector<Trecho> selecao(const QStringList &nomes, const QVector<Trecho> &proprias = {});
 
 // The commitment's first invoice (alias N). The invoice columns of the

@@ -117,7 +117,6 @@ int prazoFechamento(bool desistindo)
 class LeituraAdiante {
 public:
     explicit LeituraAdiante(TDM &dm)
-        : m_dm(dm)
     {
         for (int i = 0; i < Conexoes; ++i) {
             m_conexoes.push_back(std::make_unique<ConexaoBanco>(dm.Conexao.nome() + QStringLiteral("#adiante%1").arg(i + 1)));
@@ -140,16 +139,16 @@ public:
             return;
         }
         m_cursores = std::make_unique<CursoresAntecipados>(conexoes());
-        dm.antecipados = m_cursores.get();
     }
     ~LeituraAdiante()
     {
-        m_dm.antecipados = nullptr;
         m_cursores.reset();   // cancels what runs ahead; before the connections close
         // On a server each close is a round trip: they go side by side, none
         // waiting for another.
         ConexaoBanco::fechaLadoALado(conexoes(), prazoFechamento(std::uncaught_exceptions() > 0));
     }
+    // The connections ahead; none when the run reads on its own.
+    CursoresAntecipados *cursores() const { return m_cursores.get(); }
     void prende(CanceladorBanco &c) const
     {
         for (const auto &x : m_conexoes)
@@ -170,7 +169,6 @@ private:
         return l;
     }
 
-    TDM &m_dm;
     std::vector<std::unique_ptr<ConexaoBanco>> m_conexoes;
     std::unique_ptr<CursoresAntecipados> m_cursores;
 };
@@ -223,6 +221,7 @@ void ExecucaoGeracao::executaEmThread()
                 // next run. The record-100 sources run ahead on two more
                 // connections when they are proven to read that moment too.
                 LeituraAdiante adiante(dmw);
+                w.m_adiante = adiante.cursores();
                 controle->cancelador.prende(dmw.Conexao);
                 adiante.prende(controle->cancelador);
                 struct SoltaCancelador {

@@ -9,6 +9,10 @@
 #include "data/BaseDados.h"
 #include "data/ConjuntoCaracteres.h"
 #include "data/CursoresAntecipados.h"
+#include "data/LinhasConsulta.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -326,49 +330,72 @@ ComandoFonte FonteEncerramento(const QString &conjuntoDescricao)
 
 void MotorRegistro100::Executa_Fontes(const ListaFontes &fontes, const ComandoSql &depois)
 {
-    CursoresAntecipados *adiante = dm.antecipados;
-    if (adiante) {
+    // The checks some source declares: their statements join the batch
+    // right after that source's.
+    std::optional<ConferenciaEmpenhos> conferencia;
+    if (std::any_of(fontes.cbegin(), fontes.cend(), [](const FonteRegistro100 &f) { return f.confereEmpenhos; }))
+        conferencia.emplace(dm, CodigoPeriodo(), descricao().entidade());
+    if (m_adiante) {
         QVector<CursoresAntecipados::Consulta> lote;
-        for (const FonteRegistro100 &f : fontes)
-            lote.append({f.sql.texto, f.sql.valores});
+        for (const FonteRegistro100 &f : fontes) {
+            lote.append({f.sql.texto, f.sql.valores, true});
+            if (f.confereEmpenhos)
+                for (const ComandoSql &c : conferencia->comandos())
+                    lote.append({c.texto, c.valores, false});
+        }
         if (!depois.texto.isEmpty())
-            lote.append({depois.texto, depois.valores});
-        adiante->agenda(lote);
+            lote.append({depois.texto, depois.valores, false});
+        m_adiante->agenda(lote);
     }
     for (const FonteRegistro100 &f : fontes) {
-        Executa_Fonte(f.titulo, f.sql, adiante);
+        Executa_Fonte(f, conferencia ? &*conferencia : nullptr);
         m_executadas.append(f);
     }
-    if (adiante && !depois.texto.isEmpty())
-        m_somaAdiante = adiante;
+    m_somaAdiante = m_adiante && !depois.texto.isEmpty();
 }
 
 std::unique_ptr<ComandoBanco> MotorRegistro100::tomaSomaDoDiario()
 {
-    CursoresAntecipados *adiante = std::exchange(m_somaAdiante, nullptr);
-    return adiante ? adiante->proximo() : nullptr;
+    return std::exchange(m_somaAdiante, false) ? m_adiante->proximo() : nullptr;
 }
 
-void MotorRegistro100::Executa_Fonte(const QString &title, const ComandoSql &sql, CursoresAntecipados *adiante)
+void MotorRegistro100::Executa_Fonte(const FonteRegistro100 &fonte, ConferenciaEmpenhos *conferencia)
 {
-    saida.abreBloco(title);
-    // The source's rows are read one at a time from the cursor and never held
-    // together: a source of any size takes the memory of one row.
-    struct LeituraSequencial {
-        Dataset &ds;
-        explicit LeituraSequencial(Dataset &d) : ds(d) { ds.close(); ds.setSequencial(true); }
-        ~LeituraSequencial() { ds.close(); ds.setSequencial(false); }
-    } sequencial{dm.CdsGeral};
-    if (adiante)
-        dm.CdsGeral.abreComCursor(adiante->proximo(), sql.texto);   // run ahead, while the previous source was read
-    else
-        dm.consulta(dm.CdsGeral, sql.texto, sql.valores);   // closes, sets the text, opens
-    Processa_Fonte();
-    if (title == QStringLiteral("100 - Empenho/Anulação")) {
-        RegistraEmpenhosSemLicitacao(dm, CodigoPeriodo(), descricao().entidade(), saida);   // bids named and never kept
-        RegistraEmpenhosComEventoDesconhecido(dm, CodigoPeriodo(), descricao().entidade(), saida);
+    saida.abreBloco(fonte.titulo);
+    // The source's rows are read one at a time and never held together: a
+    // source of any size takes the memory of a few rows (read ahead: of a
+    // few blocks of them).
+    qint64 lidas = 0;
+    if (m_adiante) {
+        const std::unique_ptr<LinhasConsulta> linhas = m_adiante->proximasLinhas();
+        Processa_Fonte(*linhas);
+        lidas = linhas->lidas();
+    } else {
+        Dataset ds(QStringLiteral("CdsFonte"));
+        ds.setConexao(&dm.Conexao);
+        ds.setSequencial(true);
+        dm.consulta(ds, fonte.sql.texto, fonte.sql.valores);
+        const std::unique_ptr<LinhasConsulta> linhas = LinhasDoDataset(ds);
+        Processa_Fonte(*linhas);
+        lidas = linhas->lidas();
     }
-    saida.fechaBloco(dm.CdsGeral.recordCount());
+    if (fonte.confereEmpenhos && conferencia)
+        confereEmpenhos(*conferencia);
+    saida.fechaBloco(int(lidas));
+}
+
+void MotorRegistro100::confereEmpenhos(ConferenciaEmpenhos &conferencia)
+{
+    for (int i = 0; i < conferencia.comandos().size(); ++i) {
+        const ComandoSql &c = conferencia.comandos().at(i);
+        Dataset ds(QStringLiteral("CdsConferencia"));
+        ds.setConexao(&dm.Conexao);
+        if (m_adiante)
+            ds.abreComCursor(m_adiante->proximo(), c.texto);   // run ahead, while the sources were read
+        else
+            dm.consulta(ds, c.texto, c.valores);
+        conferencia.registra(i, ds, saida);
+    }
 }
 
 MotorRegistro100::ListaFontes MotorRegistro100::Execucao_Orcamentaria() const
@@ -376,7 +403,7 @@ MotorRegistro100::ListaFontes MotorRegistro100::Execucao_Orcamentaria() const
     const ComandoSql filtro = FiltroDiario(descricao());
     const QString conjunto = ConjuntoCaracteresColuna(dm.Conexao, QStringLiteral("DESPES"), QStringLiteral("PRODU"));
     ListaFontes fontes = {
-        FonteRegistro100::de(QStringLiteral("100 - Empenho/Anulação"), FonteEmpenho(conjunto), filtro),
+        FonteRegistro100::de(QStringLiteral("100 - Empenho/Anulação"), FonteEmpenho(conjunto), filtro, true),
         FonteRegistro100::de(QStringLiteral("100 - Liquidação"), FonteLiquidacao(), filtro),
         FonteRegistro100::de(QStringLiteral("100 - Financeiro"), FonteFinanceiro(), filtro),
         FonteRegistro100::de(QStringLiteral("100 - Registros Contabeis"), FonteRegistrosContabeis(), filtro),

@@ -196,7 +196,7 @@ void ExecucaoGeracao::executa()
     Registro_010(d, dm, m_saida);
     Registro_020(d, dm, m_saida);
     {
-        MotorRegistro100 registro100(d, dm, m_saida, assinantes);
+        MotorRegistro100 registro100(d, dm, m_saida, assinantes, m_adiante);
         registro100.executa();
         ReconciliaDiario(d, dm, m_saida, registro100);   // every journal leg reached a line, or is logged
     }

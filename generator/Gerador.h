@@ -10,6 +10,7 @@
 #include <optional>
 
 class TDM;
+class CursoresAntecipados;
 class TransacaoBanco;
 class VerificacaoGerado;
 struct ControleExecucao;  // cancel request shared with the run's worker thread
@@ -98,5 +99,8 @@ private:
     int m_defeitosArquivo = 0;      // what verificaArquivo() found in the last run
     bool m_substituicaoRecusada = false;
     std::shared_ptr<ControleExecucao> m_controle;   // the run on its worker thread
+    // The worker's connections that execute the record-100 sources ahead
+    // and read their rows, when they read the run's moment; else none.
+    CursoresAntecipados *m_adiante = nullptr;
 };
 

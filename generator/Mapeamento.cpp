@@ -57,32 +57,7 @@ QString chaveSignatario(const QString &entidade, const QString &tipo)
     return chaveEntidade(entidade) + QChar(0x1f) + tipo.trimmed();
 }
 
-struct Contexto {
-    QString periodo;
-    QString mexer;
-};
-
 } // namespace
-
-// Period code and exercise year: kept once per source while the processor
-// runs, taken from the run's description otherwise.
-static Contexto contexto(const EstadoRegistro100 &e, const DescricaoExecucao &d)
-{
-    if (e.contextoAtivo)
-        return {e.periodo, e.mexer};
-    Contexto c;
-    c.periodo = d.codigoPeriodo();
-    c.mexer = QString::number(d.ano());
-    return c;
-}
-
-// Balance of an exercise from 2014 on (the source-of-funds checks apply).
-static bool balancoDesde2014(const EstadoRegistro100 &e, const DescricaoExecucao &d)
-{
-    if (e.contextoAtivo)
-        return e.modoBalanco;
-    return d.modoBalanco();
-}
 
 // ---------------------------------------------------------------------------
 
@@ -95,7 +70,6 @@ QString MotorRegistro100::Retorna_Grupo(const QString &evento, const QString &gr
     EstadoRegistro100 &e = m_estado;
     // Loaded while empty; an empty table is asked again at most once per source.
     if (c.eventos.isEmpty() && !e.eventosConsultados) {
-        const Contexto ctx = contexto(m_estado, m_d);
         Dataset &ev = dm.CdsEv;
         ev.close();
         if (!ev.conexao())
@@ -103,7 +77,7 @@ QString MotorRegistro100::Retorna_Grupo(const QString &evento, const QString &gr
         dm.consulta(ev,
                     QStringLiteral("select a.evento, a.grupo, a.eventotce, a.histpadrao, conta_pcasp from grupo a "
                                    "where a.uf = 'PA' and ano = ? "),
-                    {ctx.mexer});
+                    {QString::number(m_d.ano())});
         const int iEv = coluna(ev, "evento"), iGr = coluna(ev, "grupo"), iTce = coluna(ev, "eventotce"),
                   iHist = coluna(ev, "histpadrao"), iConta = coluna(ev, "conta_pcasp");
         for (ev.first(); !ev.eof(); ev.next()) {
@@ -134,9 +108,8 @@ QString MotorRegistro100::Retorna_Grupo(const QString &evento, const QString &gr
 QString MotorRegistro100::Retorna_plano(const QString &Tipo, const QString &S)
 {
     AbreCliente(dm);
-    const Contexto ctx = contexto(m_estado, m_d);
     // The correlation to the new chart applies to the balance of 2014 only.
-    if (!(PeriodoDoTipo(ctx.periodo, TipoPeriodo::Balanco) && ctx.mexer.trimmed() == QLatin1String("2014")))
+    if (!(m_d.balanco() && m_d.ano() == 2014))
         return S;
 
     CachesMapeamento &c = caches();
@@ -307,14 +280,14 @@ QString MotorRegistro100::Retorna(const QString &f, const std::optional<QString>
 
 bool MotorRegistro100::Valida_Grupo_Fonte(const QString &g)
 {
-    if (!balancoDesde2014(m_estado, m_d))
+    if (!m_d.modoBalanco())
         return true;
     return GrupoFonteAceito(g);
 }
 
 bool MotorRegistro100::Valida_Codigo_Fonte(const QString &c)
 {
-    if (!balancoDesde2014(m_estado, m_d))
+    if (!m_d.modoBalanco())
         return true;
     return CodigoFonteAceito(c);
 }

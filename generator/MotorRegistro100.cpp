@@ -13,8 +13,9 @@
 
 #include <exception>
 
-MotorRegistro100::MotorRegistro100(const DescricaoExecucao &d, TDM &dmRun, SaidaGeracao &s, Dataset &assinantes)
-    : m_d(d), dm(dmRun), saida(s), m_assinantes(assinantes)
+MotorRegistro100::MotorRegistro100(const DescricaoExecucao &d, TDM &dmRun, SaidaGeracao &s, Dataset &assinantes,
+                                   CursoresAntecipados *adiante)
+    : m_d(d), dm(dmRun), saida(s), m_assinantes(assinantes), m_adiante(adiante)
 {
 }
 

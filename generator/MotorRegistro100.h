@@ -10,8 +10,10 @@
 
 class TDM;
 class ComandoBanco;
+class ConferenciaEmpenhos;
 class CursoresAntecipados;
 class Dataset;
+class LinhasConsulta;
 class DescricaoExecucao;
 class SaidaGeracao;
 
@@ -23,8 +25,11 @@ class SaidaGeracao;
 class MotorRegistro100 {
 public:
     // `assinantes` holds the period's signatories (EMPRESA, TIPO, CPF) as the
-    // run loaded them.
-    MotorRegistro100(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida, Dataset &assinantes);
+    // run loaded them. `adiante`: connections of the run that execute the
+    // sources ahead and read their rows (none: every source runs on the
+    // run's own connection, read as it is processed).
+    MotorRegistro100(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida, Dataset &assinantes,
+                     CursoresAntecipados *adiante = nullptr);
     ~MotorRegistro100();
     MotorRegistro100(const MotorRegistro100 &) = delete;
     MotorRegistro100 &operator=(const MotorRegistro100 &) = delete;
@@ -44,16 +49,14 @@ public:
     ListaFontes LOA_Atual() const;
     ListaFontes Arrecadacao_Receitas() const;
     ListaFontes Execucao_Orcamentaria() const;
-    // One source: its rows through the row processor, in a block of the log.
-    // With `adiante`, its cursor is the next one run ahead there.
-    void Executa_Fonte(const QString &title, const ComandoSql &sql, CursoresAntecipados *adiante = nullptr);
-    // Sources in turn; each runs ahead while the one before is read, when the
-    // run has connections for it (TDM::antecipados).
+    // Sources in turn, each in a block of the log; each runs ahead while the
+    // ones before are read, when the run has connections for it, and so do
+    // the commitments' checks a source declares.
     // `depois`: a statement read after the sources (the journal's sums of
     // the reconciliation), run ahead with them; tomaSomaDoDiario() hands it.
     void Executa_Fontes(const ListaFontes &fontes, const ComandoSql &depois = {});
-    // Turns every row of the source in CdsGeral into a pending line.
-    void Processa_Fonte();
+    // Turns every row of a source into a pending line.
+    void Processa_Fonte(LinhasConsulta &linhas);
     void carregaHistoricosTcm();   // TCMPA_HISTO.XML, once per run
 
     // Writes the pending lines in the period's order (by event; in the
@@ -106,5 +109,11 @@ private:
     EstadoRegistro100 m_estado;
     ListaFontes m_executadas;
     TotaisLinhas m_totais;
-    CursoresAntecipados *m_somaAdiante = nullptr;   // the sums are the next query there
+    CursoresAntecipados *m_adiante;
+    bool m_somaAdiante = false;   // the sums are the next query there
+
+    // One source: its rows through the row processor, then the checks it
+    // declares (`conferencia`, built when some source declares them).
+    void Executa_Fonte(const FonteRegistro100 &fonte, ConferenciaEmpenhos *conferencia);
+    void confereEmpenhos(ConferenciaEmpenhos &conferencia);
 };

@@ -199,6 +199,17 @@ ContextoPendencias ContextoPendencias::de(TDM &dm, const QString &periodo, int e
 
 namespace {
 
+// `sql` (ending in a WHERE clause) restricted to the entity, when one is
+// chosen, by its column `coluna`.
+ComandoSql ComEntidade(const ContextoPendencias &ctx, QString sql, QVariantList parametros, const QString &coluna)
+{
+    if (ctx.entidade != 0 && !coluna.isEmpty()) {
+        sql += QStringLiteral(" AND ") + coluna + QStringLiteral(" = ?");
+        parametros << ctx.entidade;
+    }
+    return {sql, parametros};
+}
+
 QString numeroEntidade(qlonglong n)
 {
     return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
@@ -212,13 +223,13 @@ public:
 
     // `sql` ends in a WHERE clause; `coluna` is the entity column it is
     // restricted by.
-    Dataset &abre(QString sql, QVariantList parametros, const QString &coluna)
+    Dataset &abre(const QString &sql, const QVariantList &parametros, const QString &coluna)
     {
-        if (m_ctx.entidade != 0 && !coluna.isEmpty()) {
-            sql += QStringLiteral(" AND ") + coluna + QStringLiteral(" = ?");
-            parametros << m_ctx.entidade;
-        }
-        m_dm.consulta(m_ds, sql, parametros);
+        return abre(ComEntidade(m_ctx, sql, parametros, coluna));
+    }
+    Dataset &abre(const ComandoSql &c)
+    {
+        m_dm.consulta(m_ds, c.texto, c.valores);
         return m_ds;
     }
 
@@ -458,19 +469,23 @@ constexpr Regra kRegras[] = {municipio,  entidadesSemCodigo, orgaos, signatarios
 
 } // namespace
 
-QVector<Pendencia> EmpenhosSemLicitacao(TDM &dm, const ContextoPendencias &ctx)
+namespace {
+
+ComandoSql sqlEmpenhosSemLicitacao(const ContextoPendencias &ctx)
 {
-    QVector<Pendencia> lista;
-    if (ctx.loa())
-        return lista;
-    Consulta q(dm, ctx);
-    Dataset &ds = q.abre(QStringLiteral("SELECT DISTINCT G.NEMPG, G.PROCLIC, A.UG FROM CONDIA_TCE A "
-                                        "INNER JOIN DESPES G ON G.PKEMP = A.PKEMP "
-                                        "WHERE G.PROCLIC IS NOT NULL AND TRIM(G.PROCLIC) <> '' "
-                                        "AND NOT EXISTS (SELECT 1 FROM TCMPA_LICITACAO I "
-                                        "WHERE I.NUMLIC = SUBSTRING(G.PROCLIC FROM 3 FOR 7)) AND ")
-                             + JournalDoPeriodo,
-                         {ctx.inicio, ctx.fim}, QStringLiteral("A.UG"));
+    return ComEntidade(ctx,
+                       QStringLiteral("SELECT DISTINCT G.NEMPG, G.PROCLIC, A.UG FROM CONDIA_TCE A "
+                                      "INNER JOIN DESPES G ON G.PKEMP = A.PKEMP "
+                                      "WHERE G.PROCLIC IS NOT NULL AND TRIM(G.PROCLIC) <> '' "
+                                      "AND NOT EXISTS (SELECT 1 FROM TCMPA_LICITACAO I "
+                                      "WHERE I.NUMLIC = SUBSTRING(G.PROCLIC FROM 3 FOR 7)) AND ")
+                           + JournalDoPeriodo,
+                       {ctx.inicio, ctx.fim}, QStringLiteral("A.UG"));
+}
+
+// The rows of sqlEmpenhosSemLicitacao, by commitment and entity.
+QVector<Pendencia> semLicitacaoDe(Dataset &ds)
+{
     struct Linha {
         qlonglong nempg, ug;
         QString proclic;
@@ -481,12 +496,23 @@ QVector<Pendencia> EmpenhosSemLicitacao(TDM &dm, const ContextoPendencias &ctx)
                        ds.asString(QStringLiteral("PROCLIC")).trimmed()});
     std::sort(linhas.begin(), linhas.end(),
               [](const Linha &a, const Linha &b) { return std::tie(a.nempg, a.ug) < std::tie(b.nempg, b.ug); });
+    QVector<Pendencia> lista;
     for (const Linha &l : linhas)
         lista.append({{RegraPendencia::Licitacao, QString::number(l.nempg)},
                       QStringLiteral("Empenho nº %1 (entidade %2): licitação %3 do processo %4 não cadastrada.")
                           .arg(l.nempg)
                           .arg(numeroEntidade(l.ug), l.proclic.mid(2, 7), l.proclic)});
     return lista;
+}
+
+} // namespace
+
+QVector<Pendencia> EmpenhosSemLicitacao(TDM &dm, const ContextoPendencias &ctx)
+{
+    if (ctx.loa())
+        return {};
+    Consulta q(dm, ctx);
+    return semLicitacaoDe(q.abre(sqlEmpenhosSemLicitacao(ctx)));
 }
 
 namespace {
@@ -548,26 +574,32 @@ void logaSemTabela(SaidaGeracao &saida, const QString &oQue, const Erro &e)
 
 } // namespace
 
-QVector<Pendencia> EmpenhosComEventoDesconhecido(TDM &dm, const ContextoPendencias &ctx)
+namespace {
+
+// Most databases keep no event on their commitments: then the journal is
+// not walked at all.
+bool algumEmpenhoComEvento(TDM &dm)
 {
-    QVector<Pendencia> lista;
-    if (ctx.loa())
-        return lista;
-    // Most databases keep no event on their commitments: then the journal
-    // is not walked at all.
-    {
-        Dataset algum(QStringLiteral("CdsPendencias"));
-        algum.setConexao(&dm.Conexao);
-        dm.consulta(algum, QStringLiteral("SELECT FIRST 1 PKEMP FROM DESPES WHERE EVENTO_TCE IS NOT NULL"));
-        if (algum.recordCount() == 0)
-            return lista;
-    }
-    Consulta q(dm, ctx);
-    Dataset &ds = q.abre(QStringLiteral("SELECT DISTINCT G.NEMPG, G.EVENTO_TCE, A.UG FROM CONDIA_TCE A "
-                                        "INNER JOIN DESPES G ON G.PKEMP = A.PKEMP "
-                                        "WHERE G.EVENTO_TCE IS NOT NULL AND ")
-                             + JournalDoPeriodo,
-                         {ctx.inicio, ctx.fim}, QStringLiteral("A.UG"));
+    Dataset algum(QStringLiteral("CdsPendencias"));
+    algum.setConexao(&dm.Conexao);
+    dm.consulta(algum, QStringLiteral("SELECT FIRST 1 PKEMP FROM DESPES WHERE EVENTO_TCE IS NOT NULL"));
+    return algum.recordCount() > 0;
+}
+
+ComandoSql sqlEmpenhosComEvento(const ContextoPendencias &ctx)
+{
+    return ComEntidade(ctx,
+                       QStringLiteral("SELECT DISTINCT G.NEMPG, G.EVENTO_TCE, A.UG FROM CONDIA_TCE A "
+                                      "INNER JOIN DESPES G ON G.PKEMP = A.PKEMP "
+                                      "WHERE G.EVENTO_TCE IS NOT NULL AND ")
+                           + JournalDoPeriodo,
+                       {ctx.inicio, ctx.fim}, QStringLiteral("A.UG"));
+}
+
+// The rows of sqlEmpenhosComEvento whose event the court's table lacks, each
+// commitment once.
+QVector<Pendencia> eventoDesconhecidoDe(TDM &dm, const ContextoPendencias &ctx, Dataset &ds)
+{
     struct Linha {
         qlonglong nempg, ug;
         QString evento;
@@ -576,6 +608,7 @@ QVector<Pendencia> EmpenhosComEventoDesconhecido(TDM &dm, const ContextoPendenci
     for (ds.first(); !ds.eof(); ds.next())
         linhas.append({ds.asInteger(QStringLiteral("NEMPG")), ds.asInteger(QStringLiteral("UG")),
                        ds.asString(QStringLiteral("EVENTO_TCE")).trimmed()});
+    QVector<Pendencia> lista;
     if (linhas.isEmpty())
         return lista;
     QSet<QString> eventos;
@@ -601,6 +634,16 @@ QVector<Pendencia> EmpenhosComEventoDesconhecido(TDM &dm, const ContextoPendenci
     return lista;
 }
 
+} // namespace
+
+QVector<Pendencia> EmpenhosComEventoDesconhecido(TDM &dm, const ContextoPendencias &ctx)
+{
+    if (ctx.loa() || !algumEmpenhoComEvento(dm))
+        return {};
+    Consulta q(dm, ctx);
+    return eventoDesconhecidoDe(dm, ctx, q.abre(sqlEmpenhosComEvento(ctx)));
+}
+
 // Logs every item of a rule checked against a court table, with its hint
 // (`dica`: %1 the item's key, %2 the form's path), or one row when the table
 // could not be read.
@@ -619,13 +662,43 @@ void registraContraTabela(SaidaGeracao &saida, Regra regra, const QString &oQue,
                   saida.sequencia(), p.correcao);
 }
 
-void RegistraEmpenhosComEventoDesconhecido(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida)
+namespace {
+
+void registraEventos(TDM &dm, const ContextoPendencias &ctx, Dataset &linhas, SaidaGeracao &saida)
 {
-    const ContextoPendencias ctx = ContextoPendencias::de(dm, periodo, entidade);
-    registraContraTabela(saida, [&] { return EmpenhosComEventoDesconhecido(dm, ctx); },
+    registraContraTabela(saida, [&] { return eventoDesconhecidoDe(dm, ctx, linhas); },
                          QStringLiteral("os eventos dos empenhos"),
                          QStringLiteral("Escolha o evento do empenho %1 em %2 (Alterar, F3 escolhe o evento)."),
                          FormularioCorrecao::Empenho);
+}
+
+void registraLicitacoes(Dataset &linhas, SaidaGeracao &saida)
+{
+    for (const Pendencia &p : semLicitacaoDe(linhas))
+        saida.Log(saida.TituloAtual(), p.descricao,
+                  QStringLiteral("Cadastre a licitação em ") + CaminhoFormulario(FormularioCorrecao::Licitacoes)
+                      + QLatin1Char('.'),
+                  saida.sequencia(), p.correcao);
+}
+
+} // namespace
+
+ConferenciaEmpenhos::ConferenciaEmpenhos(TDM &dm, const QString &periodo, int entidade)
+    : m_dm(dm), m_ctx(ContextoPendencias::de(dm, periodo, entidade))
+{
+    if (m_ctx.loa())
+        return;
+    m_comandos << sqlEmpenhosSemLicitacao(m_ctx);
+    if (algumEmpenhoComEvento(dm))
+        m_comandos << sqlEmpenhosComEvento(m_ctx);
+}
+
+void ConferenciaEmpenhos::registra(int i, Dataset &linhas, SaidaGeracao &saida)
+{
+    if (i == 0)
+        registraLicitacoes(linhas, saida);
+    else
+        registraEventos(m_dm, m_ctx, linhas, saida);
 }
 
 QVector<Pendencia> EntidadesComOrgaoDesconhecido(TDM &dm, const ContextoPendencias &ctx)
@@ -725,17 +798,6 @@ void RegistraFichasSemFonteCadastrada(TDM &dm, int entidade, const QString &bloc
     ctx.entidade = entidade;
     for (const Pendencia &p : FichasSemFonteCadastrada(dm, ctx))
         saida.Log(bloco, p.descricao, ResolverFonteSemCadastro, saida.sequencia(), p.correcao);
-}
-
-void RegistraEmpenhosSemLicitacao(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida)
-{
-    const ContextoPendencias ctx = ContextoPendencias::de(dm, periodo, entidade);
-    for (const Pendencia &p : EmpenhosSemLicitacao(dm, ctx))
-        saida.Log(saida.TituloAtual(), p.descricao,
-                  QStringLiteral("Cadastre a licitação em ") + CaminhoFormulario(FormularioCorrecao::Licitacoes)
-                      + QLatin1Char('.'),
-                  saida.sequencia(),
-                  p.correcao);
 }
 
 // The forms in their order; what no form of this module fixes comes last.

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+class Dataset;
 class TDM;
 class SaidaGeracao;
 struct Ambiente;
@@ -82,11 +83,9 @@ void RegistraFichasSemFonteCadastrada(TDM &dm, int entidade, const QString &bloc
 // Commitments with entries in the period whose court event (EVENTO_TCE)
 // the events database (EVENTO of TCE.FDB, Pará, the exercise's year) does
 // not hold. The events are read only when some commitment has one; raises
-// ErroArquivo when TCE.FDB cannot be read then. The run logs each commitment once
-// through RegistraEmpenhosComEventoDesconhecido (the run's entity, 0 = all),
-// inside the open block.
+// ErroArquivo when TCE.FDB cannot be read then. The run logs each commitment
+// once through ConferenciaEmpenhos.
 QVector<Pendencia> EmpenhosComEventoDesconhecido(TDM &dm, const ContextoPendencias &ctx);
-void RegistraEmpenhosComEventoDesconhecido(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida);
 
 // Entities that reach the file (budget lines of record 020, entries of the
 // period, the LOA's budget, signatories of the period kind) whose stored
@@ -101,6 +100,25 @@ void RegistraEntidadesComOrgaoDesconhecido(TDM &dm, const QString &periodo, int 
 
 // Commitments with entries in the period whose process number names a bid
 // that is not kept (TCMPA_LICITACAO). The run logs each of them through
-// RegistraEmpenhosSemLicitacao (the run's entity, 0 = all), inside the open block.
+// ConferenciaEmpenhos.
 QVector<Pendencia> EmpenhosSemLicitacao(TDM &dm, const ContextoPendencias &ctx);
-void RegistraEmpenhosSemLicitacao(TDM &dm, const QString &periodo, int entidade, SaidaGeracao &saida);
+
+// The run's two checks of the commitments of its entries (the run's entity,
+// 0 = all): a bid named and never kept, an event the court's table lacks.
+// Each walks the period's journal: their statements are read ahead with the
+// record-100 sources when the run has connections for it, and what their
+// rows show is logged inside the block of the source that declares them.
+class ConferenciaEmpenhos {
+public:
+    ConferenciaEmpenhos(TDM &dm, const QString &periodo, int entidade);
+    // The statements, in order: the bids', then the events' when some
+    // commitment keeps an event; none for the LOA.
+    const QVector<ComandoSql> &comandos() const { return m_comandos; }
+    // Logs what the rows of statement i show.
+    void registra(int i, Dataset &linhas, SaidaGeracao &saida);
+
+private:
+    TDM &m_dm;
+    ContextoPendencias m_ctx;
+    QVector<ComandoSql> m_comandos;
+};

@@ -1,10 +1,11 @@
-// The entry row processor: turns every row of a record-100 source (in
-// CdsGeral) into one pending line of the work table.
+// The entry row processor: turns every row of a record-100 source into one
+// pending line of the work table.
 
 #include "config/Configuracao.h"
 #include "config/Erro.h"
 #include "data/BaseDados.h"
 #include "data/Decimal.h"
+#include "data/LinhasConsulta.h"
 #include "data/PacoteXml.h"
 #include "generator/AlteracaoCampo.h"
 #include "generator/Funcoes.h"
@@ -19,29 +20,10 @@
 
 namespace {
 
-// The source columns the processor reads.
-enum Col {
-    ESFERA, ORGAO, DATA_LANCAMENTO, EVENTO, EVEN, GREVEN, CONTA, OPERACAO, VALOR, HISTORICO,
-    COMPLEMENTO, VINCULO, TIPO_ORCAMENTO, ADM, FUNCAO, SUBFUNCAO, PROGRAMA, NOME_PROGRAMA, PROJATIV,
-    NOME_PROJATIV, FONTE, FICHA, TIPO_ALTERACAO, LEI, DATA_LEI, DECRETO, DATA_DECRETO,
-    NUMERO_DOCUMENTO, TIPO_DOCUMENTO, CPF_CNPJ, NOME_CREDOR, TIPO_EMPENHO, MODALIDADE_LICITACAO,
-    TIPO_LICITACAO, NUMERO_LICITACAO, DATA_LICITACAO, OBJETO, APURACAO, PUBLICACAO, DATA_PUBLICACAO,
-    VALOR_ADJUDICADO, TIPO_DOC_FISCAL, SERIE_NOTA, NUMERO_NOTA, DATA_NOTA, ICMS_NOTA, ICMS_RETIDO,
-    SERIE_SELO, NUMERO_SELO, PERIODO_REFERENCIA, CFOP, ISS_NOTA, INSS_NOTA, VALIDADE_NOTA, BANCO,
-    AGENCIA, CONTA_CORRENTE, TIPO_TRANSACAO, NUMERO_TRANSACAO, EMPRESA, CATEC, CODRE, NumCols
-};
-
-constexpr const char *kNomes[NumCols] = {
-    "ESFERA", "ORGAO", "DATA_LANCAMENTO", "EVENTO", "EVEN", "GREVEN", "CONTA", "OPERACAO", "VALOR",
-    "HISTORICO", "COMPLEMENTO", "VINCULO", "TIPO_ORCAMENTO", "ADM", "FUNCAO", "SUBFUNCAO", "PROGRAMA",
-    "NOME_PROGRAMA", "PROJATIV", "NOME_PROJATIV", "FONTE", "FICHA", "TIPO_ALTERACAO", "LEI", "DATA_LEI",
-    "DECRETO", "DATA_DECRETO", "NUMERO_DOCUMENTO", "TIPO_DOCUMENTO", "CPF_CNPJ", "NOME_CREDOR",
-    "TIPO_EMPENHO", "MODALIDADE_LICITACAO", "TIPO_LICITACAO", "NUMERO_LICITACAO", "DATA_LICITACAO",
-    "OBJETO", "APURACAO", "PUBLICACAO", "DATA_PUBLICACAO", "VALOR_ADJUDICADO", "TIPO_DOC_FISCAL",
-    "SERIE_NOTA", "NUMERO_NOTA", "DATA_NOTA", "ICMS_NOTA", "ICMS_RETIDO", "SERIE_SELO", "NUMERO_SELO",
-    "PERIODO_REFERENCIA", "CFOP", "ISS_NOTA", "INSS_NOTA", "VALIDADE_NOTA", "BANCO", "AGENCIA",
-    "CONTA_CORRENTE", "TIPO_TRANSACAO", "NUMERO_TRANSACAO", "EMPRESA", "CATEC", "CODRE",
-};
+// The source columns the processor reads: the catalogue's, by name.
+using Col = Catalogo::Coluna;
+using namespace Catalogo;
+constexpr int NumCols = Catalogo::NumColunas;
 
 // Columns copied into their field, formatted by the field's format in the
 // record's layout (an amount keeps its raw text until the line is written).
@@ -230,10 +212,10 @@ struct LinhaFonte {
 
     bool tem(Col c) const { return ix[size_t(c)] >= 0; }
 
-    void le(const Dataset &g)
+    void le(const LinhasConsulta &g)
     {
         for (int c = 0; c < NumCols; ++c)
-            v[size_t(c)] = ix[size_t(c)] >= 0 ? TextoValor(g.value(ix[size_t(c)])) : QString();
+            v[size_t(c)] = ix[size_t(c)] >= 0 ? TextoValor(g.valor(ix[size_t(c)])) : QString();
     }
     template <typename Tabela>
     void poeSimples(const Tabela &tabela)
@@ -435,20 +417,15 @@ void MotorRegistro100::carregaHistoricosTcm()
     e.historicosCarregados = true;
 }
 
-void MotorRegistro100::Processa_Fonte()
+void MotorRegistro100::Processa_Fonte(LinhasConsulta &g)
 {
-    Dataset &g = dm.CdsGeral;
     // A source read row by row has no total until its end: the bar counts.
-    saida.zeraP2(g.sequencial() ? 0 : g.recordCount());
+    saida.zeraP2(0);
 
     // What does not change from row to row is read once per source.
     AbreCliente(dm);
     EstadoRegistro100 &e = m_estado;
-    e.periodo = CodigoPeriodo();
-    e.ano = descricao().ano();
-    e.mexer = QString::number(e.ano);
-    e.modoBalanco = ModoBalanco();
-    const bool balanco2014 = descricao().balanco() && e.ano == 2014;
+    const bool balanco2014 = descricao().balanco() && descricao().ano() == 2014;
     const QString cgc = dm.QrCliente.asString(QStringLiteral("CGC"));
     e.eventosConsultados = false;
 
@@ -460,30 +437,24 @@ void MotorRegistro100::Processa_Fonte()
     if (!cdsev)
         cdsev = std::make_unique<ListaEventos>();
 
-    LinhaFonte r{*this, saida, e.modoBalanco, eventos(), balanco2014, cgc, saida.TituloAtual()};
+    LinhaFonte r{*this, saida, ModoBalanco(), eventos(), balanco2014, cgc, saida.TituloAtual()};
     // Columns by name, once: -1 = the source does not deliver it.
     for (int c = 0; c < NumCols; ++c)
-        r.ix[size_t(c)] = g.fieldIndex(QString::fromLatin1(kNomes[c]));
+        r.ix[size_t(c)] = g.indice(Catalogo::nome(Col(c)));
     const auto tem = [&](Col c) { return r.tem(c); };
 
-    struct Desativa {
-        EstadoRegistro100 &e;
+    struct FimDaFonte {
         SaidaGeracao &saida;
-        ~Desativa()
-        {
-            e.contextoAtivo = false;
-            saida.LinhaPendente = -1;
-        }
-    } desativa{e, saida};
-    e.contextoAtivo = true;
+        ~FimDaFonte() { saida.LinhaPendente = -1; }
+    } fim{saida};
 
-    const bool eventoTce = e.modoBalanco && eventos() == 1;
-    if (!g.eof()) {
-        // Column pairs a source must deliver together.
+    // Column pairs a source with rows must deliver together.
+    const bool eventoTce = ModoBalanco() && eventos() == 1;
+    const auto confereColunas = [&] {
         auto exige = [&](Col c) {
             if (!tem(c))
                 throw Erro(QStringLiteral("Campo '%1' não encontrado na fonte \"%2\".")
-                               .arg(QString::fromLatin1(kNomes[c]), saida.TituloAtual()));
+                               .arg(Catalogo::nome(c), saida.TituloAtual()));
         };
         if (tem(CONTA) || eventoTce) {
             exige(EVEN);
@@ -495,9 +466,11 @@ void MotorRegistro100::Processa_Fonte()
         }
         if (tem(FONTE))
             exige(FICHA);
-    }
+    };
 
-    for (; !g.eof(); g.next()) {
+    while (g.proxima()) {
+        if (g.lidas() == 1)
+            confereColunas();
         // What the row logs is about the pending line it becomes.
         saida.LinhaPendente = Cdstemp->total();
         r.le(g);

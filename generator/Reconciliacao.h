@@ -20,13 +20,18 @@ class SaidaGeracao;
 // log), its pieces (the reconciliation reads their condition and joins) and
 // its statement with the run's filter.
 struct FonteRegistro100 {
-    QString titulo;
-    ComandoFonte comando;
-    ComandoSql sql;
+    QString titulo;       // its block in the log
+    ComandoFonte comando; // the statement's pieces
+    ComandoSql sql;       // the statement, with the run's filter
+    // Once its rows are read, the commitments of the period's entries are
+    // checked (ConferenciaEmpenhos): a bid named and never kept, an event
+    // the court's table lacks; what they find is logged in its block.
+    bool confereEmpenhos = false;
 
-    static FonteRegistro100 de(const QString &titulo, const ComandoFonte &comando, const ComandoSql &filtro)
+    static FonteRegistro100 de(const QString &titulo, const ComandoFonte &comando, const ComandoSql &filtro,
+                               bool confereEmpenhos = false)
     {
-        return {titulo, comando, comando.monta(filtro)};
+        return {titulo, comando, comando.monta(filtro), confereEmpenhos};
     }
 };
 

@@ -126,18 +126,12 @@ private:
     QStringList m_eventos;
 };
 
-// State of the record-100 engine of one run: what the processor reads once
-// per source instead of once per row, the index of the signatory table and
-// the mapping's lookups.
+// State of the record-100 engine of one run: the index of the signatory
+// table, the court's history codes and the mapping's lookups, each built
+// once. What the run writes (period, exercise, events) is read from its
+// description, never copied here.
 struct EstadoRegistro100 {
-    // Read at the start of each source (Processa_Fonte).
-    bool contextoAtivo = false;
-    QString periodo;       // the run's period code
-    QString mexer;         // the exercise year as text (the events query binds it)
-    int ano = 0;           // the exercise year
-    bool modoBalanco = false;
-
-    // CdsRet indexed by (entity, kind) and by kind alone: the CPF of the
+    // The run's signatories indexed by (entity, kind) and by kind alone: the CPF of the
     // first row of each key, in the table's order.
     bool signatariosIndexados = false;
     QHash<QString, QString> cpfPorEntidadeTipo;  // key: entity + '\x1f' + kind

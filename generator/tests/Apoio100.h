@@ -3,9 +3,10 @@
 // A generator driven directly for the record-100 engine tests: the run state
 // set by hand, the exercise year and municipality CNPJ in a memory QrCliente,
 // the signatories in a memory table of the fixture's own, each source as a memory table in
-// CdsGeral, and the pending lines written to a file in the fixture's folder.
+// a dataset of their own, and the pending lines written to a file in the fixture's folder.
 
 #include "GeradorTeste.h"
+#include "data/LinhasConsulta.h"
 #include "generator/Layout100.h"
 #include "generator/MotorRegistro100.h"
 #include "generator/Registro100.h"
@@ -86,10 +87,12 @@ public:
     void fonte(const QStringList &colunas, const QList<Linha> &linhas,
                const QString &titulo = QStringLiteral("100 - Teste"))
     {
-        tabela(m_dm->CdsGeral, colunas, linhas);
+        Dataset ds(QStringLiteral("CdsFonte"));
+        tabela(ds, colunas, linhas);
         saida().abreBloco(titulo);
-        motor().Processa_Fonte();
-        saida().fechaBloco(m_dm->CdsGeral.recordCount());
+        const std::unique_ptr<LinhasConsulta> rows = LinhasDoDataset(ds);
+        motor().Processa_Fonte(*rows);
+        saida().fechaBloco(int(rows->lidas()));
     }
 
     // Writes what the engine produces (`registro` true: the whole record,

@@ -171,13 +171,12 @@ void TstReconciliacao::semConexoesAdiante()
                                       QStringLiteral("NULL"), QStringLiteral("NULL")));
     QVERIFY2(t.ok(), qPrintable(t.erro()));
     QVERIFY2(t.banco.acrescentaOrgaos({12}).isEmpty(), "TCMPA_ORGAO.XML");
-    QVERIFY(!t.dm.antecipados);
     const ComandoSql sqlAssinantes = SqlAssinantesPeriodo(QStringLiteral("401"));
     ConsultaLocal assinantes(t.dm, QStringLiteral("CdsAssinantes"), sqlAssinantes.texto, sqlAssinantes.valores);
     const DescricaoExecucao d(u"401", 0, 2015, t.saida.path());
     SaidaGeracao &s = t.g.saida();
     gravaArquivo(s, t.saida.filePath(QStringLiteral("R.TXT")), [&] {
-        MotorRegistro100 motor(d, t.dm, s, assinantes);
+        MotorRegistro100 motor(d, t.dm, s, assinantes);   // no connections ahead
         motor.executa();
         QVERIFY(!motor.tomaSomaDoDiario());
         ReconciliaDiario(d, t.dm, s, motor);
