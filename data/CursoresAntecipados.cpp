@@ -16,6 +16,7 @@ public:
     bool proxima() override { return m_l->proxima(); }
     const QVariant &valor(int i) const override { return m_l->valor(i); }
     qint64 lidas() const override { return m_l->lidas(); }
+    bool proximoBloco(Bloco &b) override { return m_l->proximoBloco(b); }
 
 private:
     std::shared_ptr<LinhasAntecipadas> m_l;

@@ -12,6 +12,19 @@ int LinhasConsulta::indice(QStringView nome) const
     return -1;
 }
 
+bool LinhasConsulta::proximoBloco(Bloco &b)
+{
+    b.clear();
+    const int n = int(campos().size());
+    while (int(b.size()) < LinhasAntecipadas::LinhasPorBloco && proxima()) {
+        QVector<QVariant> linha(n);
+        for (int i = 0; i < n; ++i)
+            linha[i] = valor(i);
+        b.push_back(std::move(linha));
+    }
+    return !b.empty();
+}
+
 namespace {
 
 QStringList camposDe(const Dataset &ds)
@@ -148,6 +161,22 @@ bool LinhasAntecipadas::esperaBloco() const
     m_proximaDoBloco = 0;
     t.unlock();
     m_mudou.notify_all();
+    return true;
+}
+
+bool LinhasAntecipadas::proximoBloco(Bloco &b)
+{
+    if (m_proximaDoBloco >= m_bloco.size() && !esperaBloco())
+        return false;
+    if (m_proximaDoBloco == 0) {
+        b = std::move(m_bloco);
+    } else {
+        b.assign(std::make_move_iterator(m_bloco.begin() + qsizetype(m_proximaDoBloco)),
+                 std::make_move_iterator(m_bloco.end()));
+    }
+    m_bloco.clear();
+    m_proximaDoBloco = 0;
+    m_lidas += qint64(b.size());
     return true;
 }
 

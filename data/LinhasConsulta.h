@@ -32,6 +32,12 @@ public:
     // Rows handed over so far.
     virtual qint64 lidas() const = 0;
 
+    // The next rows at once (up to LinhasAntecipadas::LinhasPorBloco), each
+    // with all its values, instead of one by one; false at the end. Not to
+    // be mixed with proxima().
+    using Bloco = std::vector<QVector<QVariant>>;
+    virtual bool proximoBloco(Bloco &b);
+
     // Position of a column by name, without regard to case; -1 when absent.
     int indice(QStringView nome) const;
 };
@@ -63,9 +69,9 @@ public:
     bool proxima() override;
     const QVariant &valor(int i) const override { return m_atual->at(i); }
     qint64 lidas() const override { return m_lidas; }
+    bool proximoBloco(Bloco &b) override;
 
 private:
-    using Bloco = std::vector<QVector<QVariant>>;
     // Waits for the next block; false at the end.
     bool esperaBloco() const;
     void entrega(Bloco &&b, bool fim);

@@ -156,11 +156,12 @@ public:
     }
 
 private:
-    // Three: one query read while the next two execute. With two, the
-    // engine sat idle whenever a source took longer to read than the next
-    // one to execute; at a million legs three were faster in five of six
-    // alternated pairs, by about a tenth.
-    static constexpr int Conexoes = 3;
+    // Six: the sources' statements execute side by side from the start of
+    // the reading (each connection has a cache of its own), each one's rows
+    // read ahead as soon as it has executed. At a million legs three left
+    // the payment sources waiting for a connection (16.2 s); six, nine and
+    // twelve gave 14.4 - 14.5 s, with 240, 248 and 260 MB.
+    static constexpr int Conexoes = 6;
     QList<ConexaoBanco *> conexoes() const
     {
         QList<ConexaoBanco *> l;

@@ -61,40 +61,41 @@ QString chaveSignatario(const QString &entidade, const QString &tipo)
 
 // ---------------------------------------------------------------------------
 
+void MotorRegistro100::iniciaFonteMapeamento()
+{
+    CachesMapeamento &c = caches();
+    if (c.eventos.isEmpty())
+        c.eventosCarregados = false;
+}
+
 QString MotorRegistro100::Retorna_Grupo(const QString &evento, const QString &grupo, const QString &tipo)
 {
-    if (!dm.CxTce.conectada())
-        dm.CxTce.abre();
-
     CachesMapeamento &c = caches();
-    EstadoRegistro100 &e = m_estado;
-    // Loaded while empty; an empty table is asked again at most once per source.
-    if (c.eventos.isEmpty() && !e.eventosConsultados) {
-        Dataset &ev = dm.CdsEv;
-        ev.close();
-        if (!ev.conexao())
-            ev.setConexao(&dm.CxTce);
-        dm.consulta(ev,
-                    QStringLiteral("select a.evento, a.grupo, a.eventotce, a.histpadrao, conta_pcasp from grupo a "
-                                   "where a.uf = 'PA' and ano = ? "),
-                    {QString::number(m_d.ano())});
-        const int iEv = coluna(ev, "evento"), iGr = coluna(ev, "grupo"), iTce = coluna(ev, "eventotce"),
-                  iHist = coluna(ev, "histpadrao"), iConta = coluna(ev, "conta_pcasp");
-        for (ev.first(); !ev.eof(); ev.next()) {
-            const QString chave = chaveEvento(texto(ev, iEv), texto(ev, iGr));
-            if (!c.eventos.contains(chave))   // the first row of a repeated key wins
-                c.eventos.insert(chave, {texto(ev, iTce), texto(ev, iHist), texto(ev, iConta)});
+    if (!c.eventosCarregados.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> trava(m_cargas);
+        if (!c.eventosCarregados.load(std::memory_order_relaxed)) {
+            if (!dm.CxTce.conectada())
+                dm.CxTce.abre();
+            Dataset &ev = dm.CdsEv;
+            ev.close();
+            if (!ev.conexao())
+                ev.setConexao(&dm.CxTce);
+            dm.consulta(ev,
+                        QStringLiteral("select a.evento, a.grupo, a.eventotce, a.histpadrao, conta_pcasp from grupo a "
+                                       "where a.uf = 'PA' and ano = ? "),
+                        {QString::number(m_d.ano())});
+            const int iEv = coluna(ev, "evento"), iGr = coluna(ev, "grupo"), iTce = coluna(ev, "eventotce"),
+                      iHist = coluna(ev, "histpadrao"), iConta = coluna(ev, "conta_pcasp");
+            for (ev.first(); !ev.eof(); ev.next()) {
+                const QString chave = chaveEvento(texto(ev, iEv), texto(ev, iGr));
+                if (!c.eventos.contains(chave))   // the first row of a repeated key wins
+                    c.eventos.insert(chave, {texto(ev, iTce), texto(ev, iHist), texto(ev, iConta)});
+            }
+            c.eventosCarregados.store(true, std::memory_order_release);
         }
-        c.eventosCarregados = true;
-        e.eventosConsultados = true;
     }
 
-    if (evento != e.ultimoEvento || grupo != e.ultimoGrupo || e.ultimaChaveEvento.isNull()) {
-        e.ultimoEvento = evento;
-        e.ultimoGrupo = grupo;
-        e.ultimaChaveEvento = chaveEvento(evento, grupo);
-    }
-    const auto it = c.eventos.constFind(e.ultimaChaveEvento);
+    const auto it = c.eventos.constFind(chaveEvento(evento, grupo));
     const bool achou = it != c.eventos.constEnd();
     if (tipo == QLatin1String("H"))
         return achou && !it->histpadrao.trimmed().isEmpty() ? it->histpadrao : QStringLiteral("90001");
@@ -107,13 +108,14 @@ QString MotorRegistro100::Retorna_Grupo(const QString &evento, const QString &gr
 
 QString MotorRegistro100::Retorna_plano(const QString &Tipo, const QString &S)
 {
-    AbreCliente(dm);
     // The correlation to the new chart applies to the balance of 2014 only.
     if (!(m_d.balanco() && m_d.ano() == 2014))
         return S;
 
     CachesMapeamento &c = caches();
-    if (!c.correlacaoCarregada) {
+    if (!c.correlacaoCarregada.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> trava(m_cargas);
+        if (!c.correlacaoCarregada.load(std::memory_order_relaxed)) {
         if (!dm.cxPCASP.conectada())
             dm.cxPCASP.abre();
         Dataset &cor = dm.CdsCorrelacao;
@@ -129,7 +131,8 @@ QString MotorRegistro100::Retorna_plano(const QString &Tipo, const QString &S)
             if (!c.correlacao.contains(chave))
                 c.correlacao.insert(chave, {texto(cor, iAtual), texto(cor, iInv)});
         }
-        c.correlacaoCarregada = true;
+        c.correlacaoCarregada.store(true, std::memory_order_release);
+        }
     }
 
     const auto it = c.correlacao.constFind(semBrancosFinais(S));
@@ -151,7 +154,9 @@ QString Completa_Zeros(const QString &s)
 bool MotorRegistro100::DEVOLVE_CODRE(QString &X)
 {
     CachesMapeamento &c = caches();
-    if (!c.contasReceitaCarregadas) {
+    if (!c.contasReceitaCarregadas.load(std::memory_order_acquire)) {
+        std::lock_guard<std::mutex> trava(m_cargas);
+        if (!c.contasReceitaCarregadas.load(std::memory_order_relaxed)) {
         Dataset &q = dm.QRBalcoRec;
         q.close();
         if (!q.conexao())
@@ -164,7 +169,8 @@ bool MotorRegistro100::DEVOLVE_CODRE(QString &X)
             if (!c.contasReceita.contains(chave))
                 c.contasReceita.insert(chave, texto(q, iTipo));
         }
-        c.contasReceitaCarregadas = true;
+        c.contasReceitaCarregadas.store(true, std::memory_order_release);
+        }
     }
 
     const QString digitos = SoNumeros(X).left(10);
@@ -190,28 +196,43 @@ bool MotorRegistro100::DEVOLVE_CODRE(QString &X)
     return false;
 }
 
-QString MotorRegistro100::Retorna(const QString &f, const std::optional<QString> &entidadeDaLinha)
+void MotorRegistro100::indexaAssinantes()
 {
     EstadoRegistro100 &e = m_estado;
-    if (!e.signatariosIndexados) {
-        e.cpfPorEntidadeTipo.clear();
-        e.cpfPorTipo.clear();
-        Dataset &ret = m_assinantes;
-        if (ret.isOpen()) {
-            const int iEmp = coluna(ret, "EMPRESA"), iTipo = coluna(ret, "TIPO"), iCpf = coluna(ret, "CPF");
-            for (ret.first(); !ret.eof(); ret.next()) {
-                const QString tipo = texto(ret, iTipo).trimmed();
-                const QString cpf = texto(ret, iCpf);
-                const QString chave = chaveSignatario(texto(ret, iEmp), tipo);
-                if (!e.cpfPorEntidadeTipo.contains(chave))   // the first row of a key wins
-                    e.cpfPorEntidadeTipo.insert(chave, cpf);
-                if (!e.cpfPorTipo.contains(tipo))
-                    e.cpfPorTipo.insert(tipo, cpf);
-            }
+    if (e.signatariosIndexados)
+        return;
+    e.cpfPorEntidadeTipo.clear();
+    e.cpfPorTipo.clear();
+    Dataset &ret = m_assinantes;
+    if (ret.isOpen()) {
+        const int iEmp = coluna(ret, "EMPRESA"), iTipo = coluna(ret, "TIPO"), iCpf = coluna(ret, "CPF");
+        for (ret.first(); !ret.eof(); ret.next()) {
+            const QString tipo = texto(ret, iTipo).trimmed();
+            const QString cpf = texto(ret, iCpf);
+            const QString chave = chaveSignatario(texto(ret, iEmp), tipo);
+            if (!e.cpfPorEntidadeTipo.contains(chave))   // the first row of a key wins
+                e.cpfPorEntidadeTipo.insert(chave, cpf);
+            if (!e.cpfPorTipo.contains(tipo))
+                e.cpfPorTipo.insert(tipo, cpf);
         }
-        e.signatariosIndexados = true;
     }
+    e.signatariosIndexados = true;
+}
 
+QString MotorRegistro100::Retorna(const QString &f, const std::optional<QString> &entidadeDaLinha)
+{
+    RegistrosAdiados registros;
+    const QString cpf = Retorna(f, entidadeDaLinha, &registros);
+    for (const RegistroAdiado &r : registros)
+        registra(r);
+    return cpf;
+}
+
+QString MotorRegistro100::Retorna(const QString &f, const std::optional<QString> &entidadeDaLinha,
+                                  RegistrosAdiados *registros)
+{
+    indexaAssinantes();
+    const EstadoRegistro100 &e = m_estado;
     const bool loa = descricao().loa();
     const bool escolhida = !descricao().todasEntidades();
     const QString entidadeEscolhida = QString::number(descricao().entidade());
@@ -238,11 +259,7 @@ QString MotorRegistro100::Retorna(const QString &f, const std::optional<QString>
         if (porEntidade) {
             if (entidade.trimmed().isEmpty())
                 return false;
-            if (entidade != e.ultimaEntidade || e.ultimaChaveEntidade.isNull()) {
-                e.ultimaEntidade = entidade;
-                e.ultimaChaveEntidade = chaveEntidade(entidade) + QChar(0x1f);
-            }
-            const auto it = e.cpfPorEntidadeTipo.constFind(e.ultimaChaveEntidade + f.trimmed());
+            const auto it = e.cpfPorEntidadeTipo.constFind(chaveEntidade(entidade) + QChar(0x1f) + f.trimmed());
             if (it == e.cpfPorEntidadeTipo.constEnd())
                 return false;
             cpf = *it;
@@ -268,13 +285,14 @@ QString MotorRegistro100::Retorna(const QString &f, const std::optional<QString>
         cpf.clear();
 
     if (cpf.isEmpty())
-        saida.Log(QStringLiteral("Ordenador/Contador"),
-                  (f == QLatin1String("1") ? QStringLiteral("Ordenador não informado para a entidade: ")
-                                           : QStringLiteral("Contador não informado para a entidade: "))
-                      + rotulo + QStringLiteral("!!!"),
-                  DicaAssinante(f == QLatin1String("1"), rotulo), saida.sequencia(),
-                  {f == QLatin1String("1") ? RegraPendencia::Ordenador : RegraPendencia::Contador,
-                   ChaveEntidade(rotulo)});
+        registros->push_back({QStringLiteral("Ordenador/Contador"),
+                              (f == QLatin1String("1") ? QStringLiteral("Ordenador não informado para a entidade: ")
+                                                       : QStringLiteral("Contador não informado para a entidade: "))
+                                  + rotulo + QStringLiteral("!!!"),
+                              DicaAssinante(f == QLatin1String("1"), rotulo),
+                              {f == QLatin1String("1") ? RegraPendencia::Ordenador : RegraPendencia::Contador,
+                               ChaveEntidade(rotulo)},
+                              {}, {}});
     return cpf;
 }
 

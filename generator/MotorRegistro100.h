@@ -4,9 +4,13 @@
 #include "generator/Reconciliacao.h"
 #include "generator/Registro100.h"
 
+#include "generator/Correcao.h"
+
 #include <QString>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 class TDM;
 class ComandoBanco;
@@ -16,6 +20,18 @@ class Dataset;
 class LinhasConsulta;
 class DescricaoExecucao;
 class SaidaGeracao;
+
+// What building one pending line logs, kept in order until the line takes
+// its place among the pending lines: only then does an entry know the line
+// it is about. With `empenhoHistorico` set, it is a commitment's history
+// code the court's table lacks (`historico`), logged by the first line of
+// that commitment only.
+struct RegistroAdiado {
+    QString arquivo, descricao, resolver;
+    Correcao correcao;
+    QString empenhoHistorico, historico;
+};
+using RegistrosAdiados = std::vector<RegistroAdiado>;
 
 // The record-100 engine of one run: reads the sources of the period, turns
 // every source row into a pending line and writes the pending lines in the
@@ -73,6 +89,11 @@ public:
     // accountant) for the row's entity (none: the row has no entity column);
     // logs a missing one.
     QString Retorna(const QString &f, const std::optional<QString> &entidadeDaLinha);
+    // The same, what it logs kept in `registros` (a line being built on any
+    // thread; the signatories are indexed).
+    QString Retorna(const QString &f, const std::optional<QString> &entidadeDaLinha, RegistrosAdiados *registros);
+    // Logs what building a line kept, now that the line has its place.
+    void registra(const RegistroAdiado &r);
     bool Valida_Grupo_Fonte(const QString &g);
     bool Valida_Codigo_Fonte(const QString &c);
 
@@ -111,6 +132,12 @@ private:
     TotaisLinhas m_totais;
     CursoresAntecipados *m_adiante;
     bool m_somaAdiante = false;   // the sums are the next query there
+    std::mutex m_cargas;          // held while a lookup of the mapping is filled
+
+    // Before a source's rows are built: the signatories indexed, and an
+    // events table found empty asked again.
+    void indexaAssinantes();
+    void iniciaFonteMapeamento();
 
     // One source: its rows through the row processor, then the checks it
     // declares (`conferencia`, built when some source declares them).

@@ -16,7 +16,11 @@
 #include "generator/Pendencias.h"
 #include "generator/Registro100.h"
 
+#include "generator/MapaOrdenado.h"
+
+#include <QThread>
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -196,11 +200,26 @@ QString pastaTabdef(const Ambiente &amb)
     return p;
 }
 
+// One source row turned into a pending line, and what the run does with
+// it once the line takes its place: what it logs (in order), its event for
+// the balance's list and its amount for the reconciliation.
+struct LinhaConstruida {
+    std::string codificada;          // the pending line as TabelaTemp keeps it
+    char evento[4] = {};
+    char lado = ' ';
+    AlteracoesLinha alteracoes;
+    RegistrosAdiados registros;
+    QString evento8, empresa, operacao, valor;
+    std::exception_ptr falha;        // building it failed: raised at its turn, after its logs
+};
+using BlocoConstruido = std::vector<LinhaConstruida>;
+
 // One source row being turned into a pending line: where the source's
 // columns are, the row's texts, and the line being built, step by step.
+// Building reads the engine's lookups only, so several rows may be built
+// at once, each by a LinhaFonte of its own; what a row logs is kept with it.
 struct LinhaFonte {
     MotorRegistro100 &motor;
-    SaidaGeracao &saida;
     bool modoBalanco;
     int eventos;         // 0 event 9000, 1 the court's events
     bool balanco2014;
@@ -209,13 +228,18 @@ struct LinhaFonte {
     std::array<int, NumCols> ix{};          // -1 = the source does not deliver the column
     std::array<QString, NumCols> v;         // texts of the current row
     Montador m;
+    RegistrosAdiados *registros = nullptr;  // of the row being built
 
     bool tem(Col c) const { return ix[size_t(c)] >= 0; }
 
-    void le(const LinhasConsulta &g)
+    void le(const QVector<QVariant> &linha)
     {
         for (int c = 0; c < NumCols; ++c)
-            v[size_t(c)] = ix[size_t(c)] >= 0 ? TextoValor(g.valor(ix[size_t(c)])) : QString();
+            v[size_t(c)] = ix[size_t(c)] >= 0 ? TextoValor(linha.at(ix[size_t(c)])) : QString();
+    }
+    void log(const QString &arquivo, const QString &descricao, const QString &resolver, const Correcao &correcao)
+    {
+        registros->push_back({arquivo, descricao, resolver, correcao, {}, {}});
     }
     template <typename Tabela>
     void poeSimples(const Tabela &tabela)
@@ -235,7 +259,8 @@ struct LinhaFonte {
         }
     }
 
-    void eventoEConta(ListaEventos &eventosBalanco);
+    void constroi(const QVector<QVariant> &linha, LinhaConstruida &l);
+    void eventoEConta();
     void ladoEHistorico();
     void historicoDoTcm();
     void fonteDeRecurso();
@@ -246,16 +271,13 @@ struct LinhaFonte {
 constexpr QStringView EventoArrecadacao = u"49999";
 
 // 3-4. event code and account.
-void LinhaFonte::eventoEConta(ListaEventos &eventosBalanco)
+void LinhaFonte::eventoEConta()
 {
     if (modoBalanco) {
         if (eventos == 0)
             m.poePronto(8, u"9000");
         else
             m.poe(8, motor.Retorna_Grupo(v[EVEN], v[GREVEN], QStringLiteral("E")));
-        const QStringView ev = m.campo(8);
-        if (!eventosBalanco.contem(ev))
-            eventosBalanco.adiciona(ev.toString());
     } else if (v[EVENTO] == EventoArrecadacao) {
         // The revenue collection declares its event as this constant, which
         // the four-digit field carries as 4999 by the layout's own rule: a
@@ -303,13 +325,13 @@ void LinhaFonte::ladoEHistorico()
     } else if (tem(HISTORICO)) {
         if (ValorAusente(v[HISTORICO])) {
             const QString empenho = ChaveEmpenhoDaLinha(v[TIPO_DOCUMENTO], v[NUMERO_DOCUMENTO]);
-            saida.Log(QStringLiteral("Despesa Realizada"), QStringLiteral("Código do Histórico não pode ser vazio!!!"),
-                      QStringLiteral("Informe o histórico do TCM ")
-                          + (empenho.isEmpty() ? QStringLiteral("do empenho ligado ao documento ") + v[NUMERO_DOCUMENTO].trimmed()
-                                               : QStringLiteral("do empenho ") + empenho)
-                          + QStringLiteral(" em ") + CaminhoFormulario(FormularioCorrecao::Empenho)
-                          + QStringLiteral(" (Alterar, F2 escolhe o histórico)."),
-                      saida.sequencia(), {RegraPendencia::HistoricoEmpenho, empenho});
+            log(QStringLiteral("Despesa Realizada"), QStringLiteral("Código do Histórico não pode ser vazio!!!"),
+                QStringLiteral("Informe o histórico do TCM ")
+                    + (empenho.isEmpty() ? QStringLiteral("do empenho ligado ao documento ") + v[NUMERO_DOCUMENTO].trimmed()
+                                         : QStringLiteral("do empenho ") + empenho)
+                    + QStringLiteral(" em ") + CaminhoFormulario(FormularioCorrecao::Empenho)
+                    + QStringLiteral(" (Alterar, F2 escolhe o histórico)."),
+                {RegraPendencia::HistoricoEmpenho, empenho});
         } else {
             historicoDoTcm();
         }
@@ -319,21 +341,17 @@ void LinhaFonte::ladoEHistorico()
     }
 }
 
-// A commitment's history code that the court's table does not hold: one
-// row per commitment, naming it.
+// A commitment's history code that the court's table does not hold: logged
+// once per commitment, by the first line that carries it (the run keeps
+// which commitments it has logged, in the lines' order).
 void LinhaFonte::historicoDoTcm()
 {
-    EstadoRegistro100 &e = motor.estado();
     const QString codigo = v[HISTORICO].trimmed();
-    if (e.historicosTcm.contains(codigo))
+    if (motor.estado().historicosTcm.contains(codigo))
         return;
     const QString empenho = ChaveEmpenhoDaLinha(v[TIPO_DOCUMENTO], v[NUMERO_DOCUMENTO]);
-    if (empenho.isEmpty() || e.historicosDesconhecidos.contains(empenho))
-        return;
-    e.historicosDesconhecidos.insert(empenho);
-    saida.Log(QStringLiteral("Despesa Realizada"), TextoHistoricoDesconhecido(empenho, codigo),
-              QStringLiteral("Escolha um código da tabela do TCM em Classificações do Empenho (F2)."),
-              saida.sequencia(), {RegraPendencia::HistoricoEmpenho, empenho});
+    if (!empenho.isEmpty())
+        registros->push_back({{}, {}, {}, {}, empenho, codigo});
 }
 
 // 10. source of funds and allocation.
@@ -351,12 +369,10 @@ void LinhaFonte::fonteDeRecurso()
             + fonte.trimmed() + QStringLiteral(") no módulo de orçamento da contabilidade e gere o arquivo novamente.");
     };
     if (!motor.Valida_Grupo_Fonte(grupo))
-        saida.Log(titulo, QStringLiteral("Grupo da Fonte (") + grupo + QStringLiteral(") Inválido!!!"), dica(),
-                  saida.sequencia(), ficha);
+        log(titulo, QStringLiteral("Grupo da Fonte (") + grupo + QStringLiteral(") Inválido!!!"), dica(), ficha);
     const QString codigo = fonte.mid(2, 2);
     if (!motor.Valida_Codigo_Fonte(codigo))
-        saida.Log(titulo, QStringLiteral("Código da Fonte (") + codigo + QStringLiteral(") Inválido!!!"), dica(),
-                  saida.sequencia(), ficha);
+        log(titulo, QStringLiteral("Código da Fonte (") + codigo + QStringLiteral(") Inválido!!!"), dica(), ficha);
     m.poe(24, fonte + fichaSeisDigitos(v[FICHA]));
 }
 
@@ -367,20 +383,18 @@ void LinhaFonte::assinantesECategoria()
     // make one.
     const bool temEmpresa = tem(EMPRESA);
     const std::optional<QString> entidade = temEmpresa ? std::optional<QString>(v[EMPRESA]) : std::nullopt;
-    if (motor.Retorna(QStringLiteral("1"), entidade).trimmed().isEmpty() && temEmpresa)
-        saida.Log(titulo,
-                  QStringLiteral("ORDENADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
-                      + QLatin1Char('"') + QLatin1Char(' '),
-                  DicaAssinante(true, v[EMPRESA]), saida.sequencia(),
-                  {RegraPendencia::Ordenador, ChaveEntidade(v[EMPRESA])});
-    if (motor.Retorna(QStringLiteral("2"), entidade).trimmed().isEmpty() && temEmpresa)
-        saida.Log(titulo,
-                  QStringLiteral("CONTADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
-                      + QLatin1Char('"') + QLatin1Char(' '),
-                  DicaAssinante(false, v[EMPRESA]), saida.sequencia(),
-                  {RegraPendencia::Contador, ChaveEntidade(v[EMPRESA])});
-    m.poe(62, motor.Retorna(QStringLiteral("1"), entidade));
-    m.poe(63, motor.Retorna(QStringLiteral("2"), entidade));
+    if (motor.Retorna(QStringLiteral("1"), entidade, registros).trimmed().isEmpty() && temEmpresa)
+        log(titulo,
+            QStringLiteral("ORDENADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
+                + QLatin1Char('"') + QLatin1Char(' '),
+            DicaAssinante(true, v[EMPRESA]), {RegraPendencia::Ordenador, ChaveEntidade(v[EMPRESA])});
+    if (motor.Retorna(QStringLiteral("2"), entidade, registros).trimmed().isEmpty() && temEmpresa)
+        log(titulo,
+            QStringLiteral("CONTADOR NÃO ENCONTRADO PARA A ENTIDADE ") + QLatin1Char('"') + v[EMPRESA]
+                + QLatin1Char('"') + QLatin1Char(' '),
+            DicaAssinante(false, v[EMPRESA]), {RegraPendencia::Contador, ChaveEntidade(v[EMPRESA])});
+    m.poe(62, motor.Retorna(QStringLiteral("1"), entidade, registros));
+    m.poe(63, motor.Retorna(QStringLiteral("2"), entidade, registros));
 
     if (tem(CATEC)) {
         if (!v[CATEC].isEmpty())
@@ -391,6 +405,46 @@ void LinhaFonte::assinantesECategoria()
         motor.DEVOLVE_CODRE(x);
         m.poe(64, x);
     }
+}
+
+// The whole line of one row; a failure is kept with what the row logged
+// before it.
+void LinhaFonte::constroi(const QVector<QVariant> &linha, LinhaConstruida &l)
+{
+    registros = &l.registros;
+    try {
+        le(linha);
+        m.inicia();
+        poeSimples(kCabeca);                    // 1-2. head of the line
+        eventoEConta();                         // 3-4
+        ladoEHistorico();                       // 5-6
+        m.poe(12, TiraEnter(v[COMPLEMENTO]));   // 7-9. complement, amount, budget classification
+        m.poe(13, tem(VALOR) ? QStringView(v[VALOR]) : QStringView(u"0"));
+        poeSimples(kOrcamento);
+        fonteDeRecurso();                       // 10
+        poeSimples(kDocumento);                 // 11-13. documents, creditor, bid, invoice, bank
+        m.poe(32, (tem(CPF_CNPJ) && !v[CPF_CNPJ].isEmpty()) ? v[CPF_CNPJ] : cgc);
+        poeSimplesComPadrao(kCredor);
+        assinantesECategoria();                 // 14-15
+        m.confereValores(tem(OPERACAO));
+        TabelaTemp::codifica(m.linha(), m.valores(), l.codificada, l.evento, l.lado);   // 16. the pending line
+        l.alteracoes = m.alteracoes();
+        l.evento8 = m.campo(8).toString();
+        l.empresa = v[EMPRESA];
+        l.operacao = v[OPERACAO];
+        l.valor = tem(VALOR) ? v[VALOR] : QStringLiteral("0");
+    } catch (...) {
+        l.falha = std::current_exception();
+    }
+    registros = nullptr;
+}
+
+// Rows built on other threads while the run's thread puts the lines in
+// place, when the machine has processors to spare.
+int construtores()
+{
+    const int n = QThread::idealThreadCount();
+    return n <= 1 ? 0 : std::min(n - 1, 4);
 }
 
 } // namespace
@@ -422,13 +476,14 @@ void MotorRegistro100::Processa_Fonte(LinhasConsulta &g)
     // A source read row by row has no total until its end: the bar counts.
     saida.zeraP2(0);
 
-    // What does not change from row to row is read once per source.
+    // What does not change from row to row is read once per source, and
+    // the lookups the rows read are ready before any row is built.
     AbreCliente(dm);
     EstadoRegistro100 &e = m_estado;
     const bool balanco2014 = descricao().balanco() && descricao().ano() == 2014;
     const QString cgc = dm.QrCliente.asString(QStringLiteral("CGC"));
-    e.eventosConsultados = false;
-
+    iniciaFonteMapeamento();
+    indexaAssinantes();
     if (!e.historicosCarregados)
         carregaHistoricosTcm();
 
@@ -437,11 +492,11 @@ void MotorRegistro100::Processa_Fonte(LinhasConsulta &g)
     if (!cdsev)
         cdsev = std::make_unique<ListaEventos>();
 
-    LinhaFonte r{*this, saida, ModoBalanco(), eventos(), balanco2014, cgc, saida.TituloAtual()};
+    LinhaFonte modelo{*this, ModoBalanco(), eventos(), balanco2014, cgc, saida.TituloAtual()};
     // Columns by name, once: -1 = the source does not deliver it.
     for (int c = 0; c < NumCols; ++c)
-        r.ix[size_t(c)] = g.indice(Catalogo::nome(Col(c)));
-    const auto tem = [&](Col c) { return r.tem(c); };
+        modelo.ix[size_t(c)] = g.indice(Catalogo::nome(Col(c)));
+    const auto tem = [&](Col c) { return modelo.tem(c); };
 
     struct FimDaFonte {
         SaidaGeracao &saida;
@@ -468,31 +523,83 @@ void MotorRegistro100::Processa_Fonte(LinhasConsulta &g)
             exige(FICHA);
     };
 
-    while (g.proxima()) {
-        if (g.lidas() == 1)
+    // The line takes its place: what building it logged, then the line.
+    qint64 postas = 0;
+    const auto poe = [&](LinhaConstruida &l) {
+        if (postas++ == 0)
             confereColunas();
         // What the row logs is about the pending line it becomes.
         saida.LinhaPendente = Cdstemp->total();
-        r.le(g);
-        Montador &m = r.m;
-        m.inicia();
-        r.poeSimples(kCabeca);                    // 1-2. head of the line
-        r.eventoEConta(*cdsev);                   // 3-4
-        r.ladoEHistorico();                       // 5-6
-        m.poe(12, TiraEnter(r.v[COMPLEMENTO]));   // 7-9. complement, amount, budget classification
-        m.poe(13, r.tem(VALOR) ? QStringView(r.v[VALOR]) : QStringView(u"0"));
-        r.poeSimples(kOrcamento);
-        r.fonteDeRecurso();                       // 10
-        r.poeSimples(kDocumento);                 // 11-13. documents, creditor, bid, invoice, bank
-        m.poe(32, (r.tem(CPF_CNPJ) && !r.v[CPF_CNPJ].isEmpty()) ? r.v[CPF_CNPJ] : r.cgc);
-        r.poeSimplesComPadrao(kCredor);
-        r.assinantesECategoria();                 // 14-15
-
-        m.confereValores(r.tem(OPERACAO));
-        Cdstemp->adiciona(m.linha(), m.valores(), m.alteracoes());   // 16. the pending line
-        m_totais.soma(r.titulo, r.v[EMPRESA], m.campo(8), r.v[OPERACAO], r.tem(VALOR) ? QStringView(r.v[VALOR]) : u"0");
+        for (const RegistroAdiado &r : l.registros)
+            registra(r);
+        if (l.falha)
+            std::rethrow_exception(l.falha);
+        if (ModoBalanco() && !cdsev->contem(l.evento8))
+            cdsev->adiciona(l.evento8);
+        Cdstemp->adicionaCodificada(l.codificada, l.evento, l.lado, std::move(l.alteracoes));
+        m_totais.soma(modelo.titulo, l.empresa, l.evento8, l.operacao, l.valor);
         saida.avancaP2();
+    };
+
+    const int fios = m_adiante ? construtores() : 0;
+    if (fios == 0) {
+        LinhasConsulta::Bloco linhas;
+        while (g.proximoBloco(linhas))
+            for (const QVector<QVariant> &linha : linhas) {
+                LinhaConstruida l;
+                modelo.constroi(linha, l);
+                poe(l);
+            }
+        return;
     }
+    // Read ahead, the rows are built on threads of their own, each with a
+    // builder of its own, and put in place here in the source's order.
+    std::vector<std::unique_ptr<LinhaFonte>> livres;
+    std::mutex travaLivres;
+    MapaOrdenado<LinhasConsulta::Bloco, BlocoConstruido> construcao(
+        fios, 2 * fios + 2, [&g](LinhasConsulta::Bloco &b) { return g.proximoBloco(b); },
+        [&](LinhasConsulta::Bloco &b, BlocoConstruido &r) {
+            std::unique_ptr<LinhaFonte> lf;
+            {
+                std::lock_guard<std::mutex> t(travaLivres);
+                if (!livres.empty()) {
+                    lf = std::move(livres.back());
+                    livres.pop_back();
+                }
+            }
+            if (!lf)
+                lf = std::make_unique<LinhaFonte>(modelo);
+            r.resize(b.size());
+            for (size_t i = 0; i < b.size(); ++i) {
+                lf->constroi(b[i], r[i]);
+                if (r[i].falha) {
+                    r.resize(i + 1);
+                    break;
+                }
+            }
+            std::lock_guard<std::mutex> t(travaLivres);
+            livres.push_back(std::move(lf));
+        });
+    BlocoConstruido bloco;
+    while (construcao.toma(bloco))
+        for (LinhaConstruida &l : bloco)
+            poe(l);
+}
+
+// What building a line logged, now that it has its place.
+void MotorRegistro100::registra(const RegistroAdiado &r)
+{
+    if (r.empenhoHistorico.isEmpty()) {
+        saida.Log(r.arquivo, r.descricao, r.resolver, saida.sequencia(), r.correcao);
+        return;
+    }
+    EstadoRegistro100 &e = m_estado;
+    if (e.historicosDesconhecidos.contains(r.empenhoHistorico))
+        return;
+    e.historicosDesconhecidos.insert(r.empenhoHistorico);
+    saida.Log(QStringLiteral("Despesa Realizada"), TextoHistoricoDesconhecido(r.empenhoHistorico, r.historico),
+              QStringLiteral("Escolha um código da tabela do TCM em Classificações do Empenho (F2)."),
+              saida.sequencia(), {RegraPendencia::HistoricoEmpenho, r.empenhoHistorico});
 }
 
 QString MotorRegistro100::eventoDaLinha(const QString &eventoFonte, const QString &even, const QString &greven)

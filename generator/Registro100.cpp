@@ -240,12 +240,11 @@ const char *TabelaTemp::dados(const Linha &l, Leitura *leitura) const
     return m_blocos[size_t(l.posicao >> 32)].get() + (l.posicao & 0xffffffffu);
 }
 
-void TabelaTemp::adiciona(QStringView linha, const std::array<QString, NumeroValores> &valores,
-                          const AlteracoesLinha &alteracoes)
+void TabelaTemp::codifica(QStringView linha, const std::array<QString, NumeroValores> &valores, std::string &s,
+                          char evento[4], char &lado)
 {
     if (linha.size() < Layout100::TamanhoLinha)
         throw Erro(QStringLiteral("Linha do registro 100 incompleta."));
-    std::string &s = m_rascunho;
     s.clear();
     const auto cs = Layout100::campos();
     for (int i = 0; i < int(cs.size()); ++i) {
@@ -270,7 +269,23 @@ void TabelaTemp::adiciona(QStringView linha, const std::array<QString, NumeroVal
         }
         poeTexto(s, t);
     }
+    for (int k = 0; k < 4; ++k)
+        evento[k] = char(quint8(linha[kPosEvento + k].unicode()));
+    const char16_t l = linha[kPosLado].unicode();
+    lado = l <= 0xff ? char(quint8(l)) : '?';
+}
 
+void TabelaTemp::adiciona(QStringView linha, const std::array<QString, NumeroValores> &valores,
+                          const AlteracoesLinha &alteracoes)
+{
+    char evento[4];
+    char lado = ' ';
+    codifica(linha, valores, m_rascunho, evento, lado);
+    adicionaCodificada(m_rascunho, evento, lado, AlteracoesLinha(alteracoes));
+}
+
+void TabelaTemp::adicionaCodificada(const std::string &s, const char evento[4], char lado, AlteracoesLinha &&alteracoes)
+{
     const qsizetype n = qsizetype(s.size());
     Linha l;
     l.tamanho = quint32(n);
@@ -290,14 +305,12 @@ void TabelaTemp::adiciona(QStringView linha, const std::array<QString, NumeroVal
         m_usadoBloco += n;
         m_livre -= n;
     }
-    for (int k = 0; k < 4; ++k)
-        l.evento[k] = char(quint8(linha[kPosEvento + k].unicode()));
-    const char16_t lado = linha[kPosLado].unicode();
-    l.lado = lado <= 0xff ? char(quint8(lado)) : '?';
+    std::memcpy(l.evento, evento, 4);
+    l.lado = lado;
     l.ordem = quint32(m_linhas.size());
     l.alterada = !alteracoes.empty();
     if (l.alterada)
-        m_alteracoes[chave(l)] = alteracoes;
+        m_alteracoes[chave(l)] = std::move(alteracoes);
     m_linhas.push_back(l);
     m_ordenada = false;
     if (m_filtrada)

@@ -43,6 +43,12 @@ public:
     // kept for the log until the line is written and has its number.
     void adiciona(QStringView linha, const std::array<QString, NumeroValores> &valores,
                   const AlteracoesLinha &alteracoes = {});
+    // The same in two steps: the line in the form the table keeps (its
+    // bytes, its event code and side), which needs no table and may be
+    // made on any thread, then that form appended.
+    static void codifica(QStringView linha, const std::array<QString, NumeroValores> &valores, std::string &bytes,
+                         char evento[4], char &lado);
+    void adicionaCodificada(const std::string &bytes, const char evento[4], char lado, AlteracoesLinha &&alteracoes);
 
     qsizetype total() const { return qsizetype(m_linhas.size()); }
 
@@ -137,8 +143,6 @@ struct EstadoRegistro100 {
     QHash<QString, QString> cpfPorEntidadeTipo;  // key: entity + '\x1f' + kind
     QHash<QString, QString> cpfPorTipo;
 
-    // Whether an empty events table was already queried during this source.
-    bool eventosConsultados = false;
 
     // The court's history codes (TCMPA_HISTO.XML, read once per run), and
     // the commitments whose code is not among them, logged once each.
@@ -150,10 +154,6 @@ struct EstadoRegistro100 {
     // once per run.
     std::shared_ptr<CachesMapeamento> caches;
 
-    // Last lookups, repeated for the same row (kind E, C and H of one pair;
-    // four signatory lookups of one entity).
-    QString ultimoEvento, ultimoGrupo, ultimaChaveEvento;
-    QString ultimaEntidade, ultimaChaveEntidade;
 };
 
 // Text of a value read from a dataset, as a field's text: null -> "",
