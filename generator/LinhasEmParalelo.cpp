@@ -51,22 +51,30 @@ void LinhasEmParalelo::para()
     m_ajudantes.clear();
 }
 
+bool LinhasEmParalelo::livre() const
+{
+    return m_proximo < pedacos() && m_proximo < m_tomados + m_adiante;
+}
+
 LinhasEmParalelo::Pedaco LinhasEmParalelo::toma(qsizetype k)
 {
-    Pedaco p;
     std::unique_lock<std::mutex> trava(m_mutex);
-    // Every chunk before k is taken, so k is either the next one nobody
-    // builds or one a helper builds.
-    if (m_proximo == k) {
-        ++m_proximo;
-        trava.unlock();
-        constroi(k, nullptr, p);
-        trava.lock();
-    } else {
-        m_mudou.wait(trava, [&] { return m_prontos[size_t(k)].has_value(); });
-        p = std::move(*m_prontos[size_t(k)]);
-        m_prontos[size_t(k)].reset();
+    // Until chunk k is ready the run's thread builds, as a helper would, the
+    // next chunk nobody builds yet (k itself when no helper has started it).
+    while (!m_prontos[size_t(k)].has_value()) {
+        if (livre()) {
+            const qsizetype j = m_proximo++;
+            trava.unlock();
+            Pedaco p;
+            constroi(j, nullptr, p);
+            trava.lock();
+            m_prontos[size_t(j)] = std::move(p);
+        } else {
+            m_mudou.wait(trava, [&] { return m_prontos[size_t(k)].has_value() || livre(); });
+        }
     }
+    Pedaco p = std::move(*m_prontos[size_t(k)]);
+    m_prontos[size_t(k)].reset();
     m_tomados = k + 1;
     trava.unlock();
     m_mudou.notify_all();
@@ -98,7 +106,7 @@ void LinhasEmParalelo::ajuda(TabelaTemp::Leitura *leitura)
         qsizetype k;
         {
             std::unique_lock<std::mutex> trava(m_mutex);
-            m_mudou.wait(trava, [&] { return m_parar || m_proximo >= pedacos() || m_proximo < m_tomados + m_adiante; });
+            m_mudou.wait(trava, [&] { return m_parar || m_proximo >= pedacos() || livre(); });
             if (m_parar || m_proximo >= pedacos())
                 return;
             k = m_proximo++;

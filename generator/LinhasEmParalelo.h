@@ -16,8 +16,9 @@
 // writing it, and once the sources are read the other cores are free:
 // helpers take the next chunk nobody builds yet, each reading the table
 // through a reader of its own, and the run's thread takes the chunks in
-// order, building one itself when no helper has started it. The helpers
-// keep at most two chunks each ahead of the one last taken.
+// order, building the next free one itself while the one it waits for is
+// not ready. At most two chunks per helper are built ahead of the one last
+// taken.
 class LinhasEmParalelo {
 public:
     static constexpr qsizetype LinhasPorPedaco = 2048;
@@ -54,6 +55,9 @@ private:
     // through the table's own.
     void constroi(qsizetype k, TabelaTemp::Leitura *leitura, Pedaco &p) const;
     void ajuda(TabelaTemp::Leitura *leitura);
+    // A chunk nobody builds yet, close enough to the last one taken (under
+    // the lock).
+    bool livre() const;
     void para();
 
     const TabelaTemp &m_t;
