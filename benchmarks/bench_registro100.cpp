@@ -188,8 +188,9 @@ void BM_GravaPendentes(benchmark::State &st)
     st.counters["arquivo_MiB"] = double(QFile(c.arquivo).size()) / (1024.0 * 1024.0);
 }
 
-// The same writing with a given number of helpers building the lines (the
-// run takes one per processor, at most LinhasEmParalelo::MaximoAjudantes).
+// The same writing with a given number of helpers building the lines beside
+// the run's thread (the run takes one per processor but one, at most
+// LinhasEmParalelo::MaximoAjudantes).
 void BM_GravaComAjudantes(benchmark::State &st)
 {
     Cenario &c = cenario();

@@ -10,8 +10,9 @@
 int LinhasEmParalelo::ajudantesPadrao()
 {
     // Qt counts the processors of the process's affinity where the system
-    // has one (taskset -c 0,1 gives two).
-    return std::clamp(QThread::idealThreadCount(), 1, MaximoAjudantes);
+    // has one (taskset -c 0,1 gives two). The run's thread builds too, so
+    // one processor is left to it.
+    return std::clamp(QThread::idealThreadCount() - 1, 1, MaximoAjudantes);
 }
 
 LinhasEmParalelo::LinhasEmParalelo(const TabelaTemp &t, qsizetype total, int sequencia, qint64 sequenciaContabil,

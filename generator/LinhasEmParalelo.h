@@ -32,8 +32,8 @@ public:
         std::exception_ptr falha;   // the line after the last one built failed
     };
 
-    // One helper per processor the process may run on, at most
-    // MaximoAjudantes, at least one.
+    // One helper per processor the process may run on but one (the run's
+    // thread's), at most MaximoAjudantes, at least one.
     static int ajudantesPadrao();
 
     // The first `total` visible lines of `t`, numbered after `sequencia` and
