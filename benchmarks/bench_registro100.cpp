@@ -11,6 +11,7 @@
 #include "data/BaseDados.h"
 #include "data/LinhasConsulta.h"
 #include "generator/DescricaoExecucao.h"
+#include "generator/LinhasEmParalelo.h"
 #include "generator/MotorRegistro100.h"
 #include "generator/SaidaGeracao.h"
 
@@ -189,11 +190,32 @@ void BM_GravaPendentes(benchmark::State &st)
     st.counters["arquivo_MiB"] = double(QFile(c.arquivo).size()) / (1024.0 * 1024.0);
 }
 
+// The same writing with a given number of helpers building the lines beside
+// the run's thread (the run takes one per processor but one, at most
+// LinhasEmParalelo::MaximoAjudantes).
+void BM_GravaComAjudantes(benchmark::State &st)
+{
+    Cenario &c = cenario();
+    const TabelaTemp &pendentes = *c.motor->pendentes();
+    const qsizetype n = pendentes.visiveis();
+    for (auto _ : st) {
+        c.saida.AbreArquivo(c.arquivo);
+        LinhasEmParalelo linhas(pendentes, n, 0, 0, int(st.range(0)));
+        for (qsizetype k = 0; k < linhas.pedacos(); ++k) {
+            const LinhasEmParalelo::Pedaco p = linhas.toma(k);
+            c.saida.GravaCodificadas(p.bytes, p.linhas);
+        }
+        c.saida.ConcluiArquivo();
+    }
+    contadores(st, int(n));
+}
+
 } // namespace
 
 BENCHMARK(BM_LeituraDaFonte)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcessaFonte)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GravaPendentes)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GravaComAjudantes)->DenseRange(0, 6)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

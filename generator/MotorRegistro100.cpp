@@ -9,7 +9,7 @@
 #include "generator/LayoutRegistro.h"
 #include "generator/Registros.h"
 #include "generator/SaidaGeracao.h"
-#include "generator/LinhasEmDoisFios.h"
+#include "generator/LinhasEmParalelo.h"
 
 #include <exception>
 
@@ -91,7 +91,7 @@ void MotorRegistro100::Grava_Registro_100()
     // What was logged while a line was built now learns its line number.
     for (qsizetype i = 0; i < n && saida.temLogPendente(); ++i)
         saida.NumeraPendente(Cdstemp->adicionadaEm(i), saida.sequencia() + int(i) + 1);
-    if (n < 2 * LinhasEmDoisFios::LinhasPorPedaco) {
+    if (n < 2 * LinhasEmParalelo::LinhasPorPedaco) {
         QString linha;
         for (qsizetype i = 0; i < n; ++i) {
             saida.contaLancamentos(1);
@@ -103,13 +103,13 @@ void MotorRegistro100::Grava_Registro_100()
         }
         return;
     }
-    LinhasEmDoisFios linhas(*Cdstemp, n, saida.sequencia(), saida.sequenciaContabil());
+    LinhasEmParalelo linhas(*Cdstemp, n, saida.sequencia(), saida.sequenciaContabil());
     for (qsizetype k = 0; k < linhas.pedacos(); ++k) {
-        LinhasEmDoisFios::Pedaco p = linhas.toma(k);
+        LinhasEmParalelo::Pedaco p = linhas.toma(k);
         // The lines before a failed one are written, and the counters stand
         // at the failed line, as when the lines are built one by one.
         saida.GravaCodificadas(p.bytes, p.linhas);
-        const qsizetype primeira = k * LinhasEmDoisFios::LinhasPorPedaco;
+        const qsizetype primeira = k * LinhasEmParalelo::LinhasPorPedaco;
         for (qsizetype i = primeira; i < primeira + p.linhas; ++i)
             if (const AlteracoesLinha *a = Cdstemp->alteracoes(i))
                 saida.LogAlteracoes(LayoutRegistro::r100(), *a, saida.sequencia() + int(i - primeira) + 1);

@@ -73,7 +73,7 @@ private slots:
     void controlesNumaExecucao();
     void foraDoWindows1252();
     void cortesLogados();
-    void corteNaEscritaEmDoisFios();
+    void corteNaEscritaEmParalelo();
     void verificacaoDoGravado();
     void sequenciaPerto2a31_data();
     void sequenciaPerto2a31();
@@ -300,9 +300,9 @@ void TstCamposGravados::cortesLogados()
     QVERIFY(t.saida().comErros());
 }
 
-// Past a few thousand lines the pending lines are built on two threads: a
-// cut deep in the second chunk is logged with its own line number.
-void TstCamposGravados::corteNaEscritaEmDoisFios()
+// Past a few thousand lines the pending lines are built on several threads:
+// a cut deep in the second chunk is logged with its own line number.
+void TstCamposGravados::corteNaEscritaEmParalelo()
 {
     if (!m_banco) {
         m_banco = std::make_unique<BancoTeste>(2015);
