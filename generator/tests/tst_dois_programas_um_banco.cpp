@@ -6,13 +6,13 @@
 // itself, is refused the file and changes nothing. The first run ends well
 // in every case.
 
+#include "DemoTeste.h"
 #include "GeradorTeste.h"
 #include "data/ComandoBanco.h"
 #include "data/ConexaoBanco.h"
 #include "data/MotorEmbutido.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -23,21 +23,6 @@ bool gerou(ExecucaoGeracao::Resultado r)
 {
     return r == ExecucaoGeracao::Resultado::Sucesso || r == ExecucaoGeracao::Resultado::ComErros;
 }
-
-// A run inside this process, as the generator window drives it.
-struct Execucao {
-    explicit Execucao(const QString &programa) : dm(ambiente(programa), msgs), g(dm, obs) {}
-    static Ambiente ambiente(const QString &programa)
-    {
-        Ambiente a;
-        a.pastaPrograma = programa;
-        return a;
-    }
-    MensagensRoteiro msgs;
-    TDM dm;
-    ObservadorTeste obs;
-    ExecucaoGeracao g;
-};
 
 // Another process of this program, started as a user starts it: when this
 // process chose the private root of the embedded engine, the other one
@@ -63,25 +48,11 @@ enum class Outro { MesmoPeriodo, OutroPeriodo, ModoPadrao };
 
 } // namespace
 
-class TstDoisProgramasUmBanco : public QObject {
+class TstDoisProgramasUmBanco : public QObject, public DemoTeste {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
     QString m_tcmpa;
 
-    QString demo() const { return m_dir.filePath(QStringLiteral("demo")); }
-    QString banco() const { return demo() + QStringLiteral("/ZORB_8/ARQ2015/ZORB2015.FDB"); }
-    QString pasta(const QString &nome) const
-    {
-        const QString p = m_dir.filePath(nome);
-        QDir().mkpath(p);
-        return p;
-    }
-    QStringList argumentos(const QString &periodo, const QString &saida) const
-    {
-        return {QStringLiteral("--config"), demo(), QStringLiteral("generate"), QStringLiteral("--period"), periodo,
-                QStringLiteral("--entity"), QStringLiteral("0"), QStringLiteral("--out"), saida};
-    }
     static OpcoesGeracao opcoes(const QString &periodo, const QString &saida)
     {
         OpcoesGeracao o;
@@ -106,7 +77,7 @@ private slots:
         if (qEnvironmentVariableIsSet("FIREBIRD"))
             QSKIP("a variável FIREBIRD escolhe a pasta do Firebird: o motor embutido fica no modo que ela diz");
         EXIGE_PROGRAMA_TCMPA(m_tcmpa);
-        QVERIFY(m_dir.isValid());
+        QVERIFY(valida());
         QByteArray relato;
         QVERIFY2(criaDemo(demo(), &relato) == 0, relato.constData());
     }
@@ -122,18 +93,13 @@ private slots:
     {
         QFETCH(int, outro);
         const QString tag = QString::fromUtf8(QTest::currentDataTag());
-        Execucao e(demo());
+        ExecucaoNaJanela e(demo());
         const QString saidaPrimeira = pasta(QStringLiteral("primeira-%1").arg(outro));
         const QString saidaOutro = pasta(QStringLiteral("outro-%1").arg(outro));
         int codigo = -2;
         qint64 ms = -1;
         QByteArray relato;
-        // On the first run's thread, while it holds its period.
-        e.g.saida().aoAbrirBloco = [&](const SaidaGeracao &, const QString &) {
-            if (codigo != -2)
-                return;
-            QElapsedTimer relogio;
-            relogio.start();
+        enquantoSeguraOPeriodo(e, [&] {
             if (Outro(outro) == Outro::ModoPadrao) {
                 // Writes where the run has read, if it could open the file.
                 QProcess isql;
@@ -149,11 +115,10 @@ private slots:
                                                                             : QStringLiteral("401");
                 codigo = rodaPrograma(m_tcmpa, argumentos(periodo, saidaOutro), &relato, 120000, ambientePrograma());
             }
-            ms = relogio.elapsed();
-        };
+        }, &ms);
         QVariant municipioAntes;
         {
-            Execucao leitura(demo());
+            ExecucaoNaJanela leitura(demo());
             municipioAntes = valor(leitura.dm, QStringLiteral("SELECT COD_MUNIC FROM CADCLI"));
         }
         QVERIFY(!municipioAntes.isNull());
