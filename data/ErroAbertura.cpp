@@ -36,9 +36,10 @@ struct Caso {
 const Caso kCasos[] = {
     {{isc_already_opened, isc_file_in_use, -EBUSY},
      "O banco de dados %1 está em uso por outro programa.\r"
-     "Sem servidor, o Firebird embutido abre o arquivo para um programa de cada vez. Para que vários "
-     "programas usem o banco ao mesmo tempo, instale um servidor Firebird e informe-o na chave Servidor "
-     "do ZORB.INI; ou feche o outro programa e tente novamente."},
+     "Sem servidor, o Firebird embutido divide o arquivo entre as execuções deste programa, mas não com um "
+     "programa que o abre sozinho (como o isql do Firebird ou um servidor Firebird que usa o arquivo "
+     "diretamente). Para que vários programas usem o banco ao mesmo tempo, instale um servidor Firebird e "
+     "informe-o na chave Servidor do ZORB.INI; ou feche o outro programa e tente novamente."},
     {{-ENOENT},
      "Banco de dados não encontrado: %1\r"
      "Verifique as chaves Caminho_Base_Dados e Ano do ZORB.INI (e Servidor, quando o banco está em um "

@@ -143,6 +143,21 @@ QString raizDoSistema()
 
 QString raiz() { return s_raiz; }
 
+QString constroiRaiz(const QString &sistema, const QString &cache, QString *motivo)
+{
+    QString naoFeito;
+    Copia c;
+    QString destino;
+    if (copiaDe(sistema, c, &naoFeito)) {
+        destino = cache + QStringLiteral("/tcmpa/") + nomeDa(sistema, c);
+        if (!QFileInfo::exists(destino + QLatin1Char('/') + Completa) && !constroi(sistema, c, destino, &naoFeito))
+            destino.clear();
+    }
+    if (destino.isEmpty() && motivo)
+        *motivo = naoFeito;
+    return destino;
+}
+
 void prepara(QString *motivo)
 {
     QString naoFeito;
@@ -160,11 +175,8 @@ void prepara(QString *motivo)
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (cache.isEmpty())
         return falha(QStringLiteral("o usuário não tem pasta de cache"));
-    Copia c;
-    if (!copiaDe(sistema, c, &naoFeito))
-        return falha(naoFeito);
-    const QString destino = cache + QStringLiteral("/tcmpa/") + nomeDa(sistema, c);
-    if (!QFileInfo::exists(destino + QLatin1Char('/') + Completa) && !constroi(sistema, c, destino, &naoFeito))
+    const QString destino = constroiRaiz(sistema, cache, &naoFeito);
+    if (destino.isEmpty())
         return falha(naoFeito);
     qputenv("FIREBIRD", QFile::encodeName(destino));
     s_raiz = destino;

@@ -29,6 +29,12 @@ void prepara(QString *motivo = nullptr);
 // The private root this process uses; empty when none.
 QString raiz();
 
+// What prepara() does with the folders it finds, for any system root and
+// cache folder, touching no variable: the private root built from `sistema`
+// under `cache` ("<cache>/tcmpa/firebird-superclassic-<hash>"), or the one
+// already there; empty when it could not be built (why in `motivo`).
+QString constroiRaiz(const QString &sistema, const QString &cache, QString *motivo = nullptr);
+
 // The root folder of the system's Firebird among the known places; empty
 // when none (exposed for the tests).
 QString raizDoSistema();

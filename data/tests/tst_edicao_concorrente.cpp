@@ -12,6 +12,7 @@
 #include "data/Dataset.h"
 #include "data/TabelasEmpenho.h"
 
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -147,6 +148,35 @@ private slots:
             return;
         QVERIFY(a.dm.salva(a.despes));
         QCOMPARE(linha1(), segunda);
+    }
+
+    // Without a server the other workstation may be another process on the
+    // same file (the embedded engine shares it among this program's
+    // processes): what it committed is seen at the save, the save writes
+    // nothing over it and names the field, and a second save applies the edit.
+    void outroProcessoNoMesmoArquivo()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("o cliente do Firebird para Windows não traz o motor embutido");
+#endif
+        Estacao a(banco->ambiente());
+        a.altera("HISTO", 11111);
+        // isql with this process's environment: the same Firebird root.
+        QProcess outro;
+        outro.setProcessChannelMode(QProcess::MergedChannels);
+        outro.start(ProgramaIsql(), {QStringLiteral("-q"), QStringLiteral("-bail"), QStringLiteral("-user"),
+                                     QStringLiteral("DBOZORB8"), banco->bancoContabil()});
+        outro.write("UPDATE DESPES SET HISTO = 22222 WHERE PKEMP = 1;\nCOMMIT;\n");
+        outro.closeWriteChannel();
+        QVERIFY(outro.waitForFinished(60000));
+        QVERIFY2(outro.exitCode() == 0, outro.readAll().constData());
+
+        QVERIFY(!a.dm.salva(a.despes));
+        QCOMPARE(a.despes.conflitos().size(), 1);
+        QCOMPARE(a.despes.conflitos().first().campos, QStringList{QStringLiteral("HISTO")});
+        QCOMPARE(linha1(), (QVariantList{22222, QStringLiteral("1500.00"), QStringLiteral("OR")}));
+        QVERIFY(a.dm.salva(a.despes));
+        QCOMPARE(linha1(), (QVariantList{11111, QStringLiteral("1500.00"), QStringLiteral("OR")}));
     }
 
     // The client's settings (CADCLI) have no key but one row: a change

@@ -138,7 +138,8 @@ private slots:
             << QStringList{"Banco de dados não encontrado: ", "/ARQ2015/ZORB2015.FDB"};
         QTest::newRow("banco aberto por outro programa")
             << p(Preparo::BancoEmUso) << QString() << "401" << "1QUADRIMESTRE.TXT" << 1
-            << QStringList{"está em uso por outro programa", "instale um servidor Firebird", "ZORB2015.FDB"};
+            << QStringList{"está em uso por outro programa", "que o abre sozinho", "instale um servidor Firebird",
+                           "ZORB2015.FDB"};
         // Checked before anything is written: no block of the file opens.
         QTest::newRow("sem a tabela TCMPA_PARAM")
             << p(Preparo::Nenhum) << "DROP TABLE TCMPA_PARAM;" << "999" << "BALANCOGERAL.TXT" << 1
@@ -221,8 +222,13 @@ private slots:
             QVERIFY(QFile::remove(banco));
             break;
         case Preparo::BancoEmUso: {
-            // Another program holding the file through the embedded engine.
+            // Another program holding the file through the embedded engine
+            // in Firebird's default mode, which takes the file for itself:
+            // the system's root, whatever this process chose.
             outro = std::make_unique<QProcess>();
+            QProcessEnvironment semRaiz = QProcessEnvironment::systemEnvironment();
+            semRaiz.remove(QStringLiteral("FIREBIRD"));
+            outro->setProcessEnvironment(semRaiz);
             outro->start(ProgramaIsql(), {QStringLiteral("-q"), QStringLiteral("-user"),
                                                      QStringLiteral("DBOZORB8"), banco});
             QVERIFY(outro->waitForStarted());

@@ -5,6 +5,7 @@
 // a full disk) leaves the previous file and the stored sequence untouched.
 // Needs the test server (tests/support/ServidorTeste.h).
 
+#include "DemoTeste.h"
 #include "GeradorTeste.h"
 #include "config/Erro.h"
 #include "data/ComandoBanco.h"
@@ -68,43 +69,12 @@ void consolidado(T &entidade)
         entidade = 0;
 }
 
-// A run inside this process, as the generator window drives it, over the
-// server named in the installation's ZORB.INI.
-struct ExecucaoServidor {
-    explicit ExecucaoServidor(const QString &programa) : dm(ambiente(programa), msgs), g(dm, obs) {}
-    static Ambiente ambiente(const QString &programa)
-    {
-        Ambiente a;
-        a.pastaPrograma = programa;
-        return a;
-    }
-    MensagensRoteiro msgs;
-    TDM dm;
-    ObservadorTeste obs;
-    ExecucaoGeracao g;
-};
-
 } // namespace
 
-class TstFalhasServidor : public QObject {
+class TstFalhasServidor : public QObject, public DemoTeste {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
     QString m_tcmpa;
-
-    QString demo() const { return m_dir.filePath(QStringLiteral("demo")); }
-    QString banco() const { return demo() + QStringLiteral("/ZORB_8/ARQ2015/ZORB2015.FDB"); }
-    QString pasta(const QString &nome) const
-    {
-        const QString p = m_dir.filePath(nome);
-        QDir().mkpath(p);
-        return p;
-    }
-    QStringList argumentos(const QString &periodo, const QString &saida) const
-    {
-        return {QStringLiteral("--config"), demo(), QStringLiteral("generate"), QStringLiteral("--period"), periodo,
-                QStringLiteral("--entity"), QStringLiteral("0"), QStringLiteral("--out"), saida};
-    }
     QVariant sequencia(const QString &periodo)
     {
         QString erro;
@@ -131,7 +101,7 @@ private slots:
         EXIGE_SERVIDOR_TESTE();
         m_tcmpa = ProgramaTcmpa();
         QVERIFY2(!m_tcmpa.isEmpty(), "TCMPA_TCMPA não indica o programa tcmpa");
-        QVERIFY(m_dir.isValid());
+        QVERIFY(valida());
         QByteArray relato;
         QVERIFY2(criaDemo(demo(), &relato) == 0, relato.constData());
         QString erro;
@@ -154,22 +124,16 @@ private slots:
     {
         QFETCH(bool, linhaExistente);
         QCOMPARE(!sequencia(QStringLiteral("402")).isNull(), linhaExistente);
-        ExecucaoServidor e(demo());
+        ExecucaoNaJanela e(demo());
         const QString saidaPrimeira = pasta(QStringLiteral("primeira-%1").arg(QTest::currentDataTag()));
         const QString saidaSegunda = pasta(QStringLiteral("segunda-%1").arg(QTest::currentDataTag()));
         int codigo = -2;
         qint64 ms = -1;
         QByteArray relato;
-        // On the first run's thread, while it holds its period: the second
-        // workstation is another program.
-        e.g.saida().aoAbrirBloco = [&](const SaidaGeracao &, const QString &) {
-            if (codigo != -2)
-                return;
-            QElapsedTimer relogio;
-            relogio.start();
+        // The second workstation is another program.
+        enquantoSeguraOPeriodo(e, [&] {
             codigo = rodaPrograma(m_tcmpa, argumentos(QStringLiteral("402"), saidaSegunda), &relato, 120000);
-            ms = relogio.elapsed();
-        };
+        }, &ms);
         const auto r = e.g.Confirmar(opcoes(QStringLiteral("402"), saidaPrimeira));
         QVERIFY2(gerou(r), qPrintable(e.msgs.textos().join(QLatin1Char('|'))));
 
@@ -188,7 +152,7 @@ private slots:
     // file and sequence stay, and the next run works in the same process.
     void conexaoPerdida()
     {
-        ExecucaoServidor e(demo());
+        ExecucaoNaJanela e(demo());
         QVERIFY_THROWS_NO_EXCEPTION(e.dm.Conexao.abre());
         const QString saida = pasta(QStringLiteral("perdida"));
         const QString arquivo = QDir(saida).filePath(QStringLiteral("1QUADRIMESTRE.TXT"));
@@ -278,7 +242,7 @@ private slots:
         QVERIFY2(servidorteste::escreveIniServidor(config, demo() + QStringLiteral("/ZORB_8/"), 2015, &erro,
                                                    r->servidor()),
                  qPrintable(erro));
-        ExecucaoServidor e(config);
+        ExecucaoNaJanela e(config);
         // The window's own connection goes through the relay too, silent
         // with the rest: the relay closes first, so that closing it fails
         // at once instead of waiting for the silent server.
@@ -340,7 +304,7 @@ private slots:
         noServidor(banco(), Usuario::Programa,
                    QStringLiteral("UPDATE TCMPA_PARAM SET SEQUENCIA = 77 WHERE QUAD = '999' AND UG = '0'"), &erro);
 
-        ExecucaoServidor e(config);
+        ExecucaoNaJanela e(config);
         bool cortou = false;
         e.g.aoPassarEtapa = [&](const char *etapa) {
             if (qstrcmp(etapa, "entre-renomear-e-gravar") != 0)

@@ -39,7 +39,7 @@ public:
     // statement is committed at once so that later statements see it. The
     // statements run in this process through the embedded engine, so they
     // work while the program under test holds its own connection to the same
-    // file (the engine refuses a second process). Text is sent as UTF-8.
+    // file (whatever mode the engine runs in). Text is sent as UTF-8.
     // Raises Erro with the statement and the database's message when a
     // statement fails; nothing of that call is kept then, except what a
     // COMMIT or a DDL statement had already committed.

@@ -118,10 +118,13 @@ QStringList leLinhas(const QString &arquivo)
     return linhasPeriodo(leBytes(arquivo));
 }
 
-int rodaPrograma(const QString &programa, const QStringList &argumentos, QByteArray *saida, int limiteMs)
+int rodaPrograma(const QString &programa, const QStringList &argumentos, QByteArray *saida, int limiteMs,
+                 const QProcessEnvironment &ambiente)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!ambiente.isEmpty())
+        p.setProcessEnvironment(ambiente);
     p.start(programa, argumentos);
     const bool terminou = p.waitForFinished(limiteMs);
     *saida = p.readAll();

@@ -19,6 +19,7 @@
 #include "generator/Registros.h"
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -76,11 +77,11 @@ QStringList arquivosDa(const QString &pasta);
 QStringList linhasPeriodo(const QByteArray &bytes);
 QStringList leLinhas(const QString &arquivo);
 
-// Runs `programa` with its output and errors merged into `*saida`. Returns
-// its exit code; -1 when it did not start, did not end within `limiteMs` or
-// crashed.
+// Runs `programa` with its output and errors merged into `*saida`, in
+// `ambiente` (empty: this process's environment). Returns its exit code; -1
+// when it did not start, did not end within `limiteMs` or crashed.
 int rodaPrograma(const QString &programa, const QStringList &argumentos, QByteArray *saida,
-                 int limiteMs = 300000);
+                 int limiteMs = 300000, const QProcessEnvironment &ambiente = {});
 // Builds the demo installation (demo/cria-demo.sh) in `pasta`; the script's
 // exit status (-1 when it did not end), its output in `relato`.
 int criaDemo(const QString &pasta, QByteArray *relato);
