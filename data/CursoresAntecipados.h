@@ -63,6 +63,11 @@ public:
     // dropping them stops the reading. Raises Erro for a query of the
     // other kind.
     std::unique_ptr<LinhasConsulta> proximasLinhas();
+    // How many connections the batch runs on.
+    int conexoes() const { return int(m_conexoes.size()); }
+    // Cancels what executes now, from any thread: a query waited for by
+    // proximo() raises the cancel at once.
+    void interrompe() { m_cancelador.cancela(); }
 
 private:
     // A query prepared and running (or run) on its own thread.

@@ -52,7 +52,7 @@ std::unique_ptr<LinhasConsulta> LinhasDoDataset(Dataset &ds);
 class LinhasAntecipadas : public LinhasConsulta {
 public:
     static constexpr int LinhasPorBloco = 512;
-    static constexpr int BlocosAdiante = 8;
+    static constexpr int BlocosAdiante = 2;
 
     // --- the filling thread
     // Reads every row of `cursor` (executed) through a sequential dataset,

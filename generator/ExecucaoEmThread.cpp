@@ -156,12 +156,12 @@ public:
     }
 
 private:
-    // Six: the sources' statements execute side by side from the start of
-    // the reading (each connection has a cache of its own), each one's rows
-    // read ahead as soon as it has executed. At a million legs three left
-    // the payment sources waiting for a connection (16.2 s); six, nine and
-    // twelve gave 14.4 - 14.5 s, with 240, 248 and 260 MB.
-    static constexpr int Conexoes = 6;
+    // Twelve: one for each statement of the longest batch (the balance's
+    // nine sources, the commitments' two checks and the journal's sums), so
+    // that all of them execute side by side from the start of the reading,
+    // each connection with a cache of its own, and each source's rows are
+    // read and built as soon as it has executed.
+    static constexpr int Conexoes = 12;
     QList<ConexaoBanco *> conexoes() const
     {
         QList<ConexaoBanco *> l;

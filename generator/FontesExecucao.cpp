@@ -12,6 +12,10 @@
 #include "data/LinhasConsulta.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <optional>
 
 namespace {
@@ -345,6 +349,11 @@ void MotorRegistro100::Executa_Fontes(const ListaFontes &fontes, const ComandoSq
         }
         if (!depois.texto.isEmpty())
             lote.append({depois.texto, depois.valores, false});
+        // A connection for each statement: all of them execute at once and
+        // each source's rows are built as soon as it has executed.
+        if (lote.size() <= m_adiante->conexoes())
+            return Executa_FontesAdiantadas(fontes, lote, conferencia ? &*conferencia : nullptr,
+                                            !depois.texto.isEmpty());
         m_adiante->agenda(lote);
     }
     for (const FonteRegistro100 &f : fontes) {
@@ -354,8 +363,98 @@ void MotorRegistro100::Executa_Fontes(const ListaFontes &fontes, const ComandoSq
     m_somaAdiante = m_adiante && !depois.texto.isEmpty();
 }
 
+void MotorRegistro100::Executa_FontesAdiantadas(const ListaFontes &fontes,
+                                                const QVector<CursoresAntecipados::Consulta> &lote,
+                                                ConferenciaEmpenhos *conferencia, bool comSoma)
+{
+    preparaFontes();
+    m_adiante->agenda(lote);
+    // What the batch hands over, taken in its order by a thread of its own
+    // as each statement executes: a source's rows start being built at once.
+    struct Tomado {
+        ParteAdiantada parte;
+        std::unique_ptr<ComandoBanco> cursor;
+        std::exception_ptr erro;
+        bool pronto = false;
+    };
+    std::vector<Tomado> tomados(size_t(lote.size()));
+    QStringList titulos;
+    for (const FonteRegistro100 &f : fontes) {
+        titulos << f.titulo;
+        for (int i = 0; f.confereEmpenhos && i < conferencia->comandos().size(); ++i)
+            titulos << QString();
+    }
+    const QString cgc = dm.QrCliente.asString(QStringLiteral("CGC"));
+    std::mutex trava;
+    std::condition_variable mudou;
+    std::atomic<bool> parar{false};
+    std::thread tomador([&] {
+        for (int j = 0; j < lote.size() && !parar; ++j) {
+            Tomado t;
+            try {
+                if (lote[j].leAdiante)
+                    t.parte = iniciaParte(m_adiante->proximasLinhas(), titulos.value(j), cgc);
+                else
+                    t.cursor = m_adiante->proximo();
+            } catch (...) {
+                t.erro = std::current_exception();
+            }
+            const bool falhou = bool(t.erro);
+            {
+                std::lock_guard<std::mutex> l(trava);
+                t.pronto = true;
+                tomados[size_t(j)] = std::move(t);
+            }
+            mudou.notify_all();
+            if (falhou)
+                return;
+        }
+    });
+    // A run that stops before the end does not wait for the statements
+    // still executing.
+    struct Fim {
+        std::thread &tomador;
+        std::atomic<bool> &parar;
+        CursoresAntecipados &adiante;
+        ~Fim()
+        {
+            parar = true;
+            if (std::uncaught_exceptions() > 0)
+                adiante.interrompe();
+            tomador.join();
+        }
+    } fim{tomador, parar, *m_adiante};
+    size_t j = 0;
+    const auto espera = [&]() -> Tomado & {
+        std::unique_lock<std::mutex> l(trava);
+        mudou.wait(l, [&] { return tomados[j].pronto; });
+        Tomado &t = tomados[j++];
+        if (t.erro)
+            std::rethrow_exception(t.erro);
+        return t;
+    };
+    for (const FonteRegistro100 &f : fontes) {
+        saida.abreBloco(f.titulo);
+        Tomado &t = espera();
+        const qint64 lidas = poeParte(*t.parte);
+        t.parte.reset();
+        for (int i = 0; f.confereEmpenhos && i < conferencia->comandos().size(); ++i) {
+            Dataset ds(QStringLiteral("CdsConferencia"));
+            ds.setConexao(&dm.Conexao);
+            ds.abreComCursor(std::move(espera().cursor), conferencia->comandos().at(i).texto);
+            conferencia->registra(i, ds, saida);
+        }
+        saida.fechaBloco(int(lidas));
+        m_executadas.append(f);
+    }
+    if (comSoma)
+        m_soma = std::move(espera().cursor);
+}
+
 std::unique_ptr<ComandoBanco> MotorRegistro100::tomaSomaDoDiario()
 {
+    if (m_soma)
+        return std::move(m_soma);
     return std::exchange(m_somaAdiante, false) ? m_adiante->proximo() : nullptr;
 }
 

@@ -23,7 +23,7 @@ class LinhasEmParalelo {
 public:
     static constexpr qsizetype LinhasPorPedaco = 2048;
     // Past four helpers the run's thread, writing, is the limit.
-    static constexpr int MaximoAjudantes = 4;
+    static constexpr int MaximoAjudantes = 1;
 
     // A chunk: its encoded lines, or where building it failed.
     struct Pedaco {

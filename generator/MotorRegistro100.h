@@ -4,6 +4,7 @@
 #include "generator/Reconciliacao.h"
 #include "generator/Registro100.h"
 
+#include "data/CursoresAntecipados.h"
 #include "generator/Correcao.h"
 
 #include <QString>
@@ -142,5 +143,22 @@ private:
     // One source: its rows through the row processor, then the checks it
     // declares (`conferencia`, built when some source declares them).
     void Executa_Fonte(const FonteRegistro100 &fonte, ConferenciaEmpenhos *conferencia);
+    // Every source read ahead at once (ProcessaFonte.cpp): each one's rows
+    // built into a part of its own as soon as its statement has executed,
+    // the parts put in place in the sources' order.
+    struct ParteFonte;
+    struct FimParte {
+        void operator()(ParteFonte *p) const;
+    };
+    using ParteAdiantada = std::unique_ptr<ParteFonte, FimParte>;
+    void Executa_FontesAdiantadas(const ListaFontes &fontes, const QVector<CursoresAntecipados::Consulta> &lote,
+                                  ConferenciaEmpenhos *conferencia, bool comSoma);
+    // Starts building a source's rows (on threads of its own; any thread may
+    // start it). `cgc`: the municipality's CNPJ.
+    ParteAdiantada iniciaParte(std::unique_ptr<LinhasConsulta> linhas, const QString &titulo, const QString &cgc);
+    qint64 poeParte(ParteFonte &p);
+    // What every source's rows read, ready before any row is built.
+    void preparaFontes();
+    std::unique_ptr<ComandoBanco> m_soma;   // the sums, taken ahead with the sources
     void confereEmpenhos(ConferenciaEmpenhos &conferencia);
 };

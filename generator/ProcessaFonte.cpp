@@ -18,7 +18,11 @@
 
 #include "generator/MapaOrdenado.h"
 
+#include <QSet>
 #include <QThread>
+#include <atomic>
+#include <functional>
+#include <thread>
 #include <algorithm>
 #include <mutex>
 
@@ -471,89 +475,56 @@ void MotorRegistro100::carregaHistoricosTcm()
     e.historicosCarregados = true;
 }
 
-void MotorRegistro100::Processa_Fonte(LinhasConsulta &g)
+void MotorRegistro100::preparaFontes()
 {
-    // A source read row by row has no total until its end: the bar counts.
-    saida.zeraP2(0);
-
-    // What does not change from row to row is read once per source, and
-    // the lookups the rows read are ready before any row is built.
     AbreCliente(dm);
-    EstadoRegistro100 &e = m_estado;
-    const bool balanco2014 = descricao().balanco() && descricao().ano() == 2014;
-    const QString cgc = dm.QrCliente.asString(QStringLiteral("CGC"));
     iniciaFonteMapeamento();
     indexaAssinantes();
-    if (!e.historicosCarregados)
+    if (!m_estado.historicosCarregados)
         carregaHistoricosTcm();
-
     if (!Cdstemp)
         Cdstemp = std::make_unique<TabelaTemp>();
     if (!cdsev)
         cdsev = std::make_unique<ListaEventos>();
+}
 
-    LinhaFonte modelo{*this, ModoBalanco(), eventos(), balanco2014, cgc, saida.TituloAtual()};
-    // Columns by name, once: -1 = the source does not deliver it.
+namespace {
+
+// The builder every row of a source starts from: the source's columns by
+// name, once (-1 = the source does not deliver it).
+LinhaFonte modeloDe(MotorRegistro100 &motor, const LinhasConsulta &g, const QString &titulo, bool modoBalanco,
+                    int eventos, bool balanco2014, const QString &cgc)
+{
+    LinhaFonte modelo{motor, modoBalanco, eventos, balanco2014, cgc, titulo};
     for (int c = 0; c < NumCols; ++c)
         modelo.ix[size_t(c)] = g.indice(Catalogo::nome(Col(c)));
-    const auto tem = [&](Col c) { return modelo.tem(c); };
+    return modelo;
+}
 
-    struct FimDaFonte {
-        SaidaGeracao &saida;
-        ~FimDaFonte() { saida.LinhaPendente = -1; }
-    } fim{saida};
-
-    // Column pairs a source with rows must deliver together.
-    const bool eventoTce = ModoBalanco() && eventos() == 1;
-    const auto confereColunas = [&] {
-        auto exige = [&](Col c) {
-            if (!tem(c))
-                throw Erro(QStringLiteral("Campo '%1' não encontrado na fonte \"%2\".")
-                               .arg(Catalogo::nome(c), saida.TituloAtual()));
-        };
-        if (tem(CONTA) || eventoTce) {
-            exige(EVEN);
-            exige(GREVEN);
-        }
-        if (tem(OPERACAO)) {
-            exige(VALOR);
-            exige(CONTA);
-        }
-        if (tem(FONTE))
-            exige(FICHA);
+// Column pairs a source with rows must deliver together.
+void confereColunas(const LinhaFonte &m)
+{
+    auto exige = [&](Col c) {
+        if (!m.tem(c))
+            throw Erro(QStringLiteral("Campo '%1' não encontrado na fonte \"%2\".").arg(Catalogo::nome(c), m.titulo));
     };
-
-    // The line takes its place: what building it logged, then the line.
-    qint64 postas = 0;
-    const auto poe = [&](LinhaConstruida &l) {
-        if (postas++ == 0)
-            confereColunas();
-        // What the row logs is about the pending line it becomes.
-        saida.LinhaPendente = Cdstemp->total();
-        for (const RegistroAdiado &r : l.registros)
-            registra(r);
-        if (l.falha)
-            std::rethrow_exception(l.falha);
-        if (ModoBalanco() && !cdsev->contem(l.evento8))
-            cdsev->adiciona(l.evento8);
-        Cdstemp->adicionaCodificada(l.codificada, l.evento, l.lado, std::move(l.alteracoes));
-        m_totais.soma(modelo.titulo, l.empresa, l.evento8, l.operacao, l.valor);
-        saida.avancaP2();
-    };
-
-    const int fios = m_adiante ? construtores() : 0;
-    if (fios == 0) {
-        LinhasConsulta::Bloco linhas;
-        while (g.proximoBloco(linhas))
-            for (const QVector<QVariant> &linha : linhas) {
-                LinhaConstruida l;
-                modelo.constroi(linha, l);
-                poe(l);
-            }
-        return;
+    if (m.tem(CONTA) || (m.modoBalanco && m.eventos == 1)) {
+        exige(EVEN);
+        exige(GREVEN);
     }
-    // Read ahead, the rows are built on threads of their own, each with a
-    // builder of its own, and put in place here in the source's order.
+    if (m.tem(OPERACAO)) {
+        exige(VALOR);
+        exige(CONTA);
+    }
+    if (m.tem(FONTE))
+        exige(FICHA);
+}
+
+// The rows of `g` built on `fios` threads, each with a builder of its own
+// copied from `modelo`, handed to `poe` in the source's order.
+void constroiEmParalelo(LinhasConsulta &g, const LinhaFonte &modelo, int fios,
+                        const std::function<bool(LinhaConstruida &)> &poe)
+{
     std::vector<std::unique_ptr<LinhaFonte>> livres;
     std::mutex travaLivres;
     MapaOrdenado<LinhasConsulta::Bloco, BlocoConstruido> construcao(
@@ -583,7 +554,154 @@ void MotorRegistro100::Processa_Fonte(LinhasConsulta &g)
     BlocoConstruido bloco;
     while (construcao.toma(bloco))
         for (LinhaConstruida &l : bloco)
+            if (!poe(l))
+                return;
+}
+
+} // namespace
+
+void MotorRegistro100::Processa_Fonte(LinhasConsulta &g)
+{
+    // A source read row by row has no total until its end: the bar counts.
+    saida.zeraP2(0);
+    preparaFontes();
+    LinhaFonte modelo = modeloDe(*this, g, saida.TituloAtual(), ModoBalanco(), eventos(),
+                                       descricao().balanco() && descricao().ano() == 2014,
+                                       dm.QrCliente.asString(QStringLiteral("CGC")));
+    struct FimDaFonte {
+        SaidaGeracao &saida;
+        ~FimDaFonte() { saida.LinhaPendente = -1; }
+    } fim{saida};
+
+    // The line takes its place: what building it logged, then the line.
+    qint64 postas = 0;
+    const auto poe = [&](LinhaConstruida &l) {
+        if (postas++ == 0)
+            confereColunas(modelo);
+        // What the row logs is about the pending line it becomes.
+        saida.LinhaPendente = Cdstemp->total();
+        for (const RegistroAdiado &r : l.registros)
+            registra(r);
+        if (l.falha)
+            std::rethrow_exception(l.falha);
+        if (ModoBalanco() && !cdsev->contem(l.evento8))
+            cdsev->adiciona(l.evento8);
+        Cdstemp->adicionaCodificada(l.codificada, l.evento, l.lado, std::move(l.alteracoes));
+        m_totais.soma(modelo.titulo, l.empresa, l.evento8, l.operacao, l.valor);
+        saida.avancaP2();
+        return true;
+    };
+    const int fios = m_adiante ? construtores() : 0;
+    if (fios > 0)
+        return constroiEmParalelo(g, modelo, fios, poe);
+    LinhasConsulta::Bloco linhas;
+    while (g.proximoBloco(linhas))
+        for (const QVector<QVariant> &linha : linhas) {
+            LinhaConstruida l;
+            modelo.constroi(linha, l);
             poe(l);
+        }
+}
+
+// A source's rows turned into pending lines ahead of its turn, on threads of
+// their own: the lines go to a table of the source's own (which keeps a few
+// megabytes in memory and the rest in its temporary file), with what each
+// logged, the source's sums and events, until the run puts them in place in
+// the sources' order (poeParte): the run's log and lines are then what
+// they would be had the source been read at its turn.
+struct MotorRegistro100::ParteFonte {
+    static constexpr qint64 MemoriaDaTabela = qint64(1) << 20;
+
+    LinhaFonte modelo;
+    std::unique_ptr<LinhasConsulta> linhas;
+    TabelaTemp tabela{MemoriaDaTabela};
+    std::vector<std::pair<qint64, RegistrosAdiados>> registros;   // by line, for the lines that logged
+    TotaisLinhas totais;
+    QSet<QString> eventos;
+    qint64 postas = 0;
+    bool conferida = false;
+    std::exception_ptr falha;
+    std::atomic<bool> parar{false};
+    std::thread fio;
+
+    ParteFonte(LinhaFonte m, std::unique_ptr<LinhasConsulta> l) : modelo(std::move(m)), linhas(std::move(l)) {}
+    ~ParteFonte()
+    {
+        parar = true;
+        if (fio.joinable())
+            fio.join();
+    }
+
+    // On its own thread: every row built and kept in order.
+    void constroi(int fios)
+    {
+        try {
+            constroiEmParalelo(*linhas, modelo, fios, [this](LinhaConstruida &l) { return guarda(l); });
+        } catch (...) {
+            falha = std::current_exception();
+        }
+        linhas.reset();   // its connection comes free
+    }
+    bool guarda(LinhaConstruida &l)
+    {
+        if (parar)
+            return false;
+        if (!conferida) {
+            conferida = true;
+            confereColunas(modelo);
+        }
+        if (!l.registros.empty())
+            registros.emplace_back(postas, std::move(l.registros));
+        if (l.falha)
+            std::rethrow_exception(l.falha);
+        if (modelo.modoBalanco)
+            eventos.insert(l.evento8);
+        tabela.adicionaCodificada(l.codificada, l.evento, l.lado, std::move(l.alteracoes));
+        ++postas;
+        totais.soma(modelo.titulo, l.empresa, l.evento8, l.operacao, l.valor);
+        return true;
+    }
+};
+
+void MotorRegistro100::FimParte::operator()(ParteFonte *p) const { delete p; }
+
+MotorRegistro100::ParteAdiantada MotorRegistro100::iniciaParte(std::unique_ptr<LinhasConsulta> linhas,
+                                                               const QString &titulo, const QString &cgc)
+{
+    LinhaFonte modelo = modeloDe(*this, *linhas, titulo, ModoBalanco(), eventos(),
+                                 descricao().balanco() && descricao().ano() == 2014, cgc);
+    ParteAdiantada p(new ParteFonte(std::move(modelo), std::move(linhas)));
+    const int fios = std::max(1, construtores() / 2);
+    ParteFonte *parte = p.get();
+    parte->fio = std::thread([parte, fios] { parte->constroi(fios); });
+    return p;
+}
+
+qint64 MotorRegistro100::poeParte(ParteFonte &p)
+{
+    if (p.fio.joinable())
+        p.fio.join();
+    saida.zeraP2(0);
+    const qint64 base = Cdstemp->total();
+    struct FimDaFonte {
+        SaidaGeracao &saida;
+        ~FimDaFonte() { saida.LinhaPendente = -1; }
+    } fim{saida};
+    for (const auto &[linha, registros] : p.registros) {
+        // What a row logged is about the pending line it became.
+        saida.LinhaPendente = base + linha;
+        for (const RegistroAdiado &r : registros)
+            registra(r);
+    }
+    for (const QString &e : std::as_const(p.eventos))
+        if (!cdsev->contem(e))
+            cdsev->adiciona(e);
+    Cdstemp->acrescenta(p.tabela);
+    m_totais.acrescenta(p.totais);
+    saida.avancaP2(int(p.postas));
+    if (p.falha)
+        std::rethrow_exception(p.falha);
+    return p.postas;
 }
 
 // What building a line logged, now that it has its place.

@@ -721,6 +721,16 @@ void TotaisLinhas::soma(const QString &fonte, QStringView entidade, QStringView 
         throw ErroConversao(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(valor.toString()));
 }
 
+void TotaisLinhas::acrescenta(const TotaisLinhas &outra)
+{
+    for (const auto &[chave, total] : outra.m_somas) {
+        Total &t = m_somas[chave];
+        t.linhas += total.linhas;
+        t.valor.soma(total.valor);
+    }
+    m_ultimaSoma = nullptr;   // the map may have grown
+}
+
 void ReconciliaDiario(const DescricaoExecucao &d, TDM &dm, SaidaGeracao &saida, MotorRegistro100 &motor,
                       bool sempreTotais)
 {

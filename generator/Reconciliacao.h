@@ -80,6 +80,8 @@ public:
     // writing would refuse it too).
     void soma(const QString &fonte, QStringView entidade, QStringView evento, QStringView lado, QStringView valor);
     const Somas &somas() const { return m_somas; }
+    // Adds the sums of another source's lines (its keys are its own).
+    void acrescenta(const TotaisLinhas &outra);
 
 private:
     Somas m_somas;

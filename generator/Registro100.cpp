@@ -317,6 +317,19 @@ void TabelaTemp::adicionaCodificada(const std::string &s, const char evento[4], 
         tiraFiltro();
 }
 
+void TabelaTemp::acrescenta(TabelaTemp &outra)
+{
+    std::string bytes;
+    for (const Linha &l : outra.m_linhas) {
+        const char *d = outra.dados(l);
+        bytes.assign(d, l.tamanho);
+        AlteracoesLinha alteracoes;
+        if (l.alterada)
+            alteracoes = std::move(outra.m_alteracoes[chave(l)]);
+        adicionaCodificada(bytes, l.evento, l.lado, std::move(alteracoes));
+    }
+}
+
 void TabelaTemp::ordenaPorEvento()
 {
     tiraFiltro();

@@ -29,7 +29,7 @@ struct CachesMapeamento;   // generator/Mapeamento.h
 class TabelaTemp {
 public:
     static constexpr int NumeroValores = 6; // fields 13, 43, 48, 49, 54, 55
-    static constexpr qint64 LimiteMemoriaPadrao = qint64(64) << 20;
+    static constexpr qint64 LimiteMemoriaPadrao = qint64(32) << 20;
 
     explicit TabelaTemp(qint64 limiteMemoria = LimiteMemoriaPadrao);
     ~TabelaTemp();
@@ -49,6 +49,9 @@ public:
     static void codifica(QStringView linha, const std::array<QString, NumeroValores> &valores, std::string &bytes,
                          char evento[4], char &lado);
     void adicionaCodificada(const std::string &bytes, const char evento[4], char lado, AlteracoesLinha &&alteracoes);
+    // Appends every line of `outra`, in the order they were added there
+    // (a table neither sorted nor filtered), with what their rules changed.
+    void acrescenta(TabelaTemp &outra);
 
     qsizetype total() const { return qsizetype(m_linhas.size()); }
 

@@ -15,6 +15,7 @@
 #include "shell/SinaisTermino.h"
 #include "platform/ArquivosNativos.h"
 #include "platform/EncerramentoAbrupto.h"
+#include "platform/MemoriaLivre.h"
 #include "platform/SaidaConsole.h"
 
 #include <QApplication>
@@ -167,6 +168,7 @@ int main(int argc, char **argv)
     // A write past a file size limit fails, and the run reports it (the
     // previous period file kept, the temporary one removed).
     EscritaAlemDoLimiteFalha();
+    MemoriaLivre::devolveAoLiberar();
     UsaConsoleDoPai();
     const LinhaDeComando escolha = InterpretaLinhaDeComando(argumentosBrutos(argc, argv));
     switch (escolha.modo) {
