@@ -1,5 +1,5 @@
 // Record-100 engine at scale: a million source rows with the processor's
-// columns, read from the embedded engine into CdsGeral, turned into pending
+// columns, read from the embedded engine into a dataset, turned into pending
 // lines and written out. Prints rows per second for each phase and the
 // memory held (the pending lines, and the process's resident set).
 //
@@ -92,6 +92,7 @@ struct Cenario {
     DescricaoExecucao descricao{u"401", 0, 2015};
     SaidaGeracao saida{obs};
     Dataset assinantes{QStringLiteral("CdsAssinantes")};   // outlives the engine that reads it
+    Dataset fonte{QStringLiteral("CdsFonte")};             // the source's rows
     std::unique_ptr<MotorRegistro100> motor;
     int linhas = totalLinhas();
     QString arquivo;
@@ -149,10 +150,11 @@ void BM_LeituraDaFonte(benchmark::State &st)
 {
     Cenario &c = cenario();
     for (auto _ : st) {
-        c.dm->consulta(c.dm->CdsGeral, QStringLiteral("SELECT * FROM FONTE_BENCH"));
-        benchmark::DoNotOptimize(c.dm->CdsGeral.recordCount());
+        c.fonte.setConexao(&c.dm->Conexao);
+        c.dm->consulta(c.fonte, QStringLiteral("SELECT * FROM FONTE_BENCH"));
+        benchmark::DoNotOptimize(c.fonte.recordCount());
     }
-    contadores(st, c.dm->CdsGeral.recordCount());
+    contadores(st, c.fonte.recordCount());
 }
 
 void BM_ProcessaFonte(benchmark::State &st)
@@ -162,10 +164,10 @@ void BM_ProcessaFonte(benchmark::State &st)
         st.PauseTiming();
         // a new engine: empty pending lines, the mapping read again
         c.motor = std::make_unique<MotorRegistro100>(c.descricao, *c.dm, c.saida, c.assinantes);
-        c.dm->CdsGeral.first();
+        c.fonte.first();
         c.saida.abreBloco(QStringLiteral("100 - Empenho/Anulação"));
         st.ResumeTiming();
-        c.motor->Processa_Fonte(*LinhasDoDataset(c.dm->CdsGeral));
+        c.motor->Processa_Fonte(*LinhasDoDataset(c.fonte));
     }
     TabelaTemp &pendentes = *c.motor->pendentes();
     contadores(st, int(pendentes.total()));
@@ -177,7 +179,7 @@ void BM_ProcessaFonte(benchmark::State &st)
 void BM_GravaPendentes(benchmark::State &st)
 {
     Cenario &c = cenario();
-    c.dm->CdsGeral.close();   // the source's rows are no longer needed
+    c.fonte.close();   // the source's rows are no longer needed
     const int linhas = int(c.motor->pendentes()->total());
     for (auto _ : st) {
         c.saida.continuaLinhas(0);

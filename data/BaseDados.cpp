@@ -15,9 +15,9 @@ TDM::TDM(const Ambiente &ambiente, ServicoMensagens &mensagens) : m_ambiente(amb
     ConfiguraConexoes(*this);
 
     // General tables on the accounting database; the caller sets their text.
-    for (Dataset *ds : {&CdsGeral, &QrCliente, &CdsCliente, &CdsHisto, &QRBalcoRec})
+    for (Dataset *ds : {&QrCliente, &CdsCliente, &CdsHisto, &QRBalcoRec})
         ds->setConexao(&Conexao);
-    for (Dataset *ds : {&CdsGeral, &CdsHisto, &QRBalcoRec, &CdsCorrelacao, &CdsEv})
+    for (Dataset *ds : {&CdsHisto, &QRBalcoRec, &CdsCorrelacao, &CdsEv})
         ds->setNomesEntreAspas(true);
 
     QrCliente.setCommandText(QStringLiteral("SELECT * FROM CADCLI"));
@@ -45,7 +45,7 @@ TDM::TDM(const Ambiente &ambiente, ServicoMensagens &mensagens) : m_ambiente(amb
 TDM::~TDM()
 {
     // Datasets first: they may hold results of the connections below.
-    for (Dataset *ds : {&CdsGeral, &QrCliente, &CdsCliente, &CdsHisto, &CdsXML, &CdsEv, &CdsCorrelacao, &QRBalcoRec,
+    for (Dataset *ds : {&QrCliente, &CdsCliente, &CdsHisto, &CdsXML, &CdsEv, &CdsCorrelacao, &QRBalcoRec,
                         &CdsLicitacao, &CdsDespes})
         ds->close();
     CdsEntidade.close();

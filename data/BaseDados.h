@@ -25,7 +25,6 @@ public:
     ConexaoBanco CxTce{QStringLiteral("CxTce")};
 
     // General dataset (text set by the caller).
-    Dataset CdsGeral{QStringLiteral("CdsGeral")};
     Dataset QrCliente{QStringLiteral("QrCliente")};
     Dataset CdsCliente{QStringLiteral("CdsCliente")};
     Dataset CdsHisto{QStringLiteral("CdsHisto")};

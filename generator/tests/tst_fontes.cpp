@@ -45,12 +45,14 @@ class TstFontes : public QObject {
     Q_OBJECT
 
     std::unique_ptr<GeradorTeste> m_t;
+    Dataset m_fonte{QStringLiteral("CdsFonte")};   // the source's rows, as the source step reads them
 
     // Runs `sql` through the data module as the source step does.
     QVector<QMap<QString, QString>> executa(const QString &sql)
     {
-        m_t->dm.consulta(m_t->dm.CdsGeral, sql);
-        return linhas(m_t->dm.CdsGeral);
+        m_fonte.setConexao(&m_t->dm.Conexao);
+        m_t->dm.consulta(m_fonte, sql);
+        return linhas(m_fonte);
     }
 
 private slots:
@@ -115,8 +117,8 @@ private slots:
         QFETCH(QString, nome);
         QFETCH(QStringList, esperadas);
         executa(fonte(nome)(FILTRO_ANO));
-        QCOMPARE(nomesColunas(m_t->dm.CdsGeral), esperadas);
-        QCOMPARE(m_t->dm.CdsGeral.recordCount(), 0);
+        QCOMPARE(nomesColunas(m_fonte), esperadas);
+        QCOMPARE(m_fonte.recordCount(), 0);
     }
 
     // Every source: a leg with a debit and a credit gives one row of each side
@@ -714,8 +716,9 @@ private slots:
         const DescricaoExecucao d(u"401", entidade, 2015);
         const ComandoSql ligado = FonteLoaAtualDespesa().monta(FiltroDiario(d));
         QVERIFY(!ligado.texto.contains(QLatin1String("2015")));
-        m_t->dm.consulta(m_t->dm.CdsGeral, ligado.texto, ligado.valores);
-        const auto comValores = linhas(m_t->dm.CdsGeral);
+        m_fonte.setConexao(&m_t->dm.Conexao);
+        m_t->dm.consulta(m_fonte, ligado.texto, ligado.valores);
+        const auto comValores = linhas(m_fonte);
         QCOMPARE(comValores.size(), quantas);
         QCOMPARE(comValores, executa(SqlLoaAtualDespesa(escrito)));
     }
