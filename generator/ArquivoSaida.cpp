@@ -136,10 +136,20 @@ void ArquivoSaida::escreveLinha(QStringView linha)
 
 void ArquivoSaida::escreveCodificadas(const QByteArray &bytes, qint64 linhas)
 {
+    escreveCodificadas(bytes, linhas, crc32(bytes));
+}
+
+void ArquivoSaida::escreveCodificadas(const QByteArray &bytes, qint64 linhas, quint32 crc)
+{
     exigeAberto();
     gravaBuffer();   // the lines before them first
-    grava(bytes);
+    grava(bytes, crc);
     m_linhas += linhas;
+}
+
+quint32 ArquivoSaida::crc32(const QByteArray &bytes)
+{
+    return somaCrc(0, bytes.constData(), bytes.size());
 }
 
 void ArquivoSaida::codificaLinha(QByteArray &destino, QStringView linha)
@@ -156,11 +166,17 @@ void ArquivoSaida::gravaBuffer()
 
 void ArquivoSaida::grava(const QByteArray &bytes)
 {
+    if (!bytes.isEmpty())
+        grava(bytes, crc32(bytes));
+}
+
+void ArquivoSaida::grava(const QByteArray &bytes, quint32 crc)
+{
     if (bytes.isEmpty())
         return;
     if (!m_arquivo.grava(bytes.constData(), bytes.size()))
         falha(QStringLiteral("Erro ao gravar o arquivo "), m_arquivo.motivo());
-    m_soma = somaCrc(m_soma, bytes.constData(), bytes.size());
+    m_soma = quint32(crc32_combine(m_soma, crc, z_off_t(bytes.size())));
     m_tamanho += bytes.size();
     if (m_acompanha)
         m_acompanha(bytes);

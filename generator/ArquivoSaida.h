@@ -39,6 +39,11 @@ public:
     void escreveLinha(QStringView linha);     // raises ErroArquivo
     // `linhas` lines already in their bytes (codificaLinha); raises ErroArquivo.
     void escreveCodificadas(const QByteArray &bytes, qint64 linhas);
+    // The same with the bytes' CRC-32 (crc32 below), worked out on the
+    // thread that encoded them: the file's checksum only combines it.
+    void escreveCodificadas(const QByteArray &bytes, qint64 linhas, quint32 crc);
+    // The CRC-32 of `bytes`, as the file's checksum counts them.
+    static quint32 crc32(const QByteArray &bytes);
     void descarrega();                        // writes the buffer out; raises ErroArquivo
     void conclui();                           // puts the file in place; raises ErroArquivo
     void descarta();                          // drops the temporary file
@@ -86,6 +91,7 @@ public:
 private:
     void gravaBuffer();
     void grava(const QByteArray &bytes);
+    void grava(const QByteArray &bytes, quint32 crc);   // `crc`: the bytes' CRC-32
     void exigeAberto() const;
     [[noreturn]] void falha(const QString &acao, const QString &motivo);
     QString m_destino;

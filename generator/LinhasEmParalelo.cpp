@@ -97,6 +97,7 @@ void LinhasEmParalelo::constroi(qsizetype k, TabelaTemp::Leitura *leitura, Pedac
     } catch (...) {
         p.falha = std::current_exception();
     }
+    p.crc = ArquivoSaida::crc32(p.bytes);
 }
 
 // A helper's part: the next chunk nobody builds yet, while it is close

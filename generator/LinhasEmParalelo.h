@@ -23,11 +23,12 @@ class LinhasEmParalelo {
 public:
     static constexpr qsizetype LinhasPorPedaco = 2048;
     // Past four helpers the run's thread, writing, is the limit.
-    static constexpr int MaximoAjudantes = 1;
+    static constexpr int MaximoAjudantes = 4;
 
     // A chunk: its encoded lines, or where building it failed.
     struct Pedaco {
         QByteArray bytes;
+        quint32 crc = 0;            // the bytes' CRC-32, worked out where they were built
         int linhas = 0;
         std::exception_ptr falha;   // the line after the last one built failed
     };

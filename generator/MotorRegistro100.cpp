@@ -108,7 +108,7 @@ void MotorRegistro100::Grava_Registro_100()
         LinhasEmParalelo::Pedaco p = linhas.toma(k);
         // The lines before a failed one are written, and the counters stand
         // at the failed line, as when the lines are built one by one.
-        saida.GravaCodificadas(p.bytes, p.linhas);
+        saida.GravaCodificadas(p.bytes, p.linhas, p.crc);
         const qsizetype primeira = k * LinhasEmParalelo::LinhasPorPedaco;
         for (qsizetype i = primeira; i < primeira + p.linhas; ++i)
             if (const AlteracoesLinha *a = Cdstemp->alteracoes(i))

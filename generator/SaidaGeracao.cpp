@@ -240,8 +240,13 @@ void SaidaGeracao::Grava(const LinhaRegistro &linha)
 
 void SaidaGeracao::GravaCodificadas(const QByteArray &bytes, int linhas)
 {
+    GravaCodificadas(bytes, linhas, ArquivoSaida::crc32(bytes));
+}
+
+void SaidaGeracao::GravaCodificadas(const QByteArray &bytes, int linhas, quint32 crc)
+{
     verificaCancelamento();
-    arquivo().escreveCodificadas(bytes, linhas);
+    arquivo().escreveCodificadas(bytes, linhas, crc);
     passaVezAposLinhas(linhas);
 }
 

@@ -128,6 +128,8 @@ public:
     // `linhas` lines encoded by ArquivoSaida::codificaLinha, as Grava would
     // write them one by one.
     void GravaCodificadas(const QByteArray &bytes, int linhas);
+    // The same with their CRC-32 (ArquivoSaida::crc32), worked out elsewhere.
+    void GravaCodificadas(const QByteArray &bytes, int linhas, quint32 crc);
     void ConcluiArquivo();
     void DescartaArquivo();
     ArquivoSaida &arquivo();            // raises ErroArquivo when none is open
