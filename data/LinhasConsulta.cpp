@@ -84,6 +84,7 @@ void LinhasAntecipadas::entrega(Bloco &&b, bool fim)
 
 void LinhasAntecipadas::preenche(std::unique_ptr<ComandoBanco> cursor, const QString &sql)
 {
+    Bloco bloco;
     try {
         Dataset ds(QStringLiteral("LinhasAntecipadas"));
         ds.setSequencial(true);
@@ -95,7 +96,6 @@ void LinhasAntecipadas::preenche(std::unique_ptr<ComandoBanco> cursor, const QSt
         }
         m_mudou.notify_all();
         const int n = ds.fieldCount();
-        Bloco bloco;
         bloco.reserve(LinhasPorBloco);
         for (; !ds.eof(); ds.next()) {
             QVector<QVariant> linha(n);
@@ -114,6 +114,9 @@ void LinhasAntecipadas::preenche(std::unique_ptr<ComandoBanco> cursor, const QSt
         ds.close();   // the cursor is freed here, on this thread, before the end is seen
         entrega(std::move(bloco), true);
     } catch (...) {
+        // The rows read before the error reach the reader before it.
+        if (!bloco.empty())
+            entrega(std::move(bloco), false);
         falhou(std::current_exception());
     }
 }

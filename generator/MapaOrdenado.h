@@ -66,21 +66,19 @@ private:
     void trabalha()
     {
         for (;;) {
-            {
-                std::unique_lock<std::mutex> t(m_mutex);
-                m_mudou.wait(t, [&] { return m_parar || m_fim || m_tomados - m_entregues < m_adiante; });
-                if (m_parar || m_fim)
-                    return;
-            }
             Bloco b;
             Pronto p;
             long long k = 0;
             bool tomado = false;
             {
-                // One thread at a time takes from the source, and numbers what it took.
+                // One thread at a time takes from the source, and numbers what it
+                // took. The bound is checked by the thread that holds the source:
+                // threads woken together by one block handed back would otherwise
+                // each take one.
                 std::lock_guard<std::mutex> f(m_fonte);
                 {
-                    std::lock_guard<std::mutex> t(m_mutex);
+                    std::unique_lock<std::mutex> t(m_mutex);
+                    m_mudou.wait(t, [&] { return m_parar || m_fim || m_tomados - m_entregues < m_adiante; });
                     if (m_parar || m_fim)
                         return;
                     k = m_tomados;

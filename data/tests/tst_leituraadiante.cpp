@@ -7,6 +7,8 @@
 #include "data/ConexaoBanco.h"
 #include "data/ComandoBanco.h"
 #include "data/CursoresAntecipados.h"
+#include "data/Dataset.h"
+#include "data/LinhasConsulta.h"
 #include "data/MesmoInstante.h"
 
 #include <QtTest>
@@ -28,6 +30,40 @@ QStringList linhas(ComandoBanco &q)
         l << q.valor(0).toString();
     return l;
 }
+
+// All the rows, through proxima() or through proximoBloco().
+QVector<QVector<QVariant>> todas(LinhasConsulta &l, bool emBlocos)
+{
+    QVector<QVector<QVariant>> r;
+    if (emBlocos) {
+        LinhasConsulta::Bloco b;
+        while (l.proximoBloco(b))
+            for (QVector<QVariant> &v : b)
+                r << std::move(v);
+        return r;
+    }
+    while (l.proxima()) {
+        QVector<QVariant> v;
+        for (int i = 0; i < l.campos().size(); ++i)
+            v << l.valor(i);
+        r << v;
+    }
+    return r;
+}
+
+// 3,000 numbered rows (N from 1, in order) of several types, nulls among
+// them: far more than the blocks read ahead. `coluna` is one more column.
+QString serie(const QString &coluna = QStringLiteral("N"), bool ordenada = true)
+{
+    return QStringLiteral(
+               "WITH RECURSIVE D (K) AS (SELECT 0 FROM RDB$DATABASE UNION ALL SELECT K + 1 FROM D WHERE K < 99), "
+               "S (N) AS (SELECT A.K * 100 + B.K + 1 FROM D A CROSS JOIN D B WHERE A.K < 30) "
+               "SELECT N, CAST('L' || N AS VARCHAR(12)) AS T, CAST(N AS NUMERIC(15, 2)) / 4 AS V, "
+               "CASE WHEN MOD(N, 7) = 0 THEN NULL ELSE N END AS NULO, DATEADD(N DAY TO DATE '2024-01-01') AS DT, "
+               "%1 AS EXTRA FROM S%2")
+        .arg(coluna, ordenada ? QStringLiteral(" ORDER BY N") : QString());
+}
+const int LINHAS_SERIE = 3000;
 
 const QString NOVA_LINHA = QStringLiteral("INSERT INTO TCMPA_PARAM (QUAD, SEQUENCIA, UG) VALUES ('401', 7, '1')");
 
@@ -184,6 +220,125 @@ private slots:
         auto descarte = std::async(std::launch::async, [&adiante] { adiante.reset(); });
         QVERIFY2(descarte.wait_for(std::chrono::minutes(1)) == std::future_status::ready,
                  "as consultas em curso não foram canceladas");
+    }
+
+    // A result of several blocks read ahead gives the rows, values and
+    // columns the same query gives through a dataset on the caller's
+    // connection, read row by row or a block at a time.
+    void lidasAdianteIguaisAoDataset_data()
+    {
+        QTest::addColumn<bool>("emBlocos");
+        QTest::newRow("linha a linha") << false;
+        QTest::newRow("em blocos") << true;
+    }
+    void lidasAdianteIguaisAoDataset()
+    {
+        QFETCH(bool, emBlocos);
+        QVERIFY(IniciaNoMesmoInstante(principal(), tresOutras()));
+        Dataset ds(QStringLiteral("CdsSerie"));
+        ds.setConexao(&principal());
+        ds.setSequencial(true);
+        ds.setCommandText(serie());
+        ds.open();
+        const std::unique_ptr<LinhasConsulta> direto = LinhasDoDataset(ds);
+        const QVector<QVector<QVariant>> esperadas = todas(*direto, false);
+        QCOMPARE(esperadas.size(), LINHAS_SERIE);
+
+        CursoresAntecipados adiante(outras());
+        adiante.agenda({{serie(), {}, true}});
+        const std::unique_ptr<LinhasConsulta> l = adiante.proximasLinhas();
+        QCOMPARE(l->campos(), direto->campos());
+        const QVector<QVector<QVariant>> lidas = todas(*l, emBlocos);
+        QCOMPARE(lidas.size(), esperadas.size());
+        for (int i = 0; i < lidas.size(); ++i)
+            QVERIFY2(lidas[i] == esperadas[i], qPrintable(QStringLiteral("linha %1").arg(i + 1)));
+        QCOMPARE(l->lidas(), qint64(LINHAS_SERIE));
+        QVERIFY(!l->proxima());
+    }
+
+    // A conversion error at row 1,500, while the rows are read ahead:
+    // the reader gets the 1,499 rows before it, then the database's error.
+    void erroNoMeioChegaNaSuaLinha_data() { lidasAdianteIguaisAoDataset_data(); }
+    void erroNoMeioChegaNaSuaLinha()
+    {
+        QFETCH(bool, emBlocos);
+        QVERIFY(IniciaNoMesmoInstante(principal(), tresOutras()));
+        CursoresAntecipados adiante(outras());
+        adiante.agenda({{serie(QStringLiteral("CAST(CASE WHEN N = 1500 THEN 'x' ELSE N END AS INTEGER)"), false),
+                         {}, true}});
+        const std::unique_ptr<LinhasConsulta> l = adiante.proximasLinhas();
+        QVector<qint64> numeros;
+        try {
+            if (emBlocos) {
+                LinhasConsulta::Bloco b;
+                while (l->proximoBloco(b))
+                    for (const QVector<QVariant> &v : b)
+                        numeros << v.at(0).toLongLong();
+            } else {
+                while (l->proxima())
+                    numeros << l->valor(0).toLongLong();
+            }
+            QFAIL("a conversão inválida não falhou");
+        } catch (const ErroBanco &e) {
+            QVERIFY2(e.mensagem().contains(QLatin1String("conversion"), Qt::CaseInsensitive), qPrintable(e.mensagem()));
+        }
+        QCOMPARE(numeros.size(), 1499);
+        for (int i = 0; i < numeros.size(); ++i)
+            QCOMPARE(numeros[i], qint64(i + 1));
+    }
+
+    // A batch of both kinds on one to three connections, read in order.
+    // With one connection, rows dropped after their first one (the filling
+    // thread waits on full blocks) free the connection for the next query,
+    // which runs at once.
+    void loteMistoEmOrdem_data()
+    {
+        QTest::addColumn<int>("conexoes");
+        QTest::newRow("uma conexão") << 1;
+        QTest::newRow("duas conexões") << 2;
+        QTest::newRow("três conexões") << 3;
+    }
+    void loteMistoEmOrdem()
+    {
+        QFETCH(int, conexoes);
+        QVERIFY(IniciaNoMesmoInstante(principal(), tresOutras()));
+        CursoresAntecipados adiante(tresOutras().mid(0, conexoes));
+        const QString um = QStringLiteral("SELECT CAST(? AS VARCHAR(10)) FROM RDB$DATABASE");
+        adiante.agenda({
+            {serie(), {}, true},
+            {um, {QStringLiteral("cursor")}, false},
+            {um, {QStringLiteral("adiante")}, true},
+            {serie(), {}, true},
+            {um, {QStringLiteral("fim")}, false},
+        });
+        auto leitura = std::async(std::launch::async, [&] {
+            QStringList r;
+            {
+                const std::unique_ptr<LinhasConsulta> grande = adiante.proximasLinhas();
+                if (grande->proxima())
+                    r << grande->valor(1).toString();
+            }   // dropped unread
+            r << linhas(*adiante.proximo());
+            const std::unique_ptr<LinhasConsulta> l = adiante.proximasLinhas();
+            while (l->proxima())
+                r << l->valor(0).toString();
+            r << QString::number(todas(*adiante.proximasLinhas(), true).size());
+            r << linhas(*adiante.proximo());
+            return r;
+        });
+        QVERIFY2(leitura.wait_for(std::chrono::minutes(1)) == std::future_status::ready,
+                 "a consulta depois das linhas descartadas não correu");
+        QCOMPARE(leitura.get(), (QStringList{"L1", "cursor", "adiante", QString::number(LINHAS_SERIE), "fim"}));
+    }
+
+    // Asking a query for the other kind than it was scheduled as is an
+    // error, not a silent change of kind.
+    void tipoTrocadoEErro()
+    {
+        QVERIFY(IniciaNoMesmoInstante(principal(), tresOutras()));
+        CursoresAntecipados adiante(outras());
+        adiante.agenda({{QStringLiteral("SELECT 1 FROM RDB$DATABASE"), {}, false}});
+        QVERIFY_THROWS_EXCEPTION(Erro, adiante.proximasLinhas());
     }
 };
 

@@ -20,6 +20,8 @@ private slots:
     void tabelaGuardaOsCampos();
     void tabelaAlemDaMemoria_data();
     void tabelaAlemDaMemoria();
+    void tabelaAcrescentada_data();
+    void tabelaAcrescentada();
     void pastaTemporariaAusente();
     void ordemDeGravacao_data();
     void ordemDeGravacao();
@@ -233,6 +235,81 @@ void TstRegistro100::tabelaAlemDaMemoria()
             comArquivo.filtra(lado, e);
             QVERIFY(comArquivo.visiveis() > 0);
             QCOMPARE(todas(comArquivo), todas(emMemoria));
+        }
+}
+
+// A table built apart (a source built ahead of its turn) appended to the
+// run's, around the point where either spills to its temporary file: the
+// lines, their events and sides, what their rules changed and the order they
+// were added in are those of the same lines added to the run's table
+// directly, as added and once sorted and filtered.
+void TstRegistro100::tabelaAcrescentada_data()
+{
+    QTest::addColumn<qint64>("limite");
+    QTest::addColumn<int>("linhas");   // of the table appended (the run's has 700 before)
+    QTest::addColumn<bool>("transborda");   // the appended one keeps lines in its file
+    QTest::newRow("tudo em arquivo, uma linha") << qint64(0) << 1 << true;
+    QTest::newRow("tudo em arquivo") << qint64(0) << 3000 << true;
+    QTest::newRow("tudo em memória") << (qint64(1) << 20) << 700 << false;
+    QTest::newRow("parte em memória, parte em arquivo") << (qint64(1) << 20) << 9000 << true;
+}
+
+void TstRegistro100::tabelaAcrescentada()
+{
+    QFETCH(qint64, limite);
+    QFETCH(int, linhas);
+    QFETCH(bool, transborda);
+    const QStringList eventos = {"5999", "4999", "3001"};
+    auto adiciona = [&](TabelaTemp &t, int i) {
+        Linha100 l;
+        l.valor(8, eventos[i % eventos.size()]);
+        l.valor(10, i % 3 == 1 ? QStringLiteral("C") : QStringLiteral("D"));
+        l.valor(12, QStringLiteral("HISTÓRICO Nº %1 ").arg(i) + QString(i % 290, QLatin1Char('x')));
+        const std::array<QString, TabelaTemp::NumeroValores> valores = {QString::number(i) + QStringLiteral(".25")};
+        AlteracoesLinha alteracoes;
+        if (i % 5 == 0)
+            alteracoes.push_back({AlteracaoCampo::Tipo::Digitos, 13, QString::number(i), QStringLiteral("cortado")});
+        std::string bytes;
+        char evento[4], lado;
+        TabelaTemp::codifica(l.monta(0, 0), valores, bytes, evento, lado);
+        t.adicionaCodificada(bytes, evento, lado, std::move(alteracoes));
+    };
+    auto todas = [](const TabelaTemp &t) {
+        QStringList r;
+        QString s;
+        for (qsizetype i = 0; i < t.visiveis(); ++i) {
+            t.monta(i, s, int(i), int(i));
+            QString a;
+            if (const AlteracoesLinha *al = t.alteracoes(i))
+                for (const AlteracaoCampo &c : *al)
+                    a += QStringLiteral(" %1 %2 %3 %4").arg(int(c.tipo)).arg(c.campo).arg(c.original, c.gravado);
+            r << s + t.coluna(i, u"c13") + t.coluna(i, u"c8") + t.coluna(i, u"c10") + a +
+                     QStringLiteral(" @%1").arg(t.adicionadaEm(i));
+        }
+        return r;
+    };
+    const int antes = 700;
+    TabelaTemp direta(limite), acrescida(limite), parte(limite);
+    for (int i = 0; i < antes; ++i) {
+        adiciona(direta, i);
+        adiciona(acrescida, i);
+    }
+    for (int i = antes; i < antes + linhas; ++i) {
+        adiciona(direta, i);
+        adiciona(parte, i);
+    }
+    QCOMPARE(parte.bytesEmArquivo() > 0, transborda);
+    acrescida.acrescenta(parte);
+    QCOMPARE(acrescida.total(), qsizetype(antes + linhas));
+    QCOMPARE(todas(acrescida), todas(direta));
+    direta.ordenaPorEvento();
+    acrescida.ordenaPorEvento();
+    QCOMPARE(todas(acrescida), todas(direta));
+    for (const QString &e : eventos)
+        for (QChar lado : {QLatin1Char('D'), QLatin1Char('C')}) {
+            direta.filtra(lado, e);
+            acrescida.filtra(lado, e);
+            QCOMPARE(todas(acrescida), todas(direta));
         }
 }
 
