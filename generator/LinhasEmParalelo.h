@@ -22,8 +22,11 @@
 class LinhasEmParalelo {
 public:
     static constexpr qsizetype LinhasPorPedaco = 2048;
-    // Past four helpers the run's thread, writing, is the limit.
-    static constexpr int MaximoAjudantes = 4;
+    // On its own, the writing of a million lines gains up to four helpers
+    // (1.6 s to 0.7 s); in a whole run it waits for the file's check, which
+    // reads every byte as it is written: at a million legs 1.5 s with one
+    // helper or four, and each more held memory of its own. One, then.
+    static constexpr int MaximoAjudantes = 1;
 
     // A chunk: its encoded lines, or where building it failed.
     struct Pedaco {
