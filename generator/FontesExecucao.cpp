@@ -442,6 +442,9 @@ void MotorRegistro100::Executa_FontesAdiantadas(const ListaFontes &fontes,
             Dataset ds(QStringLiteral("CdsConferencia"));
             ds.setConexao(&dm.Conexao);
             ds.abreComCursor(std::move(espera().cursor), conferencia->comandos().at(i).texto);
+            // The checks read the events' database, which a part's thread
+            // may be reading into the mapping's lookups at this moment.
+            std::lock_guard<std::mutex> cargas(m_cargas);
             conferencia->registra(i, ds, saida);
         }
         saida.fechaBloco(int(lidas));

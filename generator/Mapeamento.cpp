@@ -57,6 +57,20 @@ QString chaveSignatario(const QString &entidade, const QString &tipo)
     return chaveEntidade(entidade) + QChar(0x1f) + tipo.trimmed();
 }
 
+// Fills a lookup once: the first thread that finds it empty fills it under
+// the engine's lock, the others wait for it; afterwards it is only read.
+template <typename Carga>
+void umaVez(std::atomic<bool> &pronto, std::mutex &trava, Carga carga)
+{
+    if (pronto.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> t(trava);
+    if (pronto.load(std::memory_order_relaxed))
+        return;
+    carga();
+    pronto.store(true, std::memory_order_release);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -71,29 +85,25 @@ void MotorRegistro100::iniciaFonteMapeamento()
 QString MotorRegistro100::Retorna_Grupo(const QString &evento, const QString &grupo, const QString &tipo)
 {
     CachesMapeamento &c = caches();
-    if (!c.eventosCarregados.load(std::memory_order_acquire)) {
-        std::lock_guard<std::mutex> trava(m_cargas);
-        if (!c.eventosCarregados.load(std::memory_order_relaxed)) {
-            if (!dm.CxTce.conectada())
-                dm.CxTce.abre();
-            Dataset &ev = dm.CdsEv;
-            ev.close();
-            if (!ev.conexao())
-                ev.setConexao(&dm.CxTce);
-            dm.consulta(ev,
-                        QStringLiteral("select a.evento, a.grupo, a.eventotce, a.histpadrao, conta_pcasp from grupo a "
-                                       "where a.uf = 'PA' and ano = ? "),
-                        {QString::number(m_d.ano())});
-            const int iEv = coluna(ev, "evento"), iGr = coluna(ev, "grupo"), iTce = coluna(ev, "eventotce"),
-                      iHist = coluna(ev, "histpadrao"), iConta = coluna(ev, "conta_pcasp");
-            for (ev.first(); !ev.eof(); ev.next()) {
-                const QString chave = chaveEvento(texto(ev, iEv), texto(ev, iGr));
-                if (!c.eventos.contains(chave))   // the first row of a repeated key wins
-                    c.eventos.insert(chave, {texto(ev, iTce), texto(ev, iHist), texto(ev, iConta)});
-            }
-            c.eventosCarregados.store(true, std::memory_order_release);
+    umaVez(c.eventosCarregados, m_cargas, [&] {
+        if (!dm.CxTce.conectada())
+            dm.CxTce.abre();
+        Dataset &ev = dm.CdsEv;
+        ev.close();
+        if (!ev.conexao())
+            ev.setConexao(&dm.CxTce);
+        dm.consulta(ev,
+                    QStringLiteral("select a.evento, a.grupo, a.eventotce, a.histpadrao, conta_pcasp from grupo a "
+                                   "where a.uf = 'PA' and ano = ? "),
+                    {QString::number(m_d.ano())});
+        const int iEv = coluna(ev, "evento"), iGr = coluna(ev, "grupo"), iTce = coluna(ev, "eventotce"),
+                  iHist = coluna(ev, "histpadrao"), iConta = coluna(ev, "conta_pcasp");
+        for (ev.first(); !ev.eof(); ev.next()) {
+            const QString chave = chaveEvento(texto(ev, iEv), texto(ev, iGr));
+            if (!c.eventos.contains(chave))   // the first row of a repeated key wins
+                c.eventos.insert(chave, {texto(ev, iTce), texto(ev, iHist), texto(ev, iConta)});
         }
-    }
+    });
 
     const auto it = c.eventos.constFind(chaveEvento(evento, grupo));
     const bool achou = it != c.eventos.constEnd();
@@ -113,9 +123,7 @@ QString MotorRegistro100::Retorna_plano(const QString &Tipo, const QString &S)
         return S;
 
     CachesMapeamento &c = caches();
-    if (!c.correlacaoCarregada.load(std::memory_order_acquire)) {
-        std::lock_guard<std::mutex> trava(m_cargas);
-        if (!c.correlacaoCarregada.load(std::memory_order_relaxed)) {
+    umaVez(c.correlacaoCarregada, m_cargas, [&] {
         if (!dm.cxPCASP.conectada())
             dm.cxPCASP.abre();
         Dataset &cor = dm.CdsCorrelacao;
@@ -131,9 +139,7 @@ QString MotorRegistro100::Retorna_plano(const QString &Tipo, const QString &S)
             if (!c.correlacao.contains(chave))
                 c.correlacao.insert(chave, {texto(cor, iAtual), texto(cor, iInv)});
         }
-        c.correlacaoCarregada.store(true, std::memory_order_release);
-        }
-    }
+    });
 
     const auto it = c.correlacao.constFind(semBrancosFinais(S));
     const bool achou = it != c.correlacao.constEnd();
@@ -154,9 +160,7 @@ QString Completa_Zeros(const QString &s)
 bool MotorRegistro100::DEVOLVE_CODRE(QString &X)
 {
     CachesMapeamento &c = caches();
-    if (!c.contasReceitaCarregadas.load(std::memory_order_acquire)) {
-        std::lock_guard<std::mutex> trava(m_cargas);
-        if (!c.contasReceitaCarregadas.load(std::memory_order_relaxed)) {
+    umaVez(c.contasReceitaCarregadas, m_cargas, [&] {
         Dataset &q = dm.QRBalcoRec;
         q.close();
         if (!q.conexao())
@@ -169,9 +173,7 @@ bool MotorRegistro100::DEVOLVE_CODRE(QString &X)
             if (!c.contasReceita.contains(chave))
                 c.contasReceita.insert(chave, texto(q, iTipo));
         }
-        c.contasReceitaCarregadas.store(true, std::memory_order_release);
-        }
-    }
+    });
 
     const QString digitos = SoNumeros(X).left(10);
     QString chave = Completa_Zeros(QLatin1Char('4') + digitos);
