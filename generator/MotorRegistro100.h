@@ -19,6 +19,7 @@ class ConferenciaEmpenhos;
 class CursoresAntecipados;
 class Dataset;
 class LinhasConsulta;
+struct ContextoLinhas;
 class DescricaoExecucao;
 class SaidaGeracao;
 
@@ -143,7 +144,7 @@ private:
     // One source: its rows through the row processor, then the checks it
     // declares (`conferencia`, built when some source declares them).
     void Executa_Fonte(const FonteRegistro100 &fonte, ConferenciaEmpenhos *conferencia);
-    // Every source read ahead at once (ProcessaFonte.cpp): each one's rows
+    // Every source read ahead at once (FontesAdiantadas.cpp): each one's rows
     // built into a part of its own as soon as its statement has executed,
     // the parts put in place in the sources' order.
     struct ParteFonte;
@@ -154,11 +155,13 @@ private:
     void Executa_FontesAdiantadas(const ListaFontes &fontes, const QVector<CursoresAntecipados::Consulta> &lote,
                                   ConferenciaEmpenhos *conferencia, bool comSoma);
     // Starts building a source's rows (on threads of its own; any thread may
-    // start it). `cgc`: the municipality's CNPJ.
-    ParteAdiantada iniciaParte(std::unique_ptr<LinhasConsulta> linhas, const QString &titulo, const QString &cgc);
+    // start it).
+    ParteAdiantada iniciaParte(std::unique_ptr<LinhasConsulta> linhas, const QString &titulo,
+                               const ContextoLinhas &contexto);
     qint64 poeParte(ParteFonte &p);
     // What every source's rows read, ready before any row is built.
     void preparaFontes();
+    ContextoLinhas contextoConstrucao() const;
     std::unique_ptr<ComandoBanco> m_soma;   // the sums, taken ahead with the sources
     void confereEmpenhos(ConferenciaEmpenhos &conferencia);
 };

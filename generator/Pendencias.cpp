@@ -145,10 +145,10 @@ ComandoSql SqlAssinantesPeriodo(const QString &codigo)
         return {QStringLiteral(
                     "SELECT DISTINCT A.EMPRESA, D.TIPO, d.cpf FROM DESORC A INNER JOIN TABUNIDADE B ON B.PODER = A.PODER "
                     "AND B.ORGAO = A.ORGAO AND B.UNIDADE = A.UNIDADE INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = A.EMPRESA "
-                    "INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = 901 UNION "
+                    "INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = ? UNION "
                     "SELECT DISTINCT A.EMPRESA, D.TIPO, d.cpf FROM RECORC A INNER JOIN TCMPA_RELCARGO C ON C.EMPRESA = "
-                    "A.EMPRESA INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = 901 "),
-                {}};
+                    "A.EMPRESA INNER JOIN TCMPA_CARGOS D ON D.CODIGO = C.CODIGO WHERE D.CPF IS NOT NULL AND C.QUADR = ? "),
+                {codigo, codigo}};
     if (!BuscaPeriodo(codigo))
         throw Erro(QStringLiteral("Referência inválida: \"") + codigo + QStringLiteral("\"."));
     return {QStringLiteral(

@@ -15,6 +15,7 @@
 #include "generator/Layout100.h"
 #include "generator/Pendencias.h"
 #include "generator/Registro100.h"
+#include "generator/ConstrucaoLinhas.h"
 
 #include "generator/MapaOrdenado.h"
 
@@ -204,18 +205,6 @@ QString pastaTabdef(const Ambiente &amb)
     return p;
 }
 
-// One source row turned into a pending line, and what the run does with
-// it once the line takes its place: what it logs (in order), its event for
-// the balance's list and its amount for the reconciliation.
-struct LinhaConstruida {
-    std::string codificada;          // the pending line as TabelaTemp keeps it
-    char evento[4] = {};
-    char lado = ' ';
-    AlteracoesLinha alteracoes;
-    RegistrosAdiados registros;
-    QString evento8, empresa, operacao, valor;
-    std::exception_ptr falha;        // building it failed: raised at its turn, after its logs
-};
 using BlocoConstruido = std::vector<LinhaConstruida>;
 
 // One source row being turned into a pending line: where the source's
@@ -443,14 +432,6 @@ void LinhaFonte::constroi(const QVector<QVariant> &linha, LinhaConstruida &l)
     registros = nullptr;
 }
 
-// Rows built on other threads while the run's thread puts the lines in
-// place, when the machine has processors to spare.
-int construtores()
-{
-    const int n = QThread::idealThreadCount();
-    return n <= 1 ? 0 : std::min(n - 1, 4);
-}
-
 } // namespace
 
 // The court's history codes, read once per run: the file does not change
@@ -560,14 +541,57 @@ void constroiEmParalelo(LinhasConsulta &g, const LinhaFonte &modelo, int fios,
 
 } // namespace
 
+struct ConstrucaoLinhas::Modelo {
+    LinhaFonte linha;
+};
+
+ConstrucaoLinhas::ConstrucaoLinhas(MotorRegistro100 &motor, const LinhasConsulta &linhas, const QString &titulo,
+                                   const ContextoLinhas &c)
+    : m_modelo(new Modelo{modeloDe(motor, linhas, titulo, c.modoBalanco, c.eventos, c.balanco2014, c.cgc)})
+{
+}
+
+ConstrucaoLinhas::~ConstrucaoLinhas() = default;
+
+const QString &ConstrucaoLinhas::titulo() const { return m_modelo->linha.titulo; }
+bool ConstrucaoLinhas::modoBalanco() const { return m_modelo->linha.modoBalanco; }
+void ConstrucaoLinhas::confereColunas() const { ::confereColunas(m_modelo->linha); }
+
+void ConstrucaoLinhas::constroi(LinhasConsulta &linhas, int fios, const std::function<bool(LinhaConstruida &)> &poe) const
+{
+    if (fios > 0)
+        return constroiEmParalelo(linhas, m_modelo->linha, fios, poe);
+    LinhaFonte linha = m_modelo->linha;
+    LinhasConsulta::Bloco bloco;
+    while (linhas.proximoBloco(bloco))
+        for (const QVector<QVariant> &valores : bloco) {
+            LinhaConstruida l;
+            linha.constroi(valores, l);
+            if (!poe(l))
+                return;
+        }
+}
+
+// Rows built on other threads while the run's thread puts the lines in
+// place, when the machine has processors to spare.
+int ConstrucaoLinhas::construtores()
+{
+    const int n = QThread::idealThreadCount();
+    return n <= 1 ? 0 : std::min(n - 1, 4);
+}
+
+ContextoLinhas MotorRegistro100::contextoConstrucao() const
+{
+    return {ModoBalanco(), eventos(), descricao().balanco() && descricao().ano() == 2014,
+            dm.QrCliente.asString(QStringLiteral("CGC"))};
+}
+
 void MotorRegistro100::Processa_Fonte(LinhasConsulta &g)
 {
     // A source read row by row has no total until its end: the bar counts.
     saida.zeraP2(0);
     preparaFontes();
-    LinhaFonte modelo = modeloDe(*this, g, saida.TituloAtual(), ModoBalanco(), eventos(),
-                                       descricao().balanco() && descricao().ano() == 2014,
-                                       dm.QrCliente.asString(QStringLiteral("CGC")));
+    const ConstrucaoLinhas construcao(*this, g, saida.TituloAtual(), contextoConstrucao());
     struct FimDaFonte {
         SaidaGeracao &saida;
         ~FimDaFonte() { saida.LinhaPendente = -1; }
@@ -575,9 +599,9 @@ void MotorRegistro100::Processa_Fonte(LinhasConsulta &g)
 
     // The line takes its place: what building it logged, then the line.
     qint64 postas = 0;
-    const auto poe = [&](LinhaConstruida &l) {
+    construcao.constroi(g, m_adiante ? ConstrucaoLinhas::construtores() : 0, [&](LinhaConstruida &l) {
         if (postas++ == 0)
-            confereColunas(modelo);
+            construcao.confereColunas();
         // What the row logs is about the pending line it becomes.
         saida.LinhaPendente = Cdstemp->total();
         for (const RegistroAdiado &r : l.registros)
@@ -587,121 +611,10 @@ void MotorRegistro100::Processa_Fonte(LinhasConsulta &g)
         if (ModoBalanco() && !cdsev->contem(l.evento8))
             cdsev->adiciona(l.evento8);
         Cdstemp->adicionaCodificada(l.codificada, l.evento, l.lado, std::move(l.alteracoes));
-        m_totais.soma(modelo.titulo, l.empresa, l.evento8, l.operacao, l.valor);
+        m_totais.soma(construcao.titulo(), l.empresa, l.evento8, l.operacao, l.valor);
         saida.avancaP2();
         return true;
-    };
-    const int fios = m_adiante ? construtores() : 0;
-    if (fios > 0)
-        return constroiEmParalelo(g, modelo, fios, poe);
-    LinhasConsulta::Bloco linhas;
-    while (g.proximoBloco(linhas))
-        for (const QVector<QVariant> &linha : linhas) {
-            LinhaConstruida l;
-            modelo.constroi(linha, l);
-            poe(l);
-        }
-}
-
-// A source's rows turned into pending lines ahead of its turn, on threads of
-// their own: the lines go to a table of the source's own (which keeps a few
-// megabytes in memory and the rest in its temporary file), with what each
-// logged, the source's sums and events, until the run puts them in place in
-// the sources' order (poeParte): the run's log and lines are then what
-// they would be had the source been read at its turn.
-struct MotorRegistro100::ParteFonte {
-    static constexpr qint64 MemoriaDaTabela = qint64(1) << 20;
-
-    LinhaFonte modelo;
-    std::unique_ptr<LinhasConsulta> linhas;
-    TabelaTemp tabela{MemoriaDaTabela};
-    std::vector<std::pair<qint64, RegistrosAdiados>> registros;   // by line, for the lines that logged
-    TotaisLinhas totais;
-    QSet<QString> eventos;
-    qint64 postas = 0;
-    bool conferida = false;
-    std::exception_ptr falha;
-    std::atomic<bool> parar{false};
-    std::thread fio;
-
-    ParteFonte(LinhaFonte m, std::unique_ptr<LinhasConsulta> l) : modelo(std::move(m)), linhas(std::move(l)) {}
-    ~ParteFonte()
-    {
-        parar = true;
-        if (fio.joinable())
-            fio.join();
-    }
-
-    // On its own thread: every row built and kept in order.
-    void constroi(int fios)
-    {
-        try {
-            constroiEmParalelo(*linhas, modelo, fios, [this](LinhaConstruida &l) { return guarda(l); });
-        } catch (...) {
-            falha = std::current_exception();
-        }
-        linhas.reset();   // its connection comes free
-    }
-    bool guarda(LinhaConstruida &l)
-    {
-        if (parar)
-            return false;
-        if (!conferida) {
-            conferida = true;
-            confereColunas(modelo);
-        }
-        if (!l.registros.empty())
-            registros.emplace_back(postas, std::move(l.registros));
-        if (l.falha)
-            std::rethrow_exception(l.falha);
-        if (modelo.modoBalanco)
-            eventos.insert(l.evento8);
-        tabela.adicionaCodificada(l.codificada, l.evento, l.lado, std::move(l.alteracoes));
-        ++postas;
-        totais.soma(modelo.titulo, l.empresa, l.evento8, l.operacao, l.valor);
-        return true;
-    }
-};
-
-void MotorRegistro100::FimParte::operator()(ParteFonte *p) const { delete p; }
-
-MotorRegistro100::ParteAdiantada MotorRegistro100::iniciaParte(std::unique_ptr<LinhasConsulta> linhas,
-                                                               const QString &titulo, const QString &cgc)
-{
-    LinhaFonte modelo = modeloDe(*this, *linhas, titulo, ModoBalanco(), eventos(),
-                                 descricao().balanco() && descricao().ano() == 2014, cgc);
-    ParteAdiantada p(new ParteFonte(std::move(modelo), std::move(linhas)));
-    const int fios = std::max(1, construtores() / 2);
-    ParteFonte *parte = p.get();
-    parte->fio = std::thread([parte, fios] { parte->constroi(fios); });
-    return p;
-}
-
-qint64 MotorRegistro100::poeParte(ParteFonte &p)
-{
-    if (p.fio.joinable())
-        p.fio.join();
-    saida.zeraP2(0);
-    const qint64 base = Cdstemp->total();
-    struct FimDaFonte {
-        SaidaGeracao &saida;
-        ~FimDaFonte() { saida.LinhaPendente = -1; }
-    } fim{saida};
-    for (const auto &[linha, registros] : p.registros) {
-        // What a row logged is about the pending line it became.
-        saida.LinhaPendente = base + linha;
-        for (const RegistroAdiado &r : registros)
-            registra(r);
-    }
-    for (const QString &e : std::as_const(p.eventos))
-        if (!cdsev->contem(e))
-            cdsev->adiciona(e);
-    Cdstemp->acrescenta(p.tabela);
-    m_totais.acrescenta(p.totais);
-    saida.avancaP2(int(p.postas));
-    if (p.falha)
-        std::rethrow_exception(p.falha);
-    return p.postas;
+    });
 }
 
 // What building a line logged, now that it has its place.
