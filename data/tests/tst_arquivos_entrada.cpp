@@ -14,6 +14,7 @@
 #include "config/Erro.h"
 #include "data/Dataset.h"
 #include "data/TabelasParametros.h"
+#include "ArquivosHostis.h"
 #include "ServidorTeste.h"
 
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -134,27 +134,25 @@ private slots:
         const QString pasta = m_dir.filePath(QString::number(++m_caso));
         QVERIFY(QDir().mkpath(pasta));
         const QString caminho = pasta + QLatin1Char('/') + QLatin1String(alvo.nome);
+        using arquivoshostis::cria;
+        QString falha;
         switch (Forma(forma)) {
         case Forma::Fifo:
-#ifdef Q_OS_UNIX
-            QCOMPARE(::mkfifo(QFile::encodeName(caminho).constData(), 0600), 0);
-#else
-            QSKIP("um pipe com nome é do POSIX");
-#endif
+            if (!arquivoshostis::TemPipe)
+                QSKIP("um pipe com nome é do POSIX");
+            falha = cria(caminho, arquivoshostis::Forma::Pipe);
             break;
         case Forma::Dispositivo:
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), caminho));
+            falha = cria(caminho, arquivoshostis::Forma::Zero);
             break;
         case Forma::Pasta:
             QVERIFY(QDir().mkpath(caminho));
             break;
-        case Forma::Grande: {
-            // One byte past the bound, holes only: no disk taken.
-            QFile f(caminho);
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(alvo.limite + 1));
+        case Forma::Grande:
+            falha = cria(caminho, arquivoshostis::Forma::Grande, alvo.limite);
             break;
         }
-        }
+        QVERIFY2(falha.isEmpty(), qPrintable(falha));
         QElapsedTimer t;
         t.start();
         try {

@@ -4,6 +4,7 @@
 // byte for byte, no temporary file is left beside it, and the stored
 // sequences (TCMPA_PARAM) are what they were.
 
+#include "ArquivosHostis.h"
 #include "GeradorTeste.h"
 
 #include "data/LeituraXml.h"
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -384,19 +384,22 @@ private slots:
         const QByteArray original = leBytes(caminho);
         QVERIFY(QFile::remove(caminho));
         switch (Hostil(forma)) {
-        case Hostil::Pipe:
-#ifdef Q_OS_UNIX
-            QCOMPARE(::mkfifo(QFile::encodeName(caminho).constData(), 0600), 0);
-#else
-            QSKIP("um pipe com nome é do POSIX");
-#endif
+        case Hostil::Pipe: {
+            if (!arquivoshostis::TemPipe)
+                QSKIP("um pipe com nome é do POSIX");
+            const QString falha = arquivoshostis::cria(caminho, arquivoshostis::Forma::Pipe);
+            QVERIFY2(falha.isEmpty(), qPrintable(falha));
             break;
-        case Hostil::Zero:
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), caminho));
+        }
+        case Hostil::Zero: {
+            const QString falha = arquivoshostis::cria(caminho, arquivoshostis::Forma::Zero);
+            QVERIFY2(falha.isEmpty(), qPrintable(falha));
             break;
+        }
         case Hostil::Grande: {
-            QFile f(caminho);   // one byte past the bound, holes only
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(LeituraXml::LimiteHistoricos + 1));
+            const QString falha =
+                arquivoshostis::cria(caminho, arquivoshostis::Forma::Grande, LeituraXml::LimiteHistoricos);
+            QVERIFY2(falha.isEmpty(), qPrintable(falha));
             break;
         }
         case Hostil::Dll10MB:
