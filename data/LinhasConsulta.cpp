@@ -1,5 +1,6 @@
 #include "data/LinhasConsulta.h"
 
+#include "config/Erro.h"
 #include "data/ComandoBanco.h"
 #include "data/Dataset.h"
 
@@ -137,6 +138,15 @@ void LinhasAntecipadas::para()
     {
         std::lock_guard<std::mutex> t(m_mutex);
         m_parar = true;
+        // A reader still there is never handed a result cut short as if
+        // it were whole: past the rows already read ahead it gets an error.
+        if (!m_fim) {
+            m_fim = true;
+            m_camposProntos = true;
+            if (!m_erro)
+                m_erro = std::make_exception_ptr(
+                    Erro(QStringLiteral("A leitura antecipada das linhas foi interrompida.")));
+        }
     }
     m_mudou.notify_all();
 }

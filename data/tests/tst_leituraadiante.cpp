@@ -340,6 +340,17 @@ private slots:
         adiante.agenda({{QStringLiteral("SELECT 1 FROM RDB$DATABASE"), {}, false}});
         QVERIFY_THROWS_EXCEPTION(Erro, adiante.proximasLinhas());
     }
+
+    // Rows whose reading was stopped before their end never read as a
+    // whole result: a reader still there gets an error, not a short end.
+    void leituraParadaNaoPareceCompleta()
+    {
+        LinhasAntecipadas linhas;
+        linhas.para();
+        QVERIFY_THROWS_EXCEPTION(Erro, linhas.proxima());
+        LinhasConsulta::Bloco bloco;
+        QVERIFY_THROWS_EXCEPTION(Erro, linhas.proximoBloco(bloco));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstLeituraAdiante)
