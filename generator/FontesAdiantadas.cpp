@@ -198,15 +198,8 @@ void MotorRegistro100::Executa_FontesAdiantadas(const ListaFontes &fontes,
         Tomado &t = espera();
         const qint64 lidas = poeParte(*t.parte);
         t.parte.reset();
-        for (int i = 0; f.confereEmpenhos && i < conferencia->comandos().size(); ++i) {
-            Dataset ds(QStringLiteral("CdsConferencia"));
-            ds.setConexao(&dm.Conexao);
-            ds.abreComCursor(std::move(espera().cursor), conferencia->comandos().at(i).texto);
-            // The checks read the events' database, which a part's thread
-            // may be reading into the mapping's lookups at this moment.
-            std::lock_guard<std::mutex> cargas(m_cargas);
-            conferencia->registra(i, ds, saida);
-        }
+        if (f.confereEmpenhos)
+            confereEmpenhos(*conferencia, [&] { return std::move(espera().cursor); });
         saida.fechaBloco(int(lidas));
         m_executadas.append(f);
     }

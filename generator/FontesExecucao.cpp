@@ -12,6 +12,7 @@
 #include "data/LinhasConsulta.h"
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -390,21 +391,29 @@ void MotorRegistro100::Executa_Fonte(const FonteRegistro100 &fonte, ConferenciaE
         Processa_Fonte(*linhas);
         lidas = linhas->lidas();
     }
-    if (fonte.confereEmpenhos && conferencia)
-        confereEmpenhos(*conferencia);
+    if (fonte.confereEmpenhos && conferencia) {
+        if (m_adiante)
+            confereEmpenhos(*conferencia, [this] { return m_adiante->proximo(); });
+        else
+            confereEmpenhos(*conferencia, {});
+    }
     saida.fechaBloco(int(lidas));
 }
 
-void MotorRegistro100::confereEmpenhos(ConferenciaEmpenhos &conferencia)
+void MotorRegistro100::confereEmpenhos(ConferenciaEmpenhos &conferencia,
+                                       const std::function<std::unique_ptr<ComandoBanco>()> &executada)
 {
     for (int i = 0; i < conferencia.comandos().size(); ++i) {
         const ComandoSql &c = conferencia.comandos().at(i);
         Dataset ds(QStringLiteral("CdsConferencia"));
         ds.setConexao(&dm.Conexao);
-        if (m_adiante)
-            ds.abreComCursor(m_adiante->proximo(), c.texto);   // run ahead, while the sources were read
+        if (executada)
+            ds.abreComCursor(executada(), c.texto);   // run ahead, while the sources were read
         else
             dm.consulta(ds, c.texto, c.valores);
+        // The checks read the events' database, which a part's thread may
+        // be reading into the mapping's lookups at this moment.
+        std::lock_guard<std::mutex> cargas(m_cargas);
         conferencia.registra(i, ds, saida);
     }
 }

@@ -8,6 +8,7 @@
 #include "generator/Correcao.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -163,5 +164,8 @@ private:
     void preparaFontes();
     ContextoLinhas contextoConstrucao() const;
     std::unique_ptr<ComandoBanco> m_soma;   // the sums, taken ahead with the sources
-    void confereEmpenhos(ConferenciaEmpenhos &conferencia);
+    // Logs what the commitments' checks find; `executada` hands each
+    // statement executed ahead, in order (none: each runs here).
+    void confereEmpenhos(ConferenciaEmpenhos &conferencia,
+                         const std::function<std::unique_ptr<ComandoBanco>()> &executada);
 };
